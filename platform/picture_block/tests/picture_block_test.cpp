@@ -43,11 +43,12 @@ struct Shape {
 
 TEST(PictureBlock, ImageSizeRoundsRowsToFourPixels) {
     const Shape shapes[] = {
-        {96, 64, 24, 18432}, {50, 10, 24, 1560}, {50, 10, 8, 520},
+        {96, 64, 24, 18432}, {50, 10, 24, 1560},      {50, 10, 8, 520},
         {1, 1, 32, 16},      {768, 512, 24, 1179648},
     };
     for (const auto& s : shapes) {
-        EXPECT_EQ(PictureImageSize(s.width, s.height, s.bits), s.imageSize) << s.width << "x" << s.height;
+        EXPECT_EQ(PictureImageSize(s.width, s.height, s.bits), s.imageSize)
+            << s.width << "x" << s.height;
         auto block = MakeBlock(s.width, s.height, s.bits);
         auto view = ParsePictureBlock(block);
         ASSERT_TRUE(view);
@@ -71,7 +72,7 @@ TEST(PictureBlock, RejectsBlocksThatDoNotMatchTheirBuffer) {
 }
 
 class PictureFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("picture-block-" + std::to_string(::getpid()));
         fs::create_directories(dir_);
@@ -103,7 +104,9 @@ TEST_F(PictureFileTest, FullFormIsTheBlockUnchangedAndReplacesOldFile) {
 TEST_F(PictureFileTest, CreateNewModeKeepsExistingFile) {
     auto path = dir_ / "keep.bmp";
     std::ofstream(path) << "previous content";
-    EXPECT_EQ(WritePictureFile(path, MakeBlock(4, 4, 24), BmpForm::kFull78, AtomicWriteMode::kCreateNew), 0);
+    EXPECT_EQ(
+        WritePictureFile(path, MakeBlock(4, 4, 24), BmpForm::kFull78, AtomicWriteMode::kCreateNew),
+        0);
     EXPECT_EQ(ReadFile(path).size(), 16u);
 }
 
@@ -118,8 +121,10 @@ TEST_F(PictureFileTest, ImageMagickReadsBothFormsWithRightPixels) {
             // buffer) stand out.
             size_t bytesPerPixel = bits / 8;
             size_t topRow = kPictureHeaderSize + 3 * 8 * bytesPerPixel;
-            for (size_t b = 0; b < bytesPerPixel; ++b) block[topRow + b] = static_cast<uint8_t>(200 + b);
-            auto path = dir_ / ("p" + std::to_string(bits) + (form == BmpForm::kFull78 ? "a" : "b") + ".bmp");
+            for (size_t b = 0; b < bytesPerPixel; ++b)
+                block[topRow + b] = static_cast<uint8_t>(200 + b);
+            auto path = dir_ / ("p" + std::to_string(bits) +
+                                (form == BmpForm::kFull78 ? "a" : "b") + ".bmp");
             ASSERT_EQ(WritePictureFile(path, block, form), 1);
             std::string info = RunCommand("identify -format '%w %h' " + path.string() + " 2>&1");
             EXPECT_EQ(info, "8 4") << path;
@@ -127,10 +132,12 @@ TEST_F(PictureFileTest, ImageMagickReadsBothFormsWithRightPixels) {
             // with 3-byte entries, against the format's 4-byte entries, so
             // its grey values are off there; size and depth still count.
             if (bits == 8 && form == BmpForm::kFull78) continue;
-            std::string pixel = RunCommand("convert " + path.string() + " -crop 1x1+0+0 -depth 8 txt:- 2>&1");
+            std::string pixel =
+                RunCommand("convert " + path.string() + " -crop 1x1+0+0 -depth 8 txt:- 2>&1");
             std::string expected = bits == 24 ? "(202,201,200)" : "(200,200,200)";
             EXPECT_NE(pixel.find(expected), std::string::npos) << path << ": " << pixel;
-            std::string other = RunCommand("convert " + path.string() + " -crop 1x1+1+0 -depth 8 txt:- 2>&1");
+            std::string other =
+                RunCommand("convert " + path.string() + " -crop 1x1+1+0 -depth 8 txt:- 2>&1");
             EXPECT_NE(other.find("(0,0,0)"), std::string::npos) << path << ": " << other;
         }
     }

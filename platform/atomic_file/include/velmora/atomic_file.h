@@ -12,8 +12,8 @@
 namespace velmora {
 
 enum class AtomicWriteMode {
-    kReplace,       // an existing file is replaced (its permissions are kept)
-    kCreateNew,     // an existing file is an error and stays untouched
+    kReplace,    // an existing file is replaced (its permissions are kept)
+    kCreateNew,  // an existing file is an error and stays untouched
 };
 
 struct AtomicWriteResult {
