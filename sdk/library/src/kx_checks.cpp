@@ -10,15 +10,16 @@ constexpr char kNativeMark[2] = {'M', 'M'};
 }  // namespace
 
 SHORT CameraChecks(const KxCamera* camera, CheckForm form) {
-    if (camera == nullptr || camera->driver == nullptr || camera->backend == nullptr) {
+    // The camera record is tested before its fields are read: reading an
+    // inaccessible record would crash where a refusal is due.
+    const bool write = form == CheckForm::kWrite;
+    if (!(write ? Writable(camera, sizeof *camera) : Readable(camera, sizeof *camera)) ||
+        camera->driver == nullptr || camera->backend == nullptr) {
         return KX_ERR_PARAMETER;
     }
-    if (form == CheckForm::kWrite) {
-        if (!Writable(camera, sizeof *camera) || !Writable(camera->driver, sizeof(KxDriver))) {
-            return KX_ERR_PARAMETER;
-        }
-    } else if (!Readable(camera, sizeof *camera) || !Readable(camera->driver, sizeof(KxDriver))) {
-        // The driver record is read below, so it must at least be readable.
+    // The read form reads the driver record too, so it must be readable.
+    if (!(write ? Writable(camera->driver, sizeof(KxDriver))
+                : Readable(camera->driver, sizeof(KxDriver)))) {
         return KX_ERR_PARAMETER;
     }
     const KxDriver& driver = *camera->driver;

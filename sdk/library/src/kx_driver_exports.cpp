@@ -74,8 +74,8 @@ SHORT KxOpenCamera(KxCamera* camera) {
 }
 
 SHORT KxCloseCamera(KxCamera* camera) {
-    if (camera == nullptr || camera->driver == nullptr || camera->backend == nullptr ||
-        !Writable(camera, sizeof *camera) || !Writable(camera->driver, sizeof(KxDriver))) {
+    if (!Writable(camera, sizeof *camera) || camera->driver == nullptr ||
+        camera->backend == nullptr || !Writable(camera->driver, sizeof(KxDriver))) {
         return KX_ERR_PARAMETER;
     }
     if (camera->driver->driverOpen == 0) return KX_ERR_NOT_READY;

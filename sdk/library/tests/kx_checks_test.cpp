@@ -69,7 +69,7 @@ TEST_F(KxChecksTest, OpenCameraRefusals) {
     EXPECT_EQ(Open(5), KX_ERR_UNSUPPORTED);
     record.name = nullptr;
     EXPECT_EQ(Open(), KX_ERR_PARAMETER);
-    record.name = name;
+    record.name = nameBuffer;
     OpenConnected();
     EXPECT_EQ(KxOpenCamera(&record), KX_ERR_ALREADY_OPEN);
     KxDriver closed{};
@@ -182,7 +182,7 @@ TEST_F(KxChecksTest, TarqOnlyExportsRefuseAZolkCamera) {
     record.selector = KX_SELECT_ZOLK;
     record.backend = &zolkState;
     KxPreviewInfo preview{};
-    KxBuffer raw{name, sizeof name, nullptr, 0};
+    KxBuffer raw{nameBuffer, sizeof nameBuffer, nullptr, 0};
     KxProgress progress{nullptr, 0};
     EXPECT_EQ(KxPreviewGetInfo(&record, &preview), KX_ERR_UNSUPPORTED);
     EXPECT_EQ(KxPreviewGetPicture(&record, &raw, &raw, &progress), KX_ERR_UNSUPPORTED);

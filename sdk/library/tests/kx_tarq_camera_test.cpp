@@ -20,7 +20,7 @@ TEST_F(TarqCameraTest, OpenNegotiatesTheFastestSpeedAndNamesTheCamera) {
     EXPECT_EQ(driver.cameraOpen, 1u);
     EXPECT_EQ(driver.cameraType, static_cast<ULONG>(KX_CAMERA_TYPE_TARQ));
     EXPECT_NE(record.backend, nullptr);
-    EXPECT_STREQ(name, "Fake camera owner text, 32 chars");
+    EXPECT_STREQ(nameBuffer, "Fake camera owner text, 32 chars");
     EXPECT_EQ(port->currentRate, 230400u);
     EXPECT_EQ(camera.rate, 230400u);
     EXPECT_GE(port->breaksRaised, 3);

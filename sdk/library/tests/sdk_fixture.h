@@ -32,7 +32,7 @@ class SdkFixture : public ::testing::Test {
         record.driver = &driver;
         record.port = 2;
         record.selector = KX_SELECT_TARQ;
-        record.name = name;
+        record.name = nameBuffer;
     }
     void TearDown() override {
         if (record.backend != nullptr) KxCloseCamera(&record);
@@ -57,7 +57,7 @@ class SdkFixture : public ::testing::Test {
     std::vector<std::string> openedPorts;
     KxDriver driver{};
     KxCamera record{};
-    char name[33] = {};
+    char nameBuffer[33] = {};
 };
 
 }  // namespace velmora::tarq::testing
