@@ -175,7 +175,7 @@ typedef struct {
     ULONG cbFileAlloc;
     ULONG attrFile;
     UCHAR cchName;
-    CHAR achName[CCHMAXPATHCOMP];
+    char achName[CCHMAXPATHCOMP]; /* zero-terminated */
 } FILEFINDBUF3;
 typedef FILEFINDBUF3* PFILEFINDBUF3;
 
