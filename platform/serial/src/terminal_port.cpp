@@ -253,9 +253,8 @@ APIRET TerminalPort::SetModemLines(uint8_t onMask, uint8_t offMask) {
         return ((mask & kSerialModemDtr) ? TIOCM_DTR : 0) |
                ((mask & kSerialModemRts) ? TIOCM_RTS : 0);
     };
-    // A line named in both masks is raised.
     const int raise = lines(onMask);
-    const int drop = lines(offMask) & ~raise;
+    const int drop = lines(ModemLinesToDrop(onMask, offMask));
     for (const auto& [request, bits] : {std::pair{TIOCMBIS, raise}, std::pair{TIOCMBIC, drop}}) {
         if (bits == 0 || ioctl(fd_, request, &bits) == 0) {
             continue;
