@@ -1,0 +1,7 @@
+#include <gtest/gtest.h>
+
+#include "tarqip.h"
+TEST(X, Y) {
+    IpContext c{};
+    EXPECT_EQ(IpInitIPM(&c), IP_OK);
+}
