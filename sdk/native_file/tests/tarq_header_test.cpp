@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "file_bytes.h"
 #include "native_file.h"
 #include "native_samples.h"
 #include "tarq_header_layout.h"
@@ -13,34 +14,6 @@
 namespace {
 
 using namespace native_test;
-
-uint32_t U32(const std::vector<uint8_t>& f, size_t at) {
-    return uint32_t{f[at]} << 24 | uint32_t{f[at + 1]} << 16 | uint32_t{f[at + 2]} << 8 | f[at + 3];
-}
-uint16_t U16(const std::vector<uint8_t>& f, size_t at) {
-    return static_cast<uint16_t>(f[at] << 8 | f[at + 1]);
-}
-std::string Text(const std::vector<uint8_t>& f, size_t at) {
-    return std::string(reinterpret_cast<const char*>(&f[at]));
-}
-
-struct Entry {
-    uint16_t tag, type;
-    uint32_t count, value;
-};
-
-void ExpectDirectory(const std::vector<uint8_t>& f, size_t start, const std::vector<Entry>& want) {
-    ASSERT_EQ(U16(f, start), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-        size_t at = start + 2 + 12 * i;
-        SCOPED_TRACE("entry " + std::to_string(i) + " tag " + std::to_string(want[i].tag));
-        EXPECT_EQ(U16(f, at), want[i].tag);
-        EXPECT_EQ(U16(f, at + 2), want[i].type);
-        EXPECT_EQ(U32(f, at + 4), want[i].count);
-        EXPECT_EQ(U32(f, at + 8), want[i].value);
-    }
-    EXPECT_EQ(U32(f, start + 2 + 12 * want.size()), 0u) << "next-IFD offset";
-}
 
 std::vector<uint8_t> SampleFile() {
     return CompleteTarqFile(SampleHeader(), SampleStatus(), Settings(1, 1, 1));

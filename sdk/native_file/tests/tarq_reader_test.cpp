@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "local_time_zone.h"
 #include "native_file.h"
 #include "native_samples.h"
@@ -13,14 +14,6 @@
 namespace {
 
 using namespace native_test;
-
-void PutU32(std::vector<uint8_t>& f, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) f[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
-}
-void PutU16(std::vector<uint8_t>& f, size_t at, uint16_t v) {
-    f[at] = static_cast<uint8_t>(v >> 8);
-    f[at + 1] = static_cast<uint8_t>(v);
-}
 
 // Offset of the IFD0 entry with the tag in a file written by our writer.
 size_t Ifd0Entry(const std::vector<uint8_t>& f, uint16_t tag) {
