@@ -50,7 +50,7 @@ constexpr uint8_t kSerialModemDtr = 0x01;
 constexpr uint8_t kSerialModemRts = 0x02;
 
 class SerialPort {
-public:
+  public:
     virtual ~SerialPort() = default;
 
     // Reads up to `count` bytes. With time-out flags 0x0E it returns at once
