@@ -2,6 +2,7 @@
 // native picture file in memory.
 #include "kx_checked_backend.h"
 #include "kx_record_access.h"
+#include "native_file.h"
 #include "tarq.h"
 
 using namespace velmora::sdk;
@@ -107,13 +108,15 @@ SHORT KxProcNativePicture(KxCamera* camera, KxPictInfo* info, KxBuffer* native, 
 SHORT KxGetNativeCameraType(KxCamera* camera, KxBuffer* native, LONG* cameraType) {
     const SHORT result = CameraChecks(camera, CheckForm::kWrite);
     if (result != KX_OK) return result;
-    if (!Readable(native, sizeof *native) || native->data == nullptr ||
-        !Readable(native->data, 2) || static_cast<const char*>(native->data)[0] != 'M' ||
-        static_cast<const char*>(native->data)[1] != 'M' ||
-        !Writable(cameraType, sizeof *cameraType)) {
+    // The buffer's size bounds the family test: the file is untrusted.
+    if (NativeFileChecks(native, 0) != KX_OK || !Writable(cameraType, sizeof *cameraType) ||
+        !Readable(native->data, static_cast<size_t>(native->size))) {
         return KX_ERR_PARAMETER;
     }
-    // The family test of native picture files comes with the native-file
-    // reader.
-    return KX_ERR_NOT_IMPLEMENTED;
+    NativeFamily family = NativeFamily::Tarq;
+    const int tested = NativeCameraFamily(
+        {static_cast<const uint8_t*>(native->data), static_cast<size_t>(native->size)}, &family);
+    if (tested != KX_OK) return static_cast<SHORT>(tested);
+    *cameraType = family == NativeFamily::Zolk ? KX_CAMERA_TYPE_ZOLK : KX_CAMERA_TYPE_TARQ;
+    return KX_OK;
 }
