@@ -50,7 +50,7 @@ TEST_F(KxChecksTest, CloseDriverRefusesWhileACameraIsOpen) {
     EXPECT_EQ(0, std::memcmp(&driver, &before, sizeof driver));
     EXPECT_EQ(KxCloseCamera(&record), KX_OK);
     EXPECT_EQ(KxCloseDriver(&driver), KX_OK);
-    EXPECT_EQ(driver.driverOpen, 0u);
+    EXPECT_EQ(+driver.driverOpen, 0u);
     EXPECT_EQ(KxCloseDriver(&driver), KX_ERR_NOT_OPEN);
 }
 
@@ -59,7 +59,7 @@ TEST_F(KxChecksTest, PortOutsideOneToFourOpensComOneAndIsWrittenBack) {
         openedPorts.clear();
         record.port = given;
         ASSERT_EQ(Open(), KX_OK) << given;
-        EXPECT_EQ(record.port, 1);
+        EXPECT_EQ(+record.port, 1);
         EXPECT_EQ(openedPorts, (std::vector<std::string>{"COM1"}));
         ASSERT_EQ(KxCloseCamera(&record), KX_OK);
     }
@@ -83,9 +83,9 @@ TEST_F(KxChecksTest, AutomaticSelectorFallsBackToZolkKeepingTheSelector) {
     camera.silent = true;
     // The Zolk back end is not part of the library yet.
     EXPECT_EQ(Open(KX_SELECT_AUTOMATIC), KX_ERR_NOT_IMPLEMENTED);
-    EXPECT_EQ(driver.cameraType, static_cast<ULONG>(KX_CAMERA_TYPE_ZOLK));
-    EXPECT_EQ(record.selector, static_cast<ULONG>(KX_SELECT_AUTOMATIC));
-    EXPECT_EQ(record.backend, nullptr);
+    EXPECT_EQ(+driver.cameraType, static_cast<ULONG>(KX_CAMERA_TYPE_ZOLK));
+    EXPECT_EQ(+record.selector, static_cast<ULONG>(KX_SELECT_AUTOMATIC));
+    EXPECT_EQ(+record.backend, nullptr);
 }
 
 TEST_F(KxChecksTest, StatePointerAndOpenFlagsAreChecked) {

@@ -17,13 +17,13 @@ bool Contains(const std::vector<std::string>& events, const std::string& event) 
 
 TEST_F(TarqCameraTest, OpenNegotiatesTheFastestSpeedAndNamesTheCamera) {
     ASSERT_EQ(Open(), KX_OK);
-    EXPECT_EQ(driver.cameraOpen, 1u);
-    EXPECT_EQ(driver.cameraType, static_cast<ULONG>(KX_CAMERA_TYPE_TARQ));
-    EXPECT_NE(record.backend, nullptr);
+    EXPECT_EQ(+driver.cameraOpen, 1u);
+    EXPECT_EQ(+driver.cameraType, static_cast<ULONG>(KX_CAMERA_TYPE_TARQ));
+    EXPECT_NE(+record.backend, nullptr);
     EXPECT_STREQ(nameBuffer, "Fake camera owner text, 32 chars");
-    EXPECT_EQ(port->currentRate, 230400u);
-    EXPECT_EQ(camera.rate, 230400u);
-    EXPECT_GE(port->breaksRaised, 3);
+    EXPECT_EQ(+port->currentRate, 230400u);
+    EXPECT_EQ(+camera.rate, 230400u);
+    EXPECT_GE(+port->breaksRaised, 3);
     // The tables were read after the speed settled.
     EXPECT_EQ(camera.opcodes.back(), 0x84);
 }
@@ -32,7 +32,7 @@ TEST_F(TarqCameraTest, PortWithMaximum57600StartsTheSettleAtIndex4) {
     portHighestRate = 57600;
     ASSERT_EQ(Open(), KX_OK);
     EXPECT_FALSE(Contains(port->events, "rate 115200"));
-    EXPECT_EQ(port->currentRate, 57600u);
+    EXPECT_EQ(+port->currentRate, 57600u);
     const auto firstSpeed = std::find_if(port->transmissions.begin(), port->transmissions.end(),
                                          [](const Bytes& sent) { return sent[0] == 0x41; });
     ASSERT_NE(firstSpeed, port->transmissions.end());
@@ -44,7 +44,7 @@ TEST_F(TarqCameraTest, PortThatCannotTellItsMaximumIsProbedUpwards) {
     portHighestRate = 0;
     camera.highestRate = 38400;
     ASSERT_EQ(Open(), KX_OK);
-    EXPECT_EQ(port->currentRate, 38400u);
+    EXPECT_EQ(+port->currentRate, 38400u);
 }
 
 TEST_F(TarqCameraTest, NobodyAnsweringGivesNoCameraAfterTenAttemptsOfAboutSixSeconds) {
@@ -55,42 +55,42 @@ TEST_F(TarqCameraTest, NobodyAnsweringGivesNoCameraAfterTenAttemptsOfAboutSixSec
     EXPECT_GT(elapsed, 50000u);
     EXPECT_LT(elapsed, 70000u);
     EXPECT_EQ(openedPorts, (std::vector<std::string>{"COM2"}));
-    EXPECT_EQ(record.backend, nullptr);
-    EXPECT_EQ(driver.cameraOpen, 0u);
-    EXPECT_EQ(driver.needsFirmware, 0u);
+    EXPECT_EQ(+record.backend, nullptr);
+    EXPECT_EQ(+driver.cameraOpen, 0u);
+    EXPECT_EQ(+driver.needsFirmware, 0u);
 }
 
 TEST_F(TarqCameraTest, BootModeCameraIsOpenButRefusesOperationsUntilClosed) {
     camera.bootMode = true;
     EXPECT_EQ(Open(), KX_ERR_BOOT_MODE);
-    EXPECT_EQ(driver.cameraOpen, 1u);
-    EXPECT_EQ(driver.needsFirmware, 1u);
+    EXPECT_EQ(+driver.cameraOpen, 1u);
+    EXPECT_EQ(+driver.needsFirmware, 1u);
     KxStatus status{};
     EXPECT_EQ(KxGetStatus(&record, &status, nullptr), KX_ERR_NEEDS_FIRMWARE);
     EXPECT_EQ(KxResetCamera(&record), KX_ERR_NEEDS_FIRMWARE);
     EXPECT_EQ(KxCloseCamera(&record), KX_OK);
-    EXPECT_EQ(record.backend, nullptr);
-    EXPECT_EQ(driver.cameraOpen, 0u);
-    EXPECT_EQ(driver.needsFirmware, 0u);
+    EXPECT_EQ(+record.backend, nullptr);
+    EXPECT_EQ(+driver.cameraOpen, 0u);
+    EXPECT_EQ(+driver.needsFirmware, 0u);
 }
 
 TEST_F(TarqCameraTest, AutomaticSelectorReportsABootModeTarqWithoutAZolkAttempt) {
     camera.bootMode = true;
     EXPECT_EQ(Open(KX_SELECT_AUTOMATIC), KX_ERR_BOOT_MODE);
-    EXPECT_EQ(driver.cameraType, static_cast<ULONG>(KX_CAMERA_TYPE_TARQ));
-    EXPECT_EQ(record.selector, static_cast<ULONG>(KX_SELECT_AUTOMATIC));
+    EXPECT_EQ(+driver.cameraType, static_cast<ULONG>(KX_CAMERA_TYPE_TARQ));
+    EXPECT_EQ(+record.selector, static_cast<ULONG>(KX_SELECT_AUTOMATIC));
     EXPECT_EQ(openedPorts.size(), 1u);
 }
 
 TEST_F(TarqCameraTest, OfflineSelectorOpensNoPortAndRefusesStatus) {
     EXPECT_EQ(Open(KX_SELECT_TARQ_OFFLINE), KX_OK);
     EXPECT_TRUE(openedPorts.empty());
-    EXPECT_EQ(driver.cameraType, static_cast<ULONG>(KX_CAMERA_TYPE_TARQ));
+    EXPECT_EQ(+driver.cameraType, static_cast<ULONG>(KX_CAMERA_TYPE_TARQ));
     KxStatus status{};
     EXPECT_EQ(KxGetStatus(&record, &status, nullptr), KX_ERR_UNSUPPORTED);
     KxImageProcessing settings{};
     EXPECT_EQ(KxGetImageProcessing(&record, &settings), KX_OK);
-    EXPECT_EQ(settings.colorMode, 1u);
+    EXPECT_EQ(+settings.colorMode, 1u);
 }
 
 TEST_F(TarqCameraTest, StatusFillsBothRecordsFromTheReply) {
@@ -107,19 +107,19 @@ TEST_F(TarqCameraTest, StatusFillsBothRecordsFromTheReply) {
     KxStatus status{};
     KxStatusDetail detail{};
     ASSERT_EQ(KxGetStatus(&record, &status, &detail), KX_OK);
-    EXPECT_EQ(status.cameraValue, 0x1234);
-    EXPECT_EQ(status.picturesStored, 12);
-    EXPECT_EQ(status.picturesLeft, 33);
-    EXPECT_EQ(status.thumbnailWidth, 96);
-    EXPECT_EQ(status.pictureHeight, 504);
+    EXPECT_EQ(+status.cameraValue, 0x1234);
+    EXPECT_EQ(+status.picturesStored, 12);
+    EXPECT_EQ(+status.picturesLeft, 33);
+    EXPECT_EQ(+status.thumbnailWidth, 96);
+    EXPECT_EQ(+status.pictureHeight, 504);
     EXPECT_EQ(status.clock.year, 94);
-    EXPECT_EQ(detail.battery, 50);
-    EXPECT_EQ(detail.cameraState, 42);
-    EXPECT_EQ(detail.cardInserted, 1);
-    EXPECT_EQ(detail.cardFirst, 6);
-    EXPECT_EQ(detail.cardCount, 7);
-    EXPECT_EQ(detail.exposureReading, 1016);  // 80 / 8 + 6.5 + 1000, truncated
-    EXPECT_EQ(detail.cardLeft[1], 33);
+    EXPECT_EQ(+detail.battery, 50);
+    EXPECT_EQ(+detail.cameraState, 42);
+    EXPECT_EQ(+detail.cardInserted, 1);
+    EXPECT_EQ(+detail.cardFirst, 6);
+    EXPECT_EQ(+detail.cardCount, 7);
+    EXPECT_EQ(+detail.exposureReading, 1016);  // 80 / 8 + 6.5 + 1000, truncated
+    EXPECT_EQ(+detail.cardLeft[1], 33);
     EXPECT_STREQ(detail.cardLabel, "CARD LABEL!");
 }
 
@@ -128,9 +128,9 @@ TEST_F(TarqCameraTest, ReducedSelectorFillsOnlyTheCommonDetailAndNoCardMeansMinu
     KxStatusDetail detail;
     std::memset(&detail, 0x5A, sizeof detail);
     ASSERT_EQ(KxGetStatus(&record, nullptr, &detail), KX_OK);
-    EXPECT_EQ(detail.cardFirst, -1);
-    EXPECT_EQ(detail.cardCount, -1);
-    EXPECT_EQ(detail.exposureReading, 0x5A5A);
+    EXPECT_EQ(+detail.cardFirst, -1);
+    EXPECT_EQ(+detail.cardCount, -1);
+    EXPECT_EQ(+detail.exposureReading, 0x5A5A);
 }
 
 TEST_F(TarqCameraTest, UnknownQualityCodeHasNoRoomCount) {
@@ -138,7 +138,7 @@ TEST_F(TarqCameraTest, UnknownQualityCodeHasNoRoomCount) {
     OpenConnected();
     KxStatus status{};
     ASSERT_EQ(KxGetStatus(&record, &status, nullptr), KX_OK);
-    EXPECT_EQ(status.picturesLeft, -1);
+    EXPECT_EQ(+status.picturesLeft, -1);
     EXPECT_EQ(KxTakePicture(&record, 0, nullptr, nullptr), KX_ERR_INTERNAL);
     EXPECT_EQ(std::count(camera.opcodes.begin(), camera.opcodes.end(), 0x77), 0);
 }
@@ -204,8 +204,8 @@ TEST_F(TarqCameraTest, ImageProcessingRefusesBadValuesAsTheRulesSay) {
     KxImageProcessing settings{};
     ASSERT_EQ(KxGetImageProcessing(&record, &settings), KX_OK);
     const KxImageProcessing defaults = settings;
-    EXPECT_EQ(defaults.rotationEnabled, 1u);
-    EXPECT_EQ(defaults.useDefaultDisplay, 1u);
+    EXPECT_EQ(+defaults.rotationEnabled, 1u);
+    EXPECT_EQ(+defaults.useDefaultDisplay, 1u);
 
     settings.colorMode = 2;
     EXPECT_EQ(KxSetImageProcessing(&record, &settings), KX_ERR_PARAMETER);
@@ -217,8 +217,8 @@ TEST_F(TarqCameraTest, ImageProcessingRefusesBadValuesAsTheRulesSay) {
     settings.rotationCode = 5;
     EXPECT_EQ(KxSetImageProcessing(&record, &settings), KX_ERR_PARAMETER);
     KxGetImageProcessing(&record, &now);
-    EXPECT_EQ(now.colorMode, 0u);
-    EXPECT_EQ(now.rotationCode, 0u);
+    EXPECT_EQ(+now.colorMode, 0u);
+    EXPECT_EQ(+now.rotationCode, 0u);
 
     settings = defaults;
     settings.useDefaultDisplay = 0;
@@ -229,9 +229,9 @@ TEST_F(TarqCameraTest, ImageProcessingRefusesBadValuesAsTheRulesSay) {
     settings.rotationCode = 1;
     EXPECT_EQ(KxSetImageProcessing(&record, &settings), KX_OK);
     KxGetImageProcessing(&record, &now);
-    EXPECT_EQ(now.display[7], 5000.0);
-    EXPECT_EQ(now.rotationCode, 1u);
-    EXPECT_EQ(now.useDefaultDisplay, 0u);
+    EXPECT_EQ(+now.display[7], 5000.0);
+    EXPECT_EQ(+now.rotationCode, 1u);
+    EXPECT_EQ(+now.useDefaultDisplay, 0u);
 }
 
 TEST_F(TarqCameraTest, CameraThatGoesQuietIsReconnectedByTheNextOperation) {
@@ -239,15 +239,15 @@ TEST_F(TarqCameraTest, CameraThatGoesQuietIsReconnectedByTheNextOperation) {
     camera.rate = 9600;  // lost its speed, as after a power cycle
     KxStatus status{};
     EXPECT_EQ(KxGetStatus(&record, &status, nullptr), KX_OK);
-    EXPECT_EQ(port->currentRate, 230400u);
-    EXPECT_GE(port->breaksRaised, 1);
+    EXPECT_EQ(+port->currentRate, 230400u);
+    EXPECT_GE(+port->breaksRaised, 1);
 }
 
 TEST_F(TarqCameraTest, CameraThatStaysQuietGivesACommunicationErrorAndStaysOpen) {
     OpenConnected();
     camera.silent = true;
     EXPECT_EQ(KxResetCamera(&record), KX_ERR_COMMUNICATION);
-    EXPECT_EQ(driver.cameraOpen, 1u);
+    EXPECT_EQ(+driver.cameraOpen, 1u);
     camera.silent = false;
     EXPECT_EQ(KxResetCamera(&record), KX_OK);
 }
@@ -255,19 +255,19 @@ TEST_F(TarqCameraTest, CameraThatStaysQuietGivesACommunicationErrorAndStaysOpen)
 TEST(TarqClockTest, HalfSecondsSince1994LocalTime) {
     KxClock clock{};
     ASSERT_TRUE(CameraClockToKxClock(0, &clock));
-    EXPECT_EQ(clock.year, 94);
-    EXPECT_EQ(clock.month, 0);
-    EXPECT_EQ(clock.day, 1);
-    EXPECT_EQ(clock.hours, 0);
-    EXPECT_EQ(clock.minutes, 0);
-    EXPECT_EQ(clock.seconds, 0);
+    EXPECT_EQ(+clock.year, 94);
+    EXPECT_EQ(+clock.month, 0);
+    EXPECT_EQ(+clock.day, 1);
+    EXPECT_EQ(+clock.hours, 0);
+    EXPECT_EQ(+clock.minutes, 0);
+    EXPECT_EQ(+clock.seconds, 0);
     KxClock next{};
     ASSERT_TRUE(CameraClockToKxClock(1, &next));
     EXPECT_EQ(0, std::memcmp(&clock, &next, sizeof clock));
 
     ASSERT_TRUE(CameraClockToKxClock(2 * 86400 + 7, &clock));
-    EXPECT_EQ(clock.day, 2);
-    EXPECT_EQ(clock.seconds, 3);
+    EXPECT_EQ(+clock.day, 2);
+    EXPECT_EQ(+clock.seconds, 3);
     int32_t value = 0;
     ASSERT_TRUE(KxClockToCameraClock(clock, &value));
     EXPECT_EQ(value, 2 * 86400 + 6);
