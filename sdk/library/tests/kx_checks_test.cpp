@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "native_file.h"
 #include "sdk_fixture.h"
 #include "velmora/kernel.h"
 
@@ -167,6 +168,30 @@ TEST_F(KxChecksTest, NativeFileMustStartWithMM) {
     EXPECT_EQ(KxGetNativeCameraType(&record, &native, &type), KX_ERR_PARAMETER);
     KxPictInfo info{};
     EXPECT_EQ(KxGetNativePictInfo(&record, &native, 0, &info, nullptr), KX_ERR_PARAMETER);
+}
+
+TEST_F(KxChecksTest, NativeCameraTypeFollowsTheFileFamily) {
+    OpenConnected();
+    // A TIFF without a Model entry is a Tarq file.
+    uint8_t tarq[14] = {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0};
+    KxBuffer native{tarq, sizeof tarq, nullptr, 0};
+    LONG type = 0;
+    ASSERT_EQ(KxGetNativeCameraType(&record, &native, &type), KX_OK);
+    EXPECT_EQ(type, KX_CAMERA_TYPE_TARQ);
+
+    std::vector<uint8_t> zolk(kZolkFixedSize + 64, 0);
+    KxPictInfo info{};
+    info.fileSize = static_cast<ULONG>(zolk.size());
+    const double matrix[kTarqMatrixElements] = {};
+    const uint8_t table[kNativeTableSize] = {};
+    ASSERT_EQ(NativeBuildZolkHeader(info, NativeZolkShot{}, zolk, false, matrix, table), KX_OK);
+    native = KxBuffer{zolk.data(), static_cast<LONG>(zolk.size()), nullptr, 0};
+    ASSERT_EQ(KxGetNativeCameraType(&record, &native, &type), KX_OK);
+    EXPECT_EQ(type, KX_CAMERA_TYPE_ZOLK);
+
+    // The family test stays inside the buffer's size.
+    native.size = 9;
+    EXPECT_EQ(KxGetNativeCameraType(&record, &native, &type), KX_ERR_PARAMETER);
 }
 
 TEST_F(KxChecksTest, OutputWindowIsNeverImplemented) {
