@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -103,18 +104,31 @@ TEST(ProfileProcesses, AWriterKilledAtAnyMomentLeavesAWholeFile) {
     std::string path = dir / "velmora.ini";
     std::mt19937 random(7);
     int32_t last = -1;
+    std::chrono::steady_clock::duration writeTime{};
     for (int round = 0; round < 20; ++round) {
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) WriteUntilKilled(path, last + 1);
-        usleep(2000 + static_cast<useconds_t>(random() % 15000));
+        if (round == 0) {
+            // The first round learns how long a write takes on this machine
+            // (sanitizer builds are slower); later kills fall anywhere
+            // within a few writes.
+            auto started = std::chrono::steady_clock::now();
+            while (velmora::ParseProfileText(Contents(path)).data.FindValue("Crash", "Counter") ==
+                       nullptr &&
+                   std::chrono::steady_clock::now() - started < std::chrono::seconds(5))
+                usleep(500);
+            writeTime = std::chrono::steady_clock::now() - started;
+        } else {
+            auto range = std::chrono::duration_cast<std::chrono::microseconds>(writeTime).count();
+            usleep(200 + static_cast<useconds_t>(random() % (3 * range + 1)));
+        }
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
 
         std::string text = Contents(path);
-        if (text.empty() && last < 0) continue;  // killed before its first write
         auto parsed = velmora::ParseProfileText(text);
         ASSERT_TRUE(parsed.ok) << "round " << round << ": " << parsed.error;
         const std::string* counter = parsed.data.FindValue("Crash", "Counter");
