@@ -19,7 +19,7 @@ struct LineInput {
 };
 
 class CameraLine {
-public:
+  public:
     virtual ~CameraLine() = default;
     // Waits at most `timeoutMs` for the next byte or line event.
     virtual LineInput Receive(uint32_t timeoutMs) = 0;
