@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "ip_context_fixture.h"
 #include "native_file.h"
 
 namespace {
@@ -90,6 +91,39 @@ TEST(NativeThumbnail, DestinationMustHoldTheOutput) {
     EXPECT_EQ(NativeConvertThumbnail(true, 1, Whole(source), colour), KX_ERR_PARAMETER);
     grey.pop_back();
     EXPECT_EQ(NativeConvertThumbnail(false, 0, Whole(source), grey), KX_ERR_PARAMETER);
+}
+
+}  // namespace
+
+namespace {
+
+class LibraryThumbnail : public native_test::IpContextTest {
+  protected:
+    std::vector<uint8_t> Convert(const std::vector<uint8_t>& raw, uint32_t orientation) {
+        IpImageLayout layout{};
+        layout.fullWidth = layout.cropWidth = kW;
+        layout.fullHeight = layout.cropHeight = kH;
+        layout.outputFormat = IP_FORMAT_BGR;
+        layout.orientation = orientation;
+        layout.firstStrip = layout.lastStrip = 1;
+        std::vector<uint8_t> out(kNativeThumbnailSize);
+        EXPECT_EQ(IpConvertThumbnailToRGBEx(context(), raw.data(), raw.size(), out.data(), &layout),
+                  IP_OK);
+        return out;
+    }
+};
+
+// A quarter turn must look the same on the file thumbnail as on the camera
+// thumbnail (and the picture) the library turns.
+TEST_F(LibraryThumbnail, FileThumbnailTurnsLikeTheLibrarysThumbnail) {
+    std::vector<uint8_t> raw(kW * kH / 2);
+    for (size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<uint8_t>(i * 37 + i / 48 * 11);
+    const std::vector<uint8_t> upright = Convert(raw, 0);
+    for (uint32_t rotation = 1; rotation <= 3; ++rotation) {
+        std::vector<uint8_t> turned(kNativeThumbnailSize);
+        ASSERT_EQ(NativeConvertThumbnail(true, rotation, Whole(upright), turned), 0);
+        EXPECT_EQ(turned, Convert(raw, rotation)) << "rotation " << rotation;
+    }
 }
 
 }  // namespace
