@@ -21,6 +21,8 @@ void* FailingAllocate(size_t) {
     return nullptr;
 }
 
+// SDK records are packed: their fields are compared as values (unary +),
+// never bound to references.
 class ZolkReader : public IpContextTest {
   protected:
     int Decode(const std::vector<uint8_t>& f, int32_t wantThumbnail, KxPictInfo* info,
@@ -28,7 +30,8 @@ class ZolkReader : public IpContextTest {
                NativeAllocate allocate = std::malloc) {
         NativeCamera camera{context(), &settings_};
         int rc = NativeDecodeZolkInfo(camera, f, wantThumbnail, info, detail, cfa, allocate);
-        if (info && info->thumbnail) thumbnails_.emplace_back(info->thumbnail, std::free);
+        if (BYTE* block = info ? info->thumbnail : nullptr)
+            thumbnails_.emplace_back(block, std::free);
         return rc;
     }
 
@@ -45,20 +48,20 @@ TEST_F(ZolkReader, WrittenFileDecodesToTheSameInformation) {
     KxZolkPictDetail detail{};
     NativeCfaPlace cfa{};
     ASSERT_EQ(Decode(f, 0, &info, &detail, &cfa), 0);
-    EXPECT_EQ(info.number, 12);
-    EXPECT_EQ(info.thumbnailWidth, 96) << "the Zolk reader takes the low 16 bits";
-    EXPECT_EQ(info.thumbnailHeight, 64);
-    EXPECT_EQ(info.thumbnail, nullptr);
-    EXPECT_EQ(info.width, 756u);
-    EXPECT_EQ(info.height, 504u);
-    EXPECT_EQ(info.fileSize, f.size());
-    EXPECT_EQ(info.nativeSize, f.size());
-    EXPECT_EQ(info.stripSize, 3u * 1512);
+    EXPECT_EQ(+info.number, 12);
+    EXPECT_EQ(+info.thumbnailWidth, 96) << "the Zolk reader takes the low 16 bits";
+    EXPECT_EQ(+info.thumbnailHeight, 64);
+    EXPECT_EQ(+info.thumbnail, nullptr);
+    EXPECT_EQ(+info.width, 756u);
+    EXPECT_EQ(+info.height, 504u);
+    EXPECT_EQ(+info.fileSize, f.size());
+    EXPECT_EQ(+info.nativeSize, f.size());
+    EXPECT_EQ(+info.stripSize, 3u * 1512);
     EXPECT_EQ(std::memcmp(&info.taken, &z.info.taken, sizeof info.taken), 0)
         << "the 0-based month comes back unchanged";
-    EXPECT_EQ(detail.exposureTime, 16670) << "microseconds";
-    EXPECT_EQ(detail.flash, 24);
-    EXPECT_EQ(detail.aperture, 56);
+    EXPECT_EQ(+detail.exposureTime, 16670) << "microseconds";
+    EXPECT_EQ(+detail.flash, 24);
+    EXPECT_EQ(+detail.aperture, 56);
     EXPECT_EQ(cfa.offset, kZolkDataOffset);
     EXPECT_EQ(cfa.length, 30000u);
 
@@ -90,8 +93,8 @@ TEST_F(ZolkReader, StripSizeAndThumbnailFollowTheSettings) {
         KxPictInfo info{};
         info.stripSize = kUnchanged;
         ASSERT_EQ(Decode(f, 1, &info, nullptr), 0);
-        EXPECT_EQ(info.stripSize, c.stripSize);
-        ASSERT_NE(info.thumbnail, nullptr);
+        EXPECT_EQ(+info.stripSize, c.stripSize);
+        ASSERT_NE(+info.thumbnail, nullptr);
         std::vector<uint8_t> want(kNativeThumbnailSize);
         ASSERT_EQ(NativeConvertThumbnail(c.colour != 0, c.thumbnailRotation,
                                          std::span<const uint8_t, kNativeThumbnailSize>(
@@ -110,7 +113,7 @@ TEST_F(ZolkReader, RecordsMayBeAbsentAndTheThumbnailOnlyWhenAskedWithInfo) {
     EXPECT_EQ(cfa.length, 30000u);
     KxPictInfo info{};
     EXPECT_EQ(Decode(f, 2, &info, nullptr), 0);
-    EXPECT_EQ(info.thumbnail, nullptr) << "only 1 asks for a thumbnail";
+    EXPECT_EQ(+info.thumbnail, nullptr) << "only 1 asks for a thumbnail";
     EXPECT_EQ(Decode(f, 1, &info, nullptr, nullptr, FailingAllocate), KX_ERR_NO_MEMORY);
 }
 
@@ -133,12 +136,12 @@ TEST_F(ZolkReader, NonDigitDateFieldsGiveMinusOne) {
     std::memcpy(&f[377], "19x7:0?:02 03:a4:05", 19);
     KxPictInfo info{};
     ASSERT_EQ(Decode(f, 0, &info, nullptr), 0);
-    EXPECT_EQ(info.taken.year, -1);
-    EXPECT_EQ(info.taken.month, -1);
-    EXPECT_EQ(info.taken.day, 2);
-    EXPECT_EQ(info.taken.hours, 3);
-    EXPECT_EQ(info.taken.minutes, -1);
-    EXPECT_EQ(info.taken.seconds, 5);
+    EXPECT_EQ(+info.taken.year, -1);
+    EXPECT_EQ(+info.taken.month, -1);
+    EXPECT_EQ(+info.taken.day, 2);
+    EXPECT_EQ(+info.taken.hours, 3);
+    EXPECT_EQ(+info.taken.minutes, -1);
+    EXPECT_EQ(+info.taken.seconds, 5);
 }
 
 TEST_F(ZolkReader, LibraryRefusalsMapToSdkCodes) {
