@@ -84,15 +84,6 @@ std::unique_ptr<SerialPort> WembConnect(const WembPortOpener& openPort, WembResu
     return nullptr;
 }
 
-std::unique_ptr<SerialPort> WembConnect(const std::string& portName, WembResult* result) {
-    return WembConnect(
-        [&portName] {
-            APIRET error = 0;
-            return SerialOpen(portName, &error);
-        },
-        result);
-}
-
 int WembReadPictureCount(SerialPort& port) {
     if (Command(port, {'M', 'P'}) != WembResult::kOk) return -1;
     uint8_t count = 0;

@@ -7,6 +7,7 @@
 #include "wemb_block.h"
 #include "wemb_colour.h"
 #include "wemb_huffman.h"
+#include "wemb_planes.h"
 
 namespace velmora {
 namespace {
@@ -63,18 +64,11 @@ WembResult DecodePlane(WembBitReader& reader, const WembCodeTables& codes,
 
 }  // namespace
 
-WembResult WembDecodePicture(std::span<const uint8_t> data, std::span<uint8_t> picture,
-                             const WembProgress& progress) {
-    if (picture.size() < kWembPictureBytes) return WembResult::kBadArgument;
+WembResult WembDecodePlanes(std::span<const uint8_t> data, const WembPlaneBuffers& planes,
+                            const WembProgress& progress) {
     if (data.size() < 2) return WembResult::kCorruptData;
     if (ReadBigEndian16(data.data()) != kWembFormatCode) return WembResult::kUnknownFormat;
     if (data.size() < kWembHeaderBytes) return WembResult::kCorruptData;
-
-    std::unique_ptr<uint8_t[]> y(Allocate<uint8_t>(kWembLumaWidth * kWembLumaHeight));
-    std::unique_ptr<int8_t[]> cb(Allocate<int8_t>(kWembChromaWidth * kWembChromaHeight));
-    std::unique_ptr<int8_t[]> cr(Allocate<int8_t>(kWembChromaWidth * kWembChromaHeight));
-    if (!y || !cb || !cr) return WembResult::kNoMemory;
-
     const size_t stuffedSize =
         size_t{ReadBigEndian16(&data[2])} + ReadBigEndian16(&data[4]) + ReadBigEndian16(&data[6]);
     if (stuffedSize > data.size() - kWembHeaderBytes) return WembResult::kCorruptData;
@@ -88,19 +82,28 @@ WembResult WembDecodePicture(std::span<const uint8_t> data, std::span<uint8_t> p
     WembBitReader reader(coded.get(), codedSize);
     WembResult result =
         DecodePlane(reader, WembLuminanceCodes(), lumaQuant, kWembLumaWidth, kWembLumaHeight, 128,
-                    y.get(), progress, [](int row) { return 2 * row; });
+                    planes.y, progress, [](int row) { return 2 * row; });
     if (result != WembResult::kOk) return result;
     reader.AlignToByte();
     result = DecodePlane(reader, WembChrominanceCodes(), chromaQuant, kWembChromaWidth,
-                         kWembChromaHeight, 0, cb.get(), progress,
+                         kWembChromaHeight, 0, planes.cb, progress,
                          [](int row) { return row * 2 / 3 + 60; });
     if (result != WembResult::kOk) return result;
     reader.AlignToByte();
-    result = DecodePlane(reader, WembChrominanceCodes(), chromaQuant, kWembChromaWidth,
-                         kWembChromaHeight, 0, cr.get(), progress,
-                         [](int row) { return row * 2 / 3 + 70; });
-    if (result != WembResult::kOk) return result;
+    return DecodePlane(reader, WembChrominanceCodes(), chromaQuant, kWembChromaWidth,
+                       kWembChromaHeight, 0, planes.cr, progress,
+                       [](int row) { return row * 2 / 3 + 70; });
+}
 
+WembResult WembDecodePicture(std::span<const uint8_t> data, std::span<uint8_t> picture,
+                             const WembProgress& progress) {
+    if (picture.size() < kWembPictureBytes) return WembResult::kBadArgument;
+    std::unique_ptr<uint8_t[]> y(Allocate<uint8_t>(kWembLumaWidth * kWembLumaHeight));
+    std::unique_ptr<int8_t[]> cb(Allocate<int8_t>(kWembChromaWidth * kWembChromaHeight));
+    std::unique_ptr<int8_t[]> cr(Allocate<int8_t>(kWembChromaWidth * kWembChromaHeight));
+    if (!y || !cb || !cr) return WembResult::kNoMemory;
+    const WembResult result = WembDecodePlanes(data, {y.get(), cb.get(), cr.get()}, progress);
+    if (result != WembResult::kOk) return result;
     for (int chromaRow = 0; chromaRow < kWembChromaHeight; ++chromaRow) {
         WembConvertPictureRows(y.get(), cb.get(), cr.get(), chromaRow, picture.data());
         if (progress && !progress(chromaRow / 6 + 80)) return WembResult::kCancelled;

@@ -33,6 +33,12 @@ bool IsValidLineControl(uint8_t dataBits, uint8_t parity, uint8_t stopBits) {
     return stopBits != 1 || dataBits == 5;
 }
 
+uint8_t ModemLinesToDrop(uint8_t onMask, uint8_t offMask) {
+    constexpr uint8_t kLines = kSerialModemDtr | kSerialModemRts;
+    const uint8_t named = (offMask & ~kLines) != 0 ? static_cast<uint8_t>(~offMask) : offMask;
+    return static_cast<uint8_t>(named & ~onMask & kLines);
+}
+
 SerialDcb InitialSerialDcb() {
     SerialDcb dcb{};
     dcb.writeTimeout = 6000;  // 60 s

@@ -184,10 +184,11 @@ APIRET TerminalPort::SetLineControl(uint8_t dataBits, uint8_t parity, uint8_t st
     if (!IsValidLineControl(dataBits, parity, stopBits)) {
         return Fail(EINVAL);
     }
-    termios settings{};
-    if (tcgetattr(fd_, &settings) != 0) {
+    termios previous{};
+    if (tcgetattr(fd_, &previous) != 0) {
         return Fail(errno);
     }
+    termios settings = previous;
     constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
     settings.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB);
     settings.c_cflag |= kSizes[dataBits - 5];
@@ -210,7 +211,21 @@ APIRET TerminalPort::SetLineControl(uint8_t dataBits, uint8_t parity, uint8_t st
     if (stopBits != 0) {
         settings.c_cflag |= CSTOPB;  // with 5 data bits, that is one and a half
     }
-    return FailIf(tcsetattr(fd_, TCSANOW, &settings));
+    if (tcsetattr(fd_, TCSANOW, &settings) != 0) {
+        return Fail(errno);
+    }
+    // Some devices keep a framing they cannot change (a pseudo-terminal is
+    // always 8 bits without parity) and still report success.
+    constexpr tcflag_t kFraming = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB;
+    termios applied{};
+    if (tcgetattr(fd_, &applied) != 0) {
+        return Fail(errno);
+    }
+    if ((applied.c_cflag & kFraming) != (settings.c_cflag & kFraming)) {
+        tcsetattr(fd_, TCSANOW, &previous);
+        return Fail(EINVAL);
+    }
+    return kSerialOk;
 }
 
 APIRET TerminalPort::TransmitImmediate(uint8_t byte) {
@@ -238,9 +253,8 @@ APIRET TerminalPort::SetModemLines(uint8_t onMask, uint8_t offMask) {
         return ((mask & kSerialModemDtr) ? TIOCM_DTR : 0) |
                ((mask & kSerialModemRts) ? TIOCM_RTS : 0);
     };
-    // A line named in both masks is raised.
     const int raise = lines(onMask);
-    const int drop = lines(offMask) & ~raise;
+    const int drop = lines(ModemLinesToDrop(onMask, offMask));
     for (const auto& [request, bits] : {std::pair{TIOCMBIS, raise}, std::pair{TIOCMBIC, drop}}) {
         if (bits == 0 || ioctl(fd_, request, &bits) == 0) {
             continue;

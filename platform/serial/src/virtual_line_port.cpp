@@ -220,8 +220,8 @@ APIRET VirtualLinePort::SetBreak(bool on) {
 
 APIRET VirtualLinePort::SetModemLines(uint8_t onMask, uint8_t offMask) {
     constexpr uint8_t kLines = kSerialModemDtr | kSerialModemRts;
-    // A line named in both masks is raised.
-    const uint8_t lines = static_cast<uint8_t>(((modemLines_ & ~offMask) | onMask) & kLines);
+    const uint8_t drop = ModemLinesToDrop(onMask, offMask);
+    const uint8_t lines = static_cast<uint8_t>(((modemLines_ & ~drop) | onMask) & kLines);
     if (const APIRET rc = SendControl(LineFrameType::kModemLines, &lines, 1); rc != kSerialOk) {
         return rc;
     }

@@ -225,8 +225,21 @@ SimLineStatus StreamSimLine::Read(uint8_t* buffer, size_t count, uint32_t timeou
         if (now >= deadline) {
             return SimLineStatus::kTimedOut;
         }
-        WaitForHost(arrivals_.empty() ? deadline : std::min(deadline, arrivals_.front().at));
+        WaitForHost(std::min(deadline, WakeTime(count - *got)));
     }
+}
+
+StreamSimLine::Time StreamSimLine::WakeTime(size_t wanted) const {
+    // Sleep through the arrivals of the bytes asked for, not byte by byte;
+    // the first event ends the wait.
+    Time wake = Time::max();
+    for (const Arrival& arrival : arrivals_) {
+        wake = arrival.at;
+        if (arrival.isEvent || --wanted == 0) {
+            break;
+        }
+    }
+    return wake;
 }
 
 size_t StreamSimLine::Queued() {
