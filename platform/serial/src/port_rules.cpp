@@ -1,6 +1,7 @@
 #include "port_rules.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace velmora {
 namespace {
@@ -31,6 +32,12 @@ bool IsValidLineControl(uint8_t dataBits, uint8_t parity, uint8_t stopBits) {
         return false;
     }
     return stopBits != 1 || dataBits == 5;
+}
+
+uint8_t ModemLinesToDrop(uint8_t onMask, uint8_t offMask) {
+    constexpr uint8_t kLines = kSerialModemDtr | kSerialModemRts;
+    const uint8_t named = (offMask & ~kLines) != 0 ? static_cast<uint8_t>(~offMask) : offMask;
+    return static_cast<uint8_t>(named & ~onMask & kLines);
 }
 
 SerialDcb InitialSerialDcb() {
@@ -66,6 +73,8 @@ APIRET WaitBeforeRead(SerialPort& port, const SerialDcb& dcb, ULONG count) {
 APIRET WaitUntilQueued(Clock& clock, ULONG count, ULONG timeoutMs, ULONG* queued,
                        const std::function<APIRET(ULONG*)>& queuedNow,
                        const std::function<APIRET(uint32_t, ULONG)>& block) {
+    // Deadlines are compared as signed distances on the 32-bit counter.
+    timeoutMs = std::min<ULONG>(timeoutMs, INT32_MAX);
     const uint32_t deadline = clock.NowMs() + timeoutMs;
     for (;;) {
         if (const APIRET rc = queuedNow(queued); rc != 0) {

@@ -19,6 +19,12 @@ constexpr uint32_t kHighestVirtualBitRate = 230400;
 // 0 one, 1 one and a half (5 data bits only), 2 two.
 bool IsValidLineControl(uint8_t dataBits, uint8_t parity, uint8_t stopBits);
 
+// The modem lines (kSerialModem…) a set-modem-lines request drops. The
+// off-mask names the lines to drop; one with other bits set is the host's
+// own form, where the 0 bits drop lines (0xFD: RTS). A line also in the
+// on-mask is raised, not dropped.
+uint8_t ModemLinesToDrop(uint8_t onMask, uint8_t offMask);
+
 // The control block a port has before anyone sets it.
 SerialDcb InitialSerialDcb();
 

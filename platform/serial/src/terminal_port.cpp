@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <string>
 
 #include "port_rules.h"
 #include "serial_error.h"
@@ -32,6 +34,22 @@ bool IsPseudoTerminal(const struct stat& info) {
     return deviceMajor >= kPtySlaveMajorFirst && deviceMajor <= kPtySlaveMajorLast;
 }
 
+// True when sysfs names another class than tty for the device: opening some
+// devices acts on its own (a watchdog starts), so they are not opened at all.
+// Pseudo-terminal slaves are not in sysfs; they, and hosts without sysfs,
+// are checked after the open.
+bool SysfsNamesAnotherClass(const struct stat& info) {
+    const std::string link = "/sys/dev/char/" + std::to_string(major(info.st_rdev)) + ":" +
+                             std::to_string(minor(info.st_rdev)) + "/subsystem";
+    char target[PATH_MAX];
+    const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+    if (n <= 0) {
+        return false;
+    }
+    const std::string subsystem(target, static_cast<size_t>(n));
+    return subsystem.substr(subsystem.find_last_of('/') + 1) != "tty";
+}
+
 }  // namespace
 
 std::unique_ptr<SerialPort> TerminalPort::Open(const std::string& path, APIRET* error) {
@@ -48,7 +66,7 @@ std::unique_ptr<SerialPort> TerminalPort::Open(const std::string& path, APIRET* 
     if (S_ISDIR(info.st_mode)) {
         return refuse(EISDIR);
     }
-    if (!S_ISCHR(info.st_mode)) {
+    if (!S_ISCHR(info.st_mode) || SysfsNamesAnotherClass(info)) {
         return refuse(ENOTTY);
     }
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -184,10 +202,11 @@ APIRET TerminalPort::SetLineControl(uint8_t dataBits, uint8_t parity, uint8_t st
     if (!IsValidLineControl(dataBits, parity, stopBits)) {
         return Fail(EINVAL);
     }
-    termios settings{};
-    if (tcgetattr(fd_, &settings) != 0) {
+    termios previous{};
+    if (tcgetattr(fd_, &previous) != 0) {
         return Fail(errno);
     }
+    termios settings = previous;
     constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
     settings.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB);
     settings.c_cflag |= kSizes[dataBits - 5];
@@ -210,7 +229,21 @@ APIRET TerminalPort::SetLineControl(uint8_t dataBits, uint8_t parity, uint8_t st
     if (stopBits != 0) {
         settings.c_cflag |= CSTOPB;  // with 5 data bits, that is one and a half
     }
-    return FailIf(tcsetattr(fd_, TCSANOW, &settings));
+    if (tcsetattr(fd_, TCSANOW, &settings) != 0) {
+        return Fail(errno);
+    }
+    // Some devices keep a framing they cannot change (a pseudo-terminal is
+    // always 8 bits without parity) and still report success.
+    constexpr tcflag_t kFraming = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB;
+    termios applied{};
+    if (tcgetattr(fd_, &applied) != 0) {
+        return Fail(errno);
+    }
+    if ((applied.c_cflag & kFraming) != (settings.c_cflag & kFraming)) {
+        tcsetattr(fd_, TCSANOW, &previous);
+        return Fail(EINVAL);
+    }
+    return kSerialOk;
 }
 
 APIRET TerminalPort::TransmitImmediate(uint8_t byte) {
@@ -238,9 +271,8 @@ APIRET TerminalPort::SetModemLines(uint8_t onMask, uint8_t offMask) {
         return ((mask & kSerialModemDtr) ? TIOCM_DTR : 0) |
                ((mask & kSerialModemRts) ? TIOCM_RTS : 0);
     };
-    // A line named in both masks is raised.
     const int raise = lines(onMask);
-    const int drop = lines(offMask) & ~raise;
+    const int drop = lines(ModemLinesToDrop(onMask, offMask));
     for (const auto& [request, bits] : {std::pair{TIOCMBIS, raise}, std::pair{TIOCMBIC, drop}}) {
         if (bits == 0 || ioctl(fd_, request, &bits) == 0) {
             continue;

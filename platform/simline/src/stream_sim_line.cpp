@@ -211,7 +211,7 @@ SimLineStatus StreamSimLine::Read(uint8_t* buffer, size_t count, uint32_t timeou
             buffer[(*got)++] = arrivals_.front().byte;
             arrivals_.pop_front();
         }
-        if (*got == count) {
+        if (count > 0 && *got == count) {
             return SimLineStatus::kOk;
         }
         if (!arrivals_.empty() && arrivals_.front().isEvent && arrivals_.front().at <= now) {
@@ -225,8 +225,24 @@ SimLineStatus StreamSimLine::Read(uint8_t* buffer, size_t count, uint32_t timeou
         if (now >= deadline) {
             return SimLineStatus::kTimedOut;
         }
-        WaitForHost(arrivals_.empty() ? deadline : std::min(deadline, arrivals_.front().at));
+        WaitForHost(std::min(deadline, WakeTime(count - *got)));
     }
+}
+
+StreamSimLine::Time StreamSimLine::WakeTime(size_t wanted) const {
+    // Sleep through the arrivals of the bytes asked for, not byte by byte;
+    // the first event ends the wait.
+    const Time now = Clock::now();
+    Time wake = Time::max();
+    for (const Arrival& arrival : arrivals_) {
+        if (arrival.at > now) {
+            wake = arrival.at;
+        }
+        if (arrival.isEvent || (wanted > 0 && --wanted == 0)) {
+            break;
+        }
+    }
+    return wake;
 }
 
 size_t StreamSimLine::Queued() {

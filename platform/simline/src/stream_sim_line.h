@@ -50,6 +50,8 @@ class StreamSimLine final : public SimLine {
     void TakeData(const uint8_t* bytes, size_t count);
     void TakeEvent(const SimLineEvent& event);
     void DropBytesNotYetArrived();
+    // When the next `wanted` bytes (or the event before them) have arrived.
+    Time WakeTime(size_t wanted) const;
     // Waits until `until`, or until the host sends something.
     void WaitForHost(Time until);
     SimLineStatus WriteAll(const uint8_t* bytes, size_t count);

@@ -140,11 +140,11 @@ std::optional<RgbImage> ReadPictureFile(const std::string& path, std::string* er
         *error = "cannot read " + path;
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
     std::string why;
-    std::optional<RgbImage> image = (bytes.size() >= 2 && bytes[0] == 'P')
-                                        ? ReadPpm(bytes, &why)
-                                        : ReadPng(bytes, &why);
+    std::optional<RgbImage> image =
+        (bytes.size() >= 2 && bytes[0] == 'P') ? ReadPpm(bytes, &why) : ReadPng(bytes, &why);
     if (!image) *error = path + ": " + why;
     return image;
 }

@@ -7,7 +7,9 @@
 namespace velmora::camsim {
 namespace {
 
-uint8_t Clamp8(double v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
+uint8_t Clamp8(double v) {
+    return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+}
 
 RgbImage Blank(int width, int height) {
     RgbImage image;
@@ -27,11 +29,11 @@ void Put(RgbImage& image, int x, int y, double r, double g, double b) {
 // Four rows of six patches: eighteen colours over six grey steps from white to black.
 RgbImage ColourChart(int width, int height) {
     static constexpr uint8_t kPatches[24][3] = {
-        {115, 82, 68},   {194, 150, 130}, {98, 122, 157},  {87, 108, 67},   {133, 128, 177},
-        {103, 189, 170}, {214, 126, 44},  {80, 91, 166},   {193, 90, 99},   {94, 60, 108},
-        {157, 188, 64},  {224, 163, 46},  {56, 61, 150},   {70, 148, 73},   {175, 54, 60},
-        {231, 199, 31},  {187, 86, 149},  {8, 133, 161},   {243, 243, 242}, {200, 200, 200},
-        {160, 160, 160}, {122, 122, 121}, {85, 85, 85},    {52, 52, 52},
+        {115, 82, 68},   {194, 150, 130}, {98, 122, 157}, {87, 108, 67},   {133, 128, 177},
+        {103, 189, 170}, {214, 126, 44},  {80, 91, 166},  {193, 90, 99},   {94, 60, 108},
+        {157, 188, 64},  {224, 163, 46},  {56, 61, 150},  {70, 148, 73},   {175, 54, 60},
+        {231, 199, 31},  {187, 86, 149},  {8, 133, 161},  {243, 243, 242}, {200, 200, 200},
+        {160, 160, 160}, {122, 122, 121}, {85, 85, 85},   {52, 52, 52},
     };
     RgbImage image = Blank(width, height);
     const int border = std::max(2, width / 64);
@@ -117,8 +119,8 @@ RgbImage Photo(int width, int height) {
             const bool wall = u > 0.18 && u < 0.42 && v > 0.45 && v < 0.8;
             const double roofTop = 0.3 + std::abs(u - 0.3) * 1.25;
             const bool roof = u > 0.15 && u < 0.45 && v > roofTop && v <= 0.45;
-            const bool window = wall && ((u > 0.22 && u < 0.28) || (u > 0.33 && u < 0.39)) &&
-                                v > 0.52 && v < 0.62;
+            const bool window =
+                wall && ((u > 0.22 && u < 0.28) || (u > 0.33 && u < 0.39)) && v > 0.52 && v < 0.62;
             const bool door = wall && u > 0.28 && u < 0.33 && v > 0.62;
             if (roof) {
                 r = 150, g = 50, b = 40;
@@ -215,7 +217,8 @@ RgbImage ScaleToCover(const RgbImage& source, int width, int height) {
     const int left = (source.width - cropW) / 2;
     const int top = (source.height - cropH) / 2;
     for (int y = 0; y < cropH; ++y) {
-        std::copy_n(source.Pixel(left, top + y), static_cast<size_t>(cropW) * 3, cropped.Pixel(0, y));
+        std::copy_n(source.Pixel(left, top + y), static_cast<size_t>(cropW) * 3,
+                    cropped.Pixel(0, y));
     }
     return Resample(cropped, width, height);
 }

@@ -42,9 +42,8 @@ TEST(FaultPlan, EmptyTextIsEmptyPlan) {
 }
 
 TEST(FaultPlan, RejectsMalformedSpecsWithAMessage) {
-    const char* bad[] = {"flood@1", "busy",      "busy@0", "busy@x",   "busy@2x0",
-                         "busy@2y", "busy@1,",   ",busy@1", "stall@1:", "nak@1:50",
-                         "busy@99999999999"};
+    const char* bad[] = {"flood@1", "busy",    "busy@0",   "busy@x",   "busy@2x0",        "busy@2y",
+                         "busy@1,", ",busy@1", "stall@1:", "nak@1:50", "busy@99999999999"};
     for (const char* spec : bad) {
         std::string error;
         EXPECT_FALSE(FaultPlan::Parse(spec, &error)) << spec;

@@ -12,7 +12,9 @@
 namespace velmora::camsim {
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
 TEST(PictureFile, ReadsEightAndSixteenBitPpm) {
     std::vector<uint8_t> ppm = Bytes("P6\n# comment\n2 1\n255\n");
@@ -31,7 +33,7 @@ TEST(PictureFile, ReadsEightAndSixteenBitPpm) {
 }
 
 TEST(PictureFile, RefusesBrokenPpm) {
-    const char* bad[] = {"P3 1 1 255\n1 2 3", "P6 1 1 255\n\x01\x02", "P6 0 1 255\n",
+    const char* bad[] = {"P3 1 1 255\n1 2 3",   "P6 1 1 255\n\x01\x02",   "P6 0 1 255\n",
                          "P6 99999999 1 255\n", "P6 1 1 0\n\x01\x02\x03", "P6 1 1"};
     for (const char* text : bad) {
         std::string error;
@@ -65,11 +67,12 @@ std::string WritePng(const std::filesystem::path& path, int width, int height) {
 }
 
 class PictureFolder : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
-               ("camsim-pictures-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("camsim-pictures-" +
+                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -98,7 +101,8 @@ TEST_F(PictureFolder, TruncatedPngIsAnErrorNotACrash) {
 
 TEST_F(PictureFolder, ContentTakesFilesInNameOrderAndCycles) {
     WritePng(dir_ / "2.png", 8, 8);
-    std::ofstream(dir_ / "1.ppm", std::ios::binary) << "P6 1 1 255\n" << std::string("\xC8\x00\x00", 3);
+    std::ofstream(dir_ / "1.ppm", std::ios::binary) << "P6 1 1 255\n"
+                                                    << std::string("\xC8\x00\x00", 3);
     std::ofstream(dir_ / "notes.txt") << "ignored";
     std::string error;
     auto content = PictureContent::Create({dir_.string(), std::nullopt}, &error);

@@ -7,7 +7,9 @@
 namespace velmora::camsim {
 namespace {
 
-int Luma(const uint8_t* p) { return (p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000; }
+int Luma(const uint8_t* p) {
+    return (p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000;
+}
 
 TEST(Scene, EveryNamedSceneRendersAtTheAskedSizeAndIsNotFlat) {
     for (const char* name : {"chart", "gradient", "zoneplate", "photo"}) {

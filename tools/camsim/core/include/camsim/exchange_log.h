@@ -10,7 +10,7 @@
 namespace velmora::camsim {
 
 class ExchangeLog {
-public:
+  public:
     ExchangeLog() = default;
     ~ExchangeLog();
     ExchangeLog(const ExchangeLog&) = delete;
@@ -21,7 +21,7 @@ public:
     // Writes "<ms since start> <text>" and flushes, so a test reads it at once.
     void Write(const std::string& text);
 
-private:
+  private:
     std::FILE* file_ = nullptr;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };

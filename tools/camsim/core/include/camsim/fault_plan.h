@@ -24,13 +24,13 @@ enum class FaultKind {
 
 struct Fault {
     FaultKind kind = FaultKind::Silent;
-    uint32_t first = 1;   // ordinal of the first command or block hit
-    uint32_t repeat = 1;  // how many consecutive ordinals; 0 = every one from `first` on
-    uint32_t stallMs = 0; // Stall only
+    uint32_t first = 1;    // ordinal of the first command or block hit
+    uint32_t repeat = 1;   // how many consecutive ordinals; 0 = every one from `first` on
+    uint32_t stallMs = 0;  // Stall only
 };
 
 class FaultPlan {
-public:
+  public:
     // Parses "kind@N[xR|x*][:MS],..." (see FaultSpecHelp); an empty text is an empty plan.
     static std::optional<FaultPlan> Parse(std::string_view text, std::string* error);
 
@@ -41,7 +41,7 @@ public:
 
     static constexpr uint32_t kDefaultStallMs = 9000;
 
-private:
+  private:
     std::vector<Fault> faults_;
 };
 

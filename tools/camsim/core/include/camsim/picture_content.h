@@ -11,19 +11,23 @@
 namespace velmora::camsim {
 
 struct ContentOptions {
-    std::string imagesFolder;      // --images: pictures from files, in name order
-    std::optional<Scene> scene;    // --scene: the first scene (later ones cycle from it)
+    std::string imagesFolder;    // --images: pictures from files, in name order
+    std::optional<Scene> scene;  // --scene: the first scene (later ones cycle from it)
 };
 
 // Picture `index` (0-based) of a camera, at the camera's size. Files are
 // taken in turn and repeat; scenes cycle from the chosen one.
 class PictureContent {
-public:
+  public:
     static std::optional<PictureContent> Create(const ContentOptions& options, std::string* error);
     RgbImage Picture(unsigned index, int width, int height) const;
+    // What picture `index` shows: the scene's name or the file's name.
+    std::string Label(unsigned index) const;
 
-private:
+  private:
+    Scene SceneAt(unsigned index) const;
     std::vector<RgbImage> files_;
+    std::vector<std::string> fileNames_;
     Scene firstScene_ = Scene::ColourChart;
 };
 

@@ -17,7 +17,9 @@ struct RgbImage {
     int height = 0;
     std::vector<uint8_t> rgb;
 
-    const uint8_t* Pixel(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+    const uint8_t* Pixel(int x, int y) const {
+        return &rgb[(static_cast<size_t>(y) * width + x) * 3];
+    }
     uint8_t* Pixel(int x, int y) { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
 };
 

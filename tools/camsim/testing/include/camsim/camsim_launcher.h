@@ -13,15 +13,15 @@
 namespace velmora::camsim {
 
 struct LaunchOptions {
-    std::string camera = "tarq";          // tarq, zolk or wemb
-    bool pty = false;                     // false: --line on a temporary socket
-    std::vector<std::string> arguments;   // further options: --scene, --faults, --card ...
-    std::string executable;               // empty: velmora-camsim beside the running test
+    std::string camera = "tarq";         // tarq, zolk or wemb
+    bool pty = false;                    // false: --line on a temporary socket
+    std::vector<std::string> arguments;  // further options: --scene, --faults, --card ...
+    std::string executable;              // empty: velmora-camsim beside the running test
     int startTimeoutMs = 10000;
 };
 
 class CamsimProcess {
-public:
+  public:
     // Starts the simulator; nullopt with `error` filled when it does not start
     // or names no device within the time-out.
     static std::optional<CamsimProcess> Launch(const LaunchOptions& options, std::string* error);
@@ -40,7 +40,7 @@ public:
     // Stops the simulator and returns its exit status (as waitpid gives it).
     int Stop();
 
-private:
+  private:
     CamsimProcess() = default;
     pid_t pid_ = -1;
     std::string device_;
