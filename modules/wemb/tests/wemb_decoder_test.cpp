@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numeric>
 
 #include "wemb_bit_writer.h"
@@ -63,11 +64,13 @@ constexpr int kChromaBlocks = 20 * 15;
 
 TEST(WembTransformTable, MatchesTheScaledCosines) {
     const auto& c = WembTransformTable();
-    EXPECT_EQ(c[0], (std::array<int32_t, 8>{4096, 4096, 4096, 4096, 4096, 4096, 4096, 4096}));
     EXPECT_EQ(c[1], (std::array<int32_t, 8>{5681, 4816, 3218, 1130, -1130, -3218, -4816, -5681}));
-    EXPECT_EQ(c[4][0], 4096);
-    EXPECT_EQ(c[2][0], 5352);
-    EXPECT_EQ(c[7][7], -1130);
+    for (int u = 0; u < 8; ++u)
+        for (int x = 0; x < 8; ++x) {
+            const double exact =
+                u == 0 ? 4096.0 : 4096.0 * std::sqrt(2.0) * std::cos((2 * x + 1) * u * M_PI / 16);
+            EXPECT_EQ(c[u][x], std::lround(exact)) << u << ", " << x;
+        }
 }
 
 TEST(WembCodeTables, HoldTheStandardCountsAndTheExtendedCategories) {
