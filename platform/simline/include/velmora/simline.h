@@ -9,7 +9,8 @@
 // carries data only; there the host's rate is read from the terminal's
 // settings and no events arrive.
 //
-// No hidden threads: a SimLine does its work inside the calls made on it.
+// No hidden threads: a SimLine does its work inside the calls made on it,
+// and is used by one thread at a time.
 #ifndef VELMORA_SIMLINE_H
 #define VELMORA_SIMLINE_H
 
