@@ -24,6 +24,11 @@ if(VELMORA_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Fuzz builds instrument every library for coverage, not only the targets.
+if(VELMORA_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 function(velmora_add_subdirectories dir)
   if(NOT IS_DIRECTORY ${dir})
     return()
