@@ -3,16 +3,14 @@
 // 32-bit number; SHORT values are its low 16 bits.
 #include <cstring>
 
-#include "big_endian.h"
 #include "native_file.h"
+#include "rational_value.h"
 #include "tiff_directory.h"
 
 namespace {
 
 using native::TiffDirectory;
 using native::TiffEntry;
-
-constexpr double kZeroDenominatorElement = 9.9999999e+99;
 
 int FromIp(IpResult rc) {
     if (rc == IP_OK) return 0;
@@ -165,13 +163,7 @@ class ZolkInfoReader {
         if (!native::BytesAt(file_, e.value, 8 * kTarqMatrixElements, &bytes))
             return KX_ERR_PARAMETER;
         IpCameraColorMatrix matrix;
-        double* elements = &matrix.m[0][0];
-        for (size_t i = 0; i < kTarqMatrixElements; ++i) {
-            auto numerator = static_cast<int32_t>(native::GetU32(&bytes[8 * i]));
-            auto denominator = static_cast<int32_t>(native::GetU32(&bytes[8 * i + 4]));
-            elements[i] = denominator == 0 ? kZeroDenominatorElement
-                                           : static_cast<double>(numerator) / denominator;
-        }
+        native::SignedRationalElements(bytes, &matrix.m[0][0], kTarqMatrixElements);
         return FromIp(IpSetCameraColorMatrix(camera_.context, &matrix));
     }
 
