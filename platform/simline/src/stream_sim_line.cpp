@@ -211,7 +211,7 @@ SimLineStatus StreamSimLine::Read(uint8_t* buffer, size_t count, uint32_t timeou
             buffer[(*got)++] = arrivals_.front().byte;
             arrivals_.pop_front();
         }
-        if (*got == count) {
+        if (count > 0 && *got == count) {
             return SimLineStatus::kOk;
         }
         if (!arrivals_.empty() && arrivals_.front().isEvent && arrivals_.front().at <= now) {
@@ -232,10 +232,13 @@ SimLineStatus StreamSimLine::Read(uint8_t* buffer, size_t count, uint32_t timeou
 StreamSimLine::Time StreamSimLine::WakeTime(size_t wanted) const {
     // Sleep through the arrivals of the bytes asked for, not byte by byte;
     // the first event ends the wait.
+    const Time now = Clock::now();
     Time wake = Time::max();
     for (const Arrival& arrival : arrivals_) {
-        wake = arrival.at;
-        if (arrival.isEvent || --wanted == 0) {
+        if (arrival.at > now) {
+            wake = arrival.at;
+        }
+        if (arrival.isEvent || (wanted > 0 && --wanted == 0)) {
             break;
         }
     }

@@ -75,7 +75,8 @@ class SimLine {
     // early when the next thing in the line is a control event: then
     // `*event` holds it (it is taken) and the result is kEvent; the bytes
     // before it are in `buffer`. `*got` always tells how many bytes came.
-    // kTimedOut leaves the bytes that did come in `buffer`.
+    // kTimedOut leaves the bytes that did come in `buffer`. A `count` of 0
+    // waits for a control event that comes before any further data.
     virtual SimLineStatus Read(uint8_t* buffer, size_t count, uint32_t timeoutMs, size_t* got,
                                SimLineEvent* event) = 0;
     // Sends bytes to the host; with timing it returns once they are on the

@@ -27,8 +27,6 @@ class CameraLine {
     virtual bool Send(std::span<const uint8_t> bytes) = 0;
     // The rate the camera's own receiver and transmitter run at.
     virtual void SetCameraRate(uint32_t bitsPerSecond) = 0;
-    // Discards whatever the host has sent and the camera has not read.
-    virtual void DiscardInput() = 0;
     // Drops the line as a pulled cable would.
     virtual void Hangup() = 0;
 };

@@ -37,7 +37,6 @@ class ScriptedLine final : public CameraLine {
         return true;
     }
     void SetCameraRate(uint32_t bitsPerSecond) override { rates_.push_back(bitsPerSecond); }
-    void DiscardInput() override {}
     void Hangup() override { hungUp_ = true; }
 
     const std::vector<uint8_t>& Sent() const { return sent_; }
