@@ -38,6 +38,8 @@ class ZolkInfoReader {
         : camera_(camera), file_(file), info_(info), detail_(detail) {}
 
     int Read() {
+        // The caller may hand a record with a stale block address.
+        if (info_) info_->thumbnail = nullptr;
         TiffDirectory ifd0;
         if (!native::OpenIfd0(file_, &ifd0)) return KX_ERR_PARAMETER;
         for (size_t i = 0; i < ifd0.count; ++i)
@@ -67,7 +69,6 @@ class ZolkInfoReader {
                 return 0;
             case 273:
                 thumbnailOffset_ = value;
-                if (info_) info_->thumbnail = nullptr;
                 return 0;
             case 306:
                 return info_ ? ReadDate(e) : 0;
