@@ -102,8 +102,12 @@ void LibjpegDecode(benchmark::State& state, bool raw) {
     }
 }
 
-void BM_LibjpegTurboDecodeRgb(benchmark::State& state) { LibjpegDecode(state, false); }
-void BM_LibjpegTurboDecodeRaw(benchmark::State& state) { LibjpegDecode(state, true); }
+void BM_LibjpegTurboDecodeRgb(benchmark::State& state) {
+    LibjpegDecode(state, false);
+}
+void BM_LibjpegTurboDecodeRaw(benchmark::State& state) {
+    LibjpegDecode(state, true);
+}
 
 BENCHMARK(BM_WembDecodePicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibjpegTurboDecodeRgb)->Unit(benchmark::kMillisecond);

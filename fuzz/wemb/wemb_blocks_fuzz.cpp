@@ -13,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     port.Send({data, size});
     std::vector<uint8_t> received(velmora::kWembPictureDataLimit);
     size_t count = 0;
-    velmora::WembReceive(port, received, [](int) { return true; }, &count);
+    velmora::WembReceive(
+        port, received, [](int) { return true; }, &count);
     return 0;
 }

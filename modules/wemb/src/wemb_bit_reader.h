@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace velmora {
 
@@ -40,7 +41,19 @@ class WembBitReader {
     bool Overrun() const { return consumed_ > size_ * 8; }
 
   private:
+    // Whole bytes up to at least 57 bits held: eight at a time inside the
+    // data, one at a time near its end.
     void Refill() {
+        if (next_ + 8 <= size_) {
+            uint64_t word;
+            std::memcpy(&word, data_ + next_, 8);
+            word = __builtin_bswap64(word);
+            const int bytes = (63 - held_) / 8;
+            bits_ |= (word >> held_) & ~(~uint64_t{0} >> (held_ + bytes * 8));
+            next_ += static_cast<size_t>(bytes);
+            held_ += bytes * 8;
+            return;
+        }
         while (held_ <= 56) {
             const uint64_t byte = next_ < size_ ? data_[next_] : 0;
             ++next_;

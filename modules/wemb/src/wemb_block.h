@@ -14,12 +14,17 @@ namespace velmora {
 
 // Coefficients in natural order, already dequantised, and which columns
 // hold any of them (bit p for column p), so the transform can skip the rest.
+// `set` lists the further coefficients written, so that clearing the block
+// for the next one touches only those; reuse one block for a plane.
 struct WembCoefficients {
-    std::array<int32_t, 64> values;
-    uint8_t usedColumns;
+    std::array<int32_t, 64> values{};
+    uint8_t usedColumns = 0;
+    int setCount = 0;
+    std::array<uint8_t, 63> set;
 };
 
-// Decodes the next block. `predictor` carries the first coefficient from
+// Decodes the next block into `block` (a fresh one or the last block
+// decoded). `predictor` carries the first coefficient from
 // block to block. False when a code matches no table entry or a run passes
 // the last position.
 bool WembDecodeBlock(WembBitReader& reader, const WembCodeTables& codes,
@@ -30,8 +35,9 @@ bool WembDecodeBlock(WembBitReader& reader, const WembCodeTables& codes,
 // 4096 × √2 × cos((2x + 1)uπ / 16); indexed [u][x].
 const std::array<std::array<int32_t, 8>, 8>& WembTransformTable();
 
-// Samples -128..127, row by row.
-void WembInverseTransform(const WembCoefficients& block, std::array<int8_t, 64>* samples);
+// Stores the 8 × 8 samples (-128..127) plus `offset` as bytes at `out`,
+// `stride` bytes per row.
+void WembInverseTransform(const WembCoefficients& block, uint8_t* out, int stride, int offset);
 
 }  // namespace velmora
 

@@ -46,16 +46,14 @@ WembResult DecodePlane(WembBitReader& reader, const WembCodeTables& codes,
                        Sample* plane, const WembProgress& progress, int (*reportRow)(int)) {
     int32_t predictor = 0;
     WembCoefficients block;
-    std::array<int8_t, 64> samples;
     for (int blockRow = 0; blockRow < height / 8; ++blockRow) {
         for (int blockColumn = 0; blockColumn < width / 8; ++blockColumn) {
-            if (!WembDecodeBlock(reader, codes, quant, predictor, &block) || reader.Overrun())
-                return WembResult::kCorruptData;
-            WembInverseTransform(block, &samples);
-            Sample* origin = plane + blockRow * 8 * width + blockColumn * 8;
-            for (int i = 0; i < 8; ++i)
-                for (int j = 0; j < 8; ++j)
-                    origin[i * width + j] = static_cast<Sample>(samples[i * 8 + j] + offset);
+            const bool decoded = WembDecodeBlock(reader, codes, quant, predictor, &block);
+            if (!decoded || reader.Overrun()) return WembResult::kCorruptData;
+            // Signed colour samples are stored as their bytes.
+            auto* origin =
+                reinterpret_cast<uint8_t*>(plane) + blockRow * 8 * width + blockColumn * 8;
+            WembInverseTransform(block, origin, width, offset);
         }
         if (progress && !progress(reportRow(blockRow))) return WembResult::kCancelled;
     }

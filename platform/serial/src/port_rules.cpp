@@ -1,6 +1,7 @@
 #include "port_rules.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace velmora {
 namespace {
@@ -72,6 +73,8 @@ APIRET WaitBeforeRead(SerialPort& port, const SerialDcb& dcb, ULONG count) {
 APIRET WaitUntilQueued(Clock& clock, ULONG count, ULONG timeoutMs, ULONG* queued,
                        const std::function<APIRET(ULONG*)>& queuedNow,
                        const std::function<APIRET(uint32_t, ULONG)>& block) {
+    // Deadlines are compared as signed distances on the 32-bit counter.
+    timeoutMs = std::min<ULONG>(timeoutMs, INT32_MAX);
     const uint32_t deadline = clock.NowMs() + timeoutMs;
     for (;;) {
         if (const APIRET rc = queuedNow(queued); rc != 0) {

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <string>
 
 #include "port_rules.h"
 #include "serial_error.h"
@@ -32,6 +34,22 @@ bool IsPseudoTerminal(const struct stat& info) {
     return deviceMajor >= kPtySlaveMajorFirst && deviceMajor <= kPtySlaveMajorLast;
 }
 
+// True when sysfs names another class than tty for the device: opening some
+// devices acts on its own (a watchdog starts), so they are not opened at all.
+// Pseudo-terminal slaves are not in sysfs; they, and hosts without sysfs,
+// are checked after the open.
+bool SysfsNamesAnotherClass(const struct stat& info) {
+    const std::string link = "/sys/dev/char/" + std::to_string(major(info.st_rdev)) + ":" +
+                             std::to_string(minor(info.st_rdev)) + "/subsystem";
+    char target[PATH_MAX];
+    const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+    if (n <= 0) {
+        return false;
+    }
+    const std::string subsystem(target, static_cast<size_t>(n));
+    return subsystem.substr(subsystem.find_last_of('/') + 1) != "tty";
+}
+
 }  // namespace
 
 std::unique_ptr<SerialPort> TerminalPort::Open(const std::string& path, APIRET* error) {
@@ -48,7 +66,7 @@ std::unique_ptr<SerialPort> TerminalPort::Open(const std::string& path, APIRET* 
     if (S_ISDIR(info.st_mode)) {
         return refuse(EISDIR);
     }
-    if (!S_ISCHR(info.st_mode)) {
+    if (!S_ISCHR(info.st_mode) || SysfsNamesAnotherClass(info)) {
         return refuse(ENOTTY);
     }
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

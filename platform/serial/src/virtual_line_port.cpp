@@ -1,6 +1,5 @@
 #include "virtual_line_port.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -42,14 +41,15 @@ std::unique_ptr<SerialPort> VirtualLinePort::Connect(const std::string& socketPa
         return nullptr;
     }
     std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Non-blocking, so that a simulator whose queue of hosts is full is
+    // reported busy instead of holding the open.
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         *error = SerialErrorFromErrno(errno);
         return nullptr;
     }
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) {
-        const int saved = errno;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        const int saved = errno == EAGAIN ? EBUSY : errno;
         close(fd);
         errno = saved;
         *error = SerialErrorFromErrno(saved);

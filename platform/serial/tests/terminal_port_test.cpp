@@ -119,6 +119,19 @@ TEST_F(TerminalPortTest, WritesReachTheLine) {
     EXPECT_EQ(pty_.CameraReceives(), "ENQ\x05");
 }
 
+TEST_F(TerminalPortTest, WriteThatTheLineCannotTakeReportsTheCountTaken) {
+    SerialDcb dcb{};
+    ASSERT_EQ(port_->QueryDcb(&dcb), 0u);
+    dcb.writeTimeout = 5;  // 50 ms
+    ASSERT_EQ(port_->SetDcb(dcb), 0u);
+    // The camera reads nothing, so the terminal's buffers fill up.
+    const std::string block(1 << 20, 'w');
+    ULONG written = 0;
+    ASSERT_EQ(port_->Write(block.data(), static_cast<ULONG>(block.size()), &written), 0u);
+    EXPECT_GT(written, 0u);
+    EXPECT_LT(written, block.size());
+}
+
 TEST_F(TerminalPortTest, HungUpLineIsAnErrorNotASpin) {
     close(pty_.master);
     close(pty_.slave);

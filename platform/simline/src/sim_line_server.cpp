@@ -17,6 +17,9 @@
 namespace velmora {
 namespace {
 
+// Hosts that may wait for Accept (a link's probe open and its real open).
+constexpr int kPendingHosts = 4;
+
 std::string ErrorText(const std::string& what, int error) {
     return what + ": " + std::strerror(error);
 }
@@ -147,7 +150,7 @@ std::unique_ptr<SimLineServer> SimLineServer::ListenSocket(const std::string& so
         return nullptr;
     }
     if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        listen(fd, 1) != 0 || lstat(socketPath.c_str(), &info) != 0) {
+        listen(fd, kPendingHosts) != 0 || lstat(socketPath.c_str(), &info) != 0) {
         *error = ErrorText("listening on " + socketPath, errno);
         close(fd);
         return nullptr;

@@ -106,6 +106,37 @@ TEST_F(VirtualLineTest, ModemMasksTakeBothForms) {
     }
 }
 
+TEST_F(VirtualLineTest, ReadingNoDataWaitsForTheNextEvent) {
+    Connect(Transport::kVirtualLine);
+    uint8_t byte;
+    size_t got = 0;
+    SimLineEvent event;
+    EXPECT_EQ(line_->Read(&byte, 0, 50, &got, &event), SimLineStatus::kTimedOut);
+    ASSERT_EQ(port_->SetBreak(true), 0u);
+    ASSERT_EQ(line_->Read(&byte, 0, 1000, &got, &event), SimLineStatus::kEvent);
+    EXPECT_EQ(event.kind, SimLineEventKind::kBreakOn);
+    EXPECT_TRUE(line_->HostBreak());
+    // Data ahead of an event holds it back.
+    HostWrites("z");
+    ASSERT_EQ(port_->SetBreak(false), 0u);
+    EXPECT_EQ(line_->Read(&byte, 0, 50, &got, &event), SimLineStatus::kTimedOut);
+    EXPECT_EQ(line_->Read(&byte, 1, 50, &got, &event), SimLineStatus::kOk);
+    EXPECT_EQ(line_->Read(&byte, 0, 50, &got, &event), SimLineStatus::kEvent);
+    EXPECT_EQ(event.kind, SimLineEventKind::kBreakOff);
+}
+
+TEST_F(VirtualLineTest, HostRateFollowsTheReadPosition) {
+    Connect(Transport::kVirtualLine);
+    HostWrites("a");
+    ASSERT_EQ(port_->SetBitRate(38400), 0u);
+    HostWrites("b");
+    EXPECT_EQ(line_->LatestHostRate(), 38400u);
+    EXPECT_EQ(CameraReceives(1), "a");
+    EXPECT_EQ(line_->HostRate(), 9600u);  // "a" went out before the change
+    EXPECT_EQ(CameraReceives(1), "b");
+    EXPECT_EQ(line_->HostRate(), 38400u);
+}
+
 TEST_F(VirtualLineTest, RefusedRequestsSendNothing) {
     Connect(Transport::kVirtualLine);
     ASSERT_EQ(port_->SetBitRate(38400), 0u);

@@ -55,6 +55,7 @@ APIRET ScriptedPort::SetLineControl(uint8_t dataBits, uint8_t parity, uint8_t st
 
 APIRET ScriptedPort::SetBreak(bool on) {
     breakOn = on;
+    if (on) ++breaksRaised;
     events.push_back(on ? "break on" : "break off");
     return 0;
 }

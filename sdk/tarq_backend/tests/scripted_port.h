@@ -36,6 +36,7 @@ class ScriptedPort final : public SerialPort {
     uint32_t reportedHighestRate = 230400;  // what QueryBitRates tells (0: unknown)
     uint16_t transmitQueueCount = 0;        // bytes the transmit queue reports
     bool breakOn = false;
+    int breaksRaised = 0;
 
     size_t QueuedInput() const { return input_.size(); }
 

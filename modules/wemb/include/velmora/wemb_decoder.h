@@ -29,6 +29,7 @@ WembResult WembDecodeThumbnail(std::span<const uint8_t> data, std::span<uint8_t>
 struct WembBgr {
     uint8_t blue, green, red;
 };
+// `y` 0..255, `cb` and `cr` -128..127.
 WembBgr WembColour(int y, int cb, int cr);
 
 }  // namespace velmora
