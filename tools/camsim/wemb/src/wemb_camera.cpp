@@ -47,7 +47,7 @@ WembCamera::WembCamera(CameraLine& line, const WembImaging& imaging, const Pictu
 
 bool WembCamera::Populate(std::string* error) {
     for (unsigned i = 0; i < pictureCount_; ++i) {
-        const RgbImage picture = content_.Picture(i, kWembSimPictureWidth, kWembSimPictureHeight);
+        const RgbImage& picture = content_.Picture(i, kWembSimPictureWidth, kWembSimPictureHeight);
         std::optional<std::vector<uint8_t>> data = imaging_.PictureData(picture, error);
         if (!data) return false;
         std::optional<std::vector<uint8_t>> thumbnail = imaging_.ThumbnailData(picture, error);

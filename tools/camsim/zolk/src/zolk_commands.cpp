@@ -57,7 +57,7 @@ bool ZolkCamera::Shoot(std::string* error) {
         *error = "memory full";
         return false;
     }
-    const RgbImage picture = content_.Picture(viewIndex_, 768, 512);
+    const RgbImage& picture = content_.Picture(viewIndex_, 768, 512);
     std::optional<ZolkShot> shot = imaging_.Shoot(picture, error);
     if (!shot) return false;
     Picture taken;
