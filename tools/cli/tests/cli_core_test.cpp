@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "file_name_template.h"
+#include "picture_output.h"
 #include "picture_range.h"
 #include "png_encoder.h"
 #include "progress_bar.h"
@@ -107,6 +112,61 @@ TEST(PngEncoder, KeepsGreyPicturesGrey) {
     EXPECT_EQ(colorType, PNG_COLOR_TYPE_GRAY);
     ASSERT_EQ(grey.size(), 3u);
     EXPECT_EQ(grey[2], 77);
+}
+
+}  // namespace
+
+namespace {
+
+class PictureOutputTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ =
+            std::filesystem::temp_directory_path() / ("cli-output-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::filesystem::path dir_;
+};
+
+std::vector<uint8_t> SmallBlock() {
+    std::vector<uint8_t> block(kPictureHeaderSize + PictureImageSize(4, 2, 24));
+    InitPictureHeader(block.data(), 4, 2, 24);
+    return block;
+}
+
+TEST_F(PictureOutputTest, PoliciesForExistingFiles) {
+    ASSERT_EQ(EnsureOutputDirectory((dir_ / "a/b").string()), "");
+    std::string path = OutputPath((dir_ / "a/b").string(), "vlm0001", OutputFormat::kBmp);
+    EXPECT_EQ(path, (dir_ / "a/b/vlm0001.bmp").string());
+    auto block = SmallBlock();
+    EXPECT_EQ(WritePictureBlock(path, block, OutputFormat::kBmp, ExistingFilePolicy::kRefuse).kind,
+              OutputResult::Kind::kWritten);
+    EXPECT_EQ(WritePictureBlock(path, block, OutputFormat::kBmp, ExistingFilePolicy::kRefuse).kind,
+              OutputResult::Kind::kExists);
+    EXPECT_EQ(WritePictureBlock(path, block, OutputFormat::kBmp, ExistingFilePolicy::kSkip).kind,
+              OutputResult::Kind::kSkipped);
+    EXPECT_EQ(std::filesystem::file_size(path), 78u + 24u);
+    EXPECT_EQ(
+        WritePictureBlock(path, block, OutputFormat::kBmp26, ExistingFilePolicy::kOverwrite).kind,
+        OutputResult::Kind::kWritten);
+    EXPECT_EQ(std::filesystem::file_size(path), 26u + 24u);
+}
+
+TEST_F(PictureOutputTest, MalformedBlockWritesNothing) {
+    ASSERT_EQ(EnsureOutputDirectory(dir_.string()), "");
+    auto block = SmallBlock();
+    block.pop_back();
+    std::string path = OutputPath(dir_.string(), "x", OutputFormat::kPng);
+    EXPECT_EQ(WritePictureBlock(path, block, OutputFormat::kPng, ExistingFilePolicy::kRefuse).kind,
+              OutputResult::Kind::kFailed);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(PictureOutputTest, DirectoryThatIsAFileIsReported) {
+    std::filesystem::create_directories(dir_);
+    std::ofstream((dir_ / "file").string()) << "x";
+    EXPECT_NE(EnsureOutputDirectory((dir_ / "file").string()), "");
 }
 
 }  // namespace

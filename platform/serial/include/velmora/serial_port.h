@@ -70,6 +70,8 @@ class SerialPort {
     // 0x4B on, 0x45 off.
     virtual APIRET SetBreak(bool on) = 0;
     // 0x46: lines in `onMask` raised, in `offMask` dropped (kSerialModem…).
+    // An off-mask with other bits set is the host's form, whose 0 bits drop
+    // lines (0xFD: RTS off).
     virtual APIRET SetModemLines(uint8_t onMask, uint8_t offMask) = 0;
     virtual APIRET QueryDcb(SerialDcb* dcb) = 0;
     virtual APIRET SetDcb(const SerialDcb& dcb) = 0;
