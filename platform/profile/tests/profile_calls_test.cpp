@@ -3,12 +3,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "gtest/gtest.h"
 #include "velmora/profile.h"
@@ -153,6 +156,30 @@ TEST_F(ProfileCalls, SeesWritesOfAnotherHandleAndKeepsThem) {
     EXPECT_EQ(QueryData(hini_, "Library", nullptr), "Halvex Zolk\0Halvex Tarq\0\0"s);
     EXPECT_EQ(QueryData(other, "Last", "Library"), "Halvex Tarq\0"s);
     PrfCloseProfile(other);
+}
+
+TEST_F(ProfileCalls, TakesWritesFromManyThreads) {
+    // Picture windows write their positions from their own threads, some
+    // through the shared handle, some through handles of their own.
+    constexpr int kThreads = 4;
+    constexpr int kKeysEach = 25;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([this, t] {
+            HINI own = t % 2 == 0 ? hini_ : PrfOpenProfile(0, path_.c_str());
+            for (int k = 0; k < kKeysEach; ++k) {
+                std::string key = std::to_string(t) + "-" + std::to_string(k);
+                EXPECT_TRUE(PrfWriteProfileData(own, "NormalPict", key.c_str(), &k, sizeof k));
+            }
+            if (own != hini_) PrfCloseProfile(own);
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    ULONG size = 0;
+    ASSERT_TRUE(PrfQueryProfileSize(hini_, "NormalPict", nullptr, &size));
+    std::string list(size, '\0');
+    PrfQueryProfileData(hini_, "NormalPict", nullptr, list.data(), &size);
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\0'), kThreads * kKeysEach + 1);
 }
 
 // Handle 0 stands for a settings file that could not be opened.
