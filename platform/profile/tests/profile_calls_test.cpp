@@ -252,6 +252,20 @@ TEST(PrfOpenProfile, OpensRelativeToTheCurrentDirectoryAndKeepsToThatFile) {
     PrfCloseProfile(hini);
 }
 
+TEST(PrfOpenProfile, WritesALinkedFileWhereItLives) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "shared");
+    std::string target = dir / "shared/settings.ini";
+    std::ofstream(target) << "[Last]\nPort = int32 1\n";
+    std::filesystem::create_symlink(target, dir / "velmora.ini");
+    HINI hini = PrfOpenProfile(0, (dir / "velmora.ini").c_str());
+    ASSERT_NE(hini, 0u);
+    EXPECT_TRUE(PrfWriteProfileString(hini, "Last", "Library", "Halvex Tarq"));
+    PrfCloseProfile(hini);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "velmora.ini"));
+    EXPECT_NE(Contents(target).find("Library = \"Halvex Tarq\""), std::string::npos);
+}
+
 class FailingWrites : public ::testing::Test {
   protected:
     void SetUp() override {
