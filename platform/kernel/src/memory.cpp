@@ -130,7 +130,7 @@ APIRET DosQueryMem(PVOID pb, PULONG pcb, PULONG pFlag) {
     bool found = false;
     ULONG rights = 0;
     uintptr_t reach = address;  // end of the run of equal rights that starts at pb
-    while (reach - address < *pcb && maps.Next(m)) {
+    while ((!found || reach - address < *pcb) && maps.Next(m)) {
         if (!found) {
             if (m.end <= address) continue;
             if (m.start > address) break;  // in a hole between mappings
