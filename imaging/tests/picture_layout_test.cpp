@@ -3,7 +3,7 @@
 #include <random>
 #include <vector>
 
-#include "fixed_tables.h"
+#include "tarqip/fixed_tables.h"
 #include "picture_decoder.h"
 
 namespace tarqip {
