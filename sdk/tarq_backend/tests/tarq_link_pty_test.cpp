@@ -80,5 +80,18 @@ TEST_F(TarqLinkPtyTest, CommandIsAcknowledgedAndCompleted) {
     camera.join();
 }
 
+TEST(TarqLinkOpenTest, MissingDeviceIsADeviceErrorWithNoBuffersLeft) {
+    setenv("VELMORA_COM3", "/dev/velmora-no-such-port", 1);
+    SetPortOpener(SerialOpen);
+    TarqLink link;
+    EXPECT_EQ(TarqLinkOpen(link, 3), kTarqDevice);
+    EXPECT_FALSE(link.port);
+    EXPECT_FALSE(link.transmit);
+    EXPECT_FALSE(link.receive);
+    EXPECT_NE(access("/dev/velmora-no-such-port", F_OK), 0);  // nothing was created
+    SetPortOpener(nullptr);
+    unsetenv("VELMORA_COM3");
+}
+
 }  // namespace
 }  // namespace velmora::tarq
