@@ -211,6 +211,15 @@ VELMORA_EXPORT BOOL WinEnableControl(HWND hwndDlg, ULONG idItem, BOOL fEnable) {
     return WinEnableWindow(WinWindowFromID(hwndDlg, idItem), fEnable);
 }
 
+VELMORA_EXPORT USHORT WinCheckButton(HWND hwndDlg, ULONG idItem, USHORT usCheckState) {
+    return SHORT1FROMMR(
+        WinSendDlgItemMsg(hwndDlg, idItem, BM_SETCHECK, MPFROMSHORT(usCheckState), 0));
+}
+
+VELMORA_EXPORT USHORT WinQueryButtonCheckstate(HWND hwndDlg, ULONG idItem) {
+    return SHORT1FROMMR(WinSendDlgItemMsg(hwndDlg, idItem, BM_QUERYCHECK, 0, 0));
+}
+
 VELMORA_EXPORT BOOL WinMapDlgPoints(HWND /*hwndDlg*/, PPOINTL prgwptl, ULONG cwpt,
                                     BOOL fCalcWindowCoords) {
     if (prgwptl == nullptr) return FALSE;

@@ -35,7 +35,8 @@ struct ClassTable {
             {WC_SCROLLBAR, ScrollBarProc},   {WC_MENU, MenuProc},
         };
         for (const auto& entry : builtIn) {
-            classes.push_back({"", AtomOf(entry.atom), entry.proc, CS_PUBLIC, 0});
+            // Every built-in window has the one word QWL_USER for its user.
+            classes.push_back({"", AtomOf(entry.atom), entry.proc, CS_PUBLIC, 4});
         }
     }
 };

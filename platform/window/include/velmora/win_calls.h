@@ -122,10 +122,8 @@ VELMORA_EXPORT BOOL WinCloseClipbrd(HAB hab);
 /* System values of the desktop. */
 VELMORA_EXPORT LONG WinQuerySysValue(HWND hwndDesktop, LONG iSysValue);
 
-/* Dialog-item shorthands, as macros over the calls above. */
-#define WinCheckButton(hwndDlg, id, usCheckState) \
-    ((USHORT)WinSendDlgItemMsg(hwndDlg, id, BM_SETCHECK, MPFROMSHORT(usCheckState), 0))
-#define WinQueryButtonCheckstate(hwndDlg, id) \
-    ((USHORT)WinSendDlgItemMsg(hwndDlg, id, BM_QUERYCHECK, 0, 0))
+/* Dialog-item shorthands for buttons. */
+VELMORA_EXPORT USHORT WinCheckButton(HWND hwndDlg, ULONG idItem, USHORT usCheckState);
+VELMORA_EXPORT USHORT WinQueryButtonCheckstate(HWND hwndDlg, ULONG idItem);
 
 #endif

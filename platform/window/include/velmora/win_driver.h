@@ -13,6 +13,9 @@
 #include <string_view>
 #include <vector>
 
+// The driver is C++ and exported as a whole from the shared library.
+#pragma GCC visibility push(default)
+
 namespace velmora::win::driver {
 
 void SetDesktopSize(LONG width, LONG height);
@@ -146,3 +149,5 @@ std::vector<ShownDialog> DialogsRun();
 void Reset();
 
 }  // namespace velmora::win::driver
+
+#pragma GCC visibility pop
