@@ -26,7 +26,7 @@ bool OnWindowThread(HWND hwnd, const std::function<bool()>& act) {
     if (OnOwnThread(hwnd)) return act();
     bool result = false;
     std::function<void()> run = [&] { result = act(); };
-    WinSendMsg(hwnd, kRunOnWindowThread, MPFROMP(&run), 0);
+    WinSendMsg(hwnd, kRunOnWindowThread, MPFROMP(&run), RunOnWindowThreadKey());
     return result;
 }
 

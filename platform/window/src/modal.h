@@ -13,7 +13,9 @@ namespace velmora::win {
 // `whenIdle` runs each time the queue is empty and `done` is still false.
 bool RunModalLoop(const std::function<bool()>& done, const std::function<void()>& whenIdle);
 
-// Private message that runs a function on a window's own thread.
+// Private message that runs a function (mp1) on a window's own thread; mp2
+// must be RunOnWindowThreadKey(), so that no stray message can pass for it.
 inline constexpr ULONG kRunOnWindowThread = 0x0FF0;
+MPARAM RunOnWindowThreadKey();
 
 }  // namespace velmora::win

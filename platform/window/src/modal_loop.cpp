@@ -3,6 +3,11 @@
 
 namespace velmora::win {
 
+MPARAM RunOnWindowThreadKey() {
+    static const char key = 0;
+    return MPFROMP(&key);
+}
+
 bool RunModalLoop(const std::function<bool()>& done, const std::function<void()>& whenIdle) {
     HAB hab = CurrentThread()->hab;
     QMSG message;

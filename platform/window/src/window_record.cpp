@@ -96,7 +96,7 @@ std::vector<HWND> WindowsOfThread(const ThreadState* thread) {
 }
 
 MRESULT CallWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    if (msg == kRunOnWindowThread) {
+    if (msg == kRunOnWindowThread && mp2 == RunOnWindowThreadKey()) {
         (*reinterpret_cast<const std::function<void()>*>(mp1))();
         return 0;
     }
