@@ -1,0 +1,77 @@
+#include "code_tables.h"
+
+namespace tarqip {
+
+namespace {
+
+constexpr int kResidualSizes[8] = {3, 2, 4, 4, 4, 8, 8, 8};
+constexpr int8_t kBlockTypesAfterFlat[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+constexpr int8_t kBlockTypes[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+
+// 00 = 0, 01 = 1, 100 = 2, 101 = 3, 1100 = 4, 1101 = 5, 11100 = 6, 11101 = 7, 1111 = 8
+void BuildRunTable(CodeTable& table) {
+    static constexpr struct {
+        int bits, length, symbol;
+    } kCodes[] = {{0b00, 2, 0},   {0b01, 2, 1},    {0b100, 3, 2},   {0b101, 3, 3}, {0b1100, 4, 4},
+                  {0b1101, 4, 5}, {0b11100, 5, 6}, {0b11101, 5, 7}, {0b1111, 4, 8}};
+    for (const auto& code : kCodes) {
+        int first = code.bits << (8 - code.length);
+        for (int i = 0; i < (1 << (8 - code.length)); ++i)
+            table[first + i] = {static_cast<int16_t>(code.length),
+                                static_cast<int16_t>(code.symbol)};
+    }
+}
+
+// Raw samples of n bits: the top n bits of the next byte, centred in their step.
+// Widths above 16 are read as 16 bits; widths below 1 read nothing.
+void BuildRawTable(CodeTable& table, int width) {
+    width = width < 0 ? 0 : width > 16 ? 16 : width;
+    int mask = width <= 0 ? 0 : width >= 8 ? 0xFF : (0xFF << (8 - width)) & 0xFF;
+    int centre = width <= 0 ? 128 : width >= 8 ? 0 : 128 >> width;
+    for (int b = 0; b < 256; ++b)
+        table[b] = {static_cast<int16_t>(width), static_cast<int16_t>((b & mask) + centre)};
+}
+
+}  // namespace
+
+int ResidualTableOffset(int t) {
+    int offset = 0;
+    for (int i = 0; i < t; ++i) offset += kResidualSizes[i];
+    return offset;
+}
+
+int ResidualTableSize(int t) {
+    return kResidualSizes[t];
+}
+
+void BuildPrefixTable(CodeTable& table, const int8_t* lengths, const int8_t* symbols, int count) {
+    int code = 0;
+    for (int length = 1; length <= 8; ++length) {
+        code *= 2;
+        for (int j = 0; j < count; ++j) {
+            if (lengths[j] != length) continue;
+            if (code < (1 << length)) {
+                int first = code << (8 - length);
+                for (int i = 0; i < (1 << (8 - length)); ++i)
+                    table[first + i] = {static_cast<int16_t>(length), symbols[j]};
+            }
+            ++code;
+        }
+    }
+}
+
+void BuildCodeTables(CodeTables& tables, const IpCompressionTable& compression) {
+    BuildPrefixTable(tables.blockType[0], compression.blockTypeLengths0, kBlockTypesAfterFlat, 8);
+    for (int t = 1; t <= 8; ++t)
+        BuildPrefixTable(tables.blockType[t], compression.blockTypeLengths[t - 1], kBlockTypes, 9);
+    for (int t = 0; t < 8; ++t) {
+        int offset = ResidualTableOffset(t);
+        BuildPrefixTable(tables.residual[t], compression.residualLengths + offset,
+                         compression.residualSymbols + offset, kResidualSizes[t]);
+    }
+    BuildRawTable(tables.raw, compression.rawWidth);
+    BuildRunTable(tables.run);
+    for (int b = 0; b < 256; ++b) tables.quantiser[b] = {6, static_cast<int16_t>(b >> 2)};
+}
+
+}  // namespace tarqip

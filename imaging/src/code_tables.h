@@ -1,0 +1,40 @@
+// The prefix-code lookup tables of the compressed picture stream: one entry
+// per value of the next 8 stream bits, giving the code's length and symbol.
+#ifndef TARQIP_CODE_TABLES_H
+#define TARQIP_CODE_TABLES_H
+
+#include <cstdint>
+
+#include "tarqip.h"
+
+namespace tarqip {
+
+struct CodeEntry {
+    int16_t length;
+    int16_t symbol;
+};
+
+using CodeTable = CodeEntry[256];
+
+struct CodeTables {
+    CodeTable blockType[9];  // [t]: the type of the block after one of type t (0: flat or run)
+    CodeTable residual[8];   // [0]: run blocks, [t]: blocks of type t
+    CodeTable raw;
+    CodeTable run;
+    CodeTable quantiser;
+};
+
+// Canonical code from lengths and symbols (most significant bit first);
+// entries no code covers keep what they held.
+void BuildPrefixTable(CodeTable& table, const int8_t* lengths, const int8_t* symbols, int count);
+
+// Rebuilds every table from a compression table.
+void BuildCodeTables(CodeTables& tables, const IpCompressionTable& compression);
+
+// Where the symbols and lengths of residual table t start in the record.
+int ResidualTableOffset(int t);
+int ResidualTableSize(int t);
+
+}  // namespace tarqip
+
+#endif

@@ -1,0 +1,69 @@
+// Layout of the caller's 29000-byte context block.
+#ifndef TARQIP_IPM_STATE_H
+#define TARQIP_IPM_STATE_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "code_tables.h"
+#include "tarqip.h"
+
+namespace tarqip {
+
+// Tables the context points to; allocated as one block by IpInitIPM.
+struct ColourTables {
+    int16_t colour[3][3][256];  // [output channel][input channel][sample]
+    int16_t linearisation[256];
+    uint8_t tone[1025];
+    double displayMatrix[3][3];
+    IpCameraColorMatrix cameraMatrix;
+    int8_t coring[257];
+};
+
+// The two conversion work buffers and the picture they hold.
+struct ConversionState {
+    uint8_t* mosaic;  // R + 4 rows of C + 4 samples, two rows and columns of zeros around
+    size_t mosaicCapacity;
+    uint8_t* rows;  // interpolation window
+    size_t rowsCapacity;
+    uint32_t pictureOpen;
+    uint16_t mosaicRows, mosaicColumns;
+    uint32_t orientation;
+    int32_t greenRowTags[8];  // which mosaic rows the window holds
+    int32_t rowColourTags[4];
+};
+
+struct IpmState {
+    char signature[4];
+    uint32_t displayChanged;
+    uint32_t matrixChanged;
+    uint32_t displayIsDefault;
+    uint32_t matrixIsDefault;
+    ColourTables* tables;
+    int16_t offsets[3];
+    IpDisplayCharacteristics display;
+    IpCompressionTable compression;
+    uint8_t baseTone[1024];
+    CodeTables codes;
+    ConversionState conversion;
+};
+
+static_assert(sizeof(IpmState) <= sizeof(IpContext), "the context fits the caller's block");
+
+inline IpmState* StateOf(IpContext* context) {
+    return reinterpret_cast<IpmState*>(context);
+}
+
+// Null or misaligned context: IP_BAD_ARGUMENT; no "IPM ": IP_NOT_INITIALISED.
+IpResult CheckContext(IpContext* context);
+
+// Gives back the mosaic and the interpolation window.
+void ReleaseConversionBuffers(IpmState* state);
+
+// Allocation of zeroed work memory; null on failure.
+void* AllocateZeroed(size_t bytes);
+void Release(void* block);
+
+}  // namespace tarqip
+
+#endif

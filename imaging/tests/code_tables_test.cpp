@@ -1,0 +1,82 @@
+#include "code_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "fixed_tables.h"
+
+namespace tarqip {
+namespace {
+
+struct Listed {
+    int table;
+    std::vector<int> symbols;  // in code order, each of the given length
+    std::vector<int> lengths;
+};
+
+// The default table's residual codes as the decoder's documentation lists
+// them: a cross-check of the compression-table bytes and the builder.
+TEST(CodeTables, DefaultResidualCodesInCanonicalOrder) {
+    const Listed listed[] = {
+        {0, {0, 2, -2}, {1, 2, 2}},          {1, {-3, 3}, {1, 1}},
+        {2, {-17, -5, 5, 17}, {2, 2, 2, 2}}, {3, {-7, 2, 9, 18}, {2, 2, 2, 2}},
+        {4, {-18, -9, -2, 7}, {2, 2, 2, 2}},
+    };
+    CodeTables tables = {};
+    BuildCodeTables(tables, kDefaultCompressionTable);
+    for (const auto& l : listed) {
+        int index = 0;
+        for (size_t i = 0; i < l.symbols.size(); ++i) {
+            const CodeEntry& e = tables.residual[l.table][index];
+            EXPECT_EQ(e.symbol, l.symbols[i]) << "table " << l.table << " code " << i;
+            EXPECT_EQ(e.length, l.lengths[i]) << "table " << l.table << " code " << i;
+            index += 256 >> l.lengths[i];
+        }
+        EXPECT_EQ(index, 256) << "table " << l.table << " is complete";
+    }
+    // Tables 5..7: eight symbols with these lengths.
+    const std::vector<int> lengths[3] = {
+        {5, 3, 2, 3, 3, 2, 4, 5}, {6, 4, 2, 2, 2, 3, 5, 6}, {6, 5, 3, 2, 2, 2, 4, 6}};
+    for (int t = 5; t <= 7; ++t)
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(kDefaultCompressionTable.residualLengths[ResidualTableOffset(t) + i],
+                      lengths[t - 5][i]);
+    EXPECT_EQ(kDefaultCompressionTable.rawWidth, 5);
+}
+
+TEST(CodeTables, UncoveredEntriesKeepTheirContent) {
+    CodeTable table;
+    for (auto& e : table) e = {7, 99};
+    const int8_t lengths[2] = {2, 0};  // one 2-bit code, one without a code
+    const int8_t symbols[2] = {-4, 5};
+    BuildPrefixTable(table, lengths, symbols, 2);
+    for (int i = 0; i < 64; ++i) EXPECT_EQ(table[i].symbol, -4);
+    EXPECT_EQ(table[64].length, 7);
+    EXPECT_EQ(table[255].symbol, 99);
+}
+
+TEST(CodeTables, RawAndRunTables) {
+    IpCompressionTable compression = kDefaultCompressionTable;
+    CodeTables tables = {};
+    BuildCodeTables(tables, compression);
+    EXPECT_EQ(tables.raw[0xFF].symbol, 248 + 4);
+    EXPECT_EQ(tables.raw[0x07].symbol, 4);
+    EXPECT_EQ(tables.raw[0x07].length, 5);
+    compression.rawWidth = 8;
+    BuildCodeTables(tables, compression);
+    for (int b : {0, 1, 128, 255}) EXPECT_EQ(tables.raw[b].symbol, b);
+
+    const struct {
+        int prefix, length, symbol;
+    } runs[] = {{0b00, 2, 0},   {0b01, 2, 1},    {0b100, 3, 2},   {0b101, 3, 3}, {0b1100, 4, 4},
+                {0b1101, 4, 5}, {0b11100, 5, 6}, {0b11101, 5, 7}, {0b1111, 4, 8}};
+    for (const auto& r : runs) {
+        const CodeEntry& e = tables.run[r.prefix << (8 - r.length)];
+        EXPECT_EQ(e.symbol, r.symbol);
+        EXPECT_EQ(e.length, r.length);
+    }
+}
+
+}  // namespace
+}  // namespace tarqip
