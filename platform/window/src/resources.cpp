@@ -1,12 +1,10 @@
 #include "resources.h"
 
 #include <dlfcn.h>
-#include <limits.h>
-#include <stdlib.h>
 #include <sys/auxv.h>
+#include <velmora/kernel.h>
 
 #include <mutex>
-#include <string>
 #include <vector>
 
 #include "text.h"
@@ -17,23 +15,16 @@ namespace {
 struct Registration {
     const RESOURCESET* set;
     const void* objectBase;  // load address of the program or shared object
-    std::string objectPath;  // its real path, to match module names
 };
 
 struct ResourceTable {
     std::mutex mutex;
     std::vector<Registration> registrations;
-    PFNQUERYMODULENAME queryModuleName = nullptr;
 };
 
 ResourceTable& Resources() {
     static ResourceTable table;
     return table;
-}
-
-std::string RealPath(const char* path) {
-    char resolved[PATH_MAX];
-    return path != nullptr && realpath(path, resolved) != nullptr ? resolved : "";
 }
 
 const void* ProgramBase() {
@@ -42,27 +33,22 @@ const void* ProgramBase() {
     return dladdr(headers, &info) != 0 ? info.dli_fbase : nullptr;
 }
 
-// The object that module handle `hmod` names: base address for 0, else the
-// file that the kernel's module-name query gives.
+// Visits the resource sets of a module until `visit` answers true: the
+// program's own for handle 0, else the one the module exports.
 template <typename Visit>
 void ForEachSetOf(HMODULE hmod, Visit visit) {
+    if (hmod != 0) {
+        PFN export_ = nullptr;
+        if (DosQueryProcAddr(hmod, 0, VELMORA_RESOURCES_EXPORT, &export_) != 0) return;
+        const RESOURCESET* set = reinterpret_cast<PFNRESOURCES>(export_)();
+        if (set != nullptr) visit(*set);
+        return;
+    }
     auto& table = Resources();
     std::lock_guard lock(table.mutex);
-    std::string path;
-    if (hmod != 0) {
-        char name[PATH_MAX] = {};
-        if (table.queryModuleName == nullptr ||
-            table.queryModuleName(hmod, sizeof name, reinterpret_cast<PCHAR>(name)) != 0) {
-            return;
-        }
-        name[sizeof name - 1] = '\0';
-        path = RealPath(name);
-        if (path.empty()) return;
-    }
-    const void* programBase = hmod == 0 ? ProgramBase() : nullptr;
+    const void* programBase = ProgramBase();
     for (const auto& entry : table.registrations) {
-        bool ofModule = hmod == 0 ? entry.objectBase == programBase : entry.objectPath == path;
-        if (ofModule && visit(*entry.set)) return;
+        if (entry.objectBase == programBase && visit(*entry.set)) return;
     }
 }
 
@@ -117,7 +103,7 @@ VELMORA_EXPORT BOOL WinRegisterResources(const RESOURCESET* pSet) {
     if (pSet == nullptr || dladdr(pSet, &info) == 0) return FALSE;
     auto& table = Resources();
     std::lock_guard lock(table.mutex);
-    table.registrations.push_back({pSet, info.dli_fbase, RealPath(info.dli_fname)});
+    table.registrations.push_back({pSet, info.dli_fbase});
     return TRUE;
 }
 
@@ -128,12 +114,6 @@ VELMORA_EXPORT BOOL WinUnregisterResources(const RESOURCESET* pSet) {
                          [&](const Registration& entry) { return entry.set == pSet; }) > 0
                ? TRUE
                : FALSE;
-}
-
-VELMORA_EXPORT VOID WinSetModuleNameQuery(PFNQUERYMODULENAME pfn) {
-    auto& table = Resources();
-    std::lock_guard lock(table.mutex);
-    table.queryModuleName = pfn;
 }
 
 VELMORA_EXPORT LONG WinLoadString(HAB /*hab*/, HMODULE hmod, ULONG id, LONG cchMax, PSZ pchBuffer) {

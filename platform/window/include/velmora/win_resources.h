@@ -82,26 +82,28 @@ typedef struct _RESOURCESET {
     ULONG cStrings;
 } RESOURCESET;
 
-/* Called by VELMORA_RESOURCES when the program starts or the plug-in is
- * loaded, and again when it is unloaded. The set belongs to the shared
- * object (or program) whose memory holds it. */
+/* Called by VELMORA_RESOURCES when the program starts (or a plug-in is
+ * loaded) and again when it ends; module handle 0 finds the program's sets. */
 VELMORA_EXPORT BOOL WinRegisterResources(const RESOURCESET* pSet);
 VELMORA_EXPORT BOOL WinUnregisterResources(const RESOURCESET* pSet);
 
-/* How a module handle becomes a file: the kernel's module-name query (the
- * same signature). Module handle 0 needs none. */
-typedef APIRET (*PFNQUERYMODULENAME)(HMODULE hmod, ULONG cbName, PCHAR pch);
-VELMORA_EXPORT VOID WinSetModuleNameQuery(PFNQUERYMODULENAME pfn);
+/* A plug-in's resources are found through this export, resolved by name
+ * (DosQueryProcAddr) on the module handle. */
+#define VELMORA_RESOURCES_EXPORT "VelmoraResources"
+typedef const RESOURCESET* (*PFNRESOURCES)(void);
 
 #define VELMORA_ROWS(array) (array), (ULONG)(sizeof(array) / sizeof((array)[0]))
 
 #ifdef __cplusplus
-#define VELMORA_RESOURCES(set)                                             \
-    namespace {                                                            \
-    const struct VelmoraResourceRegistration {                             \
-        VelmoraResourceRegistration() { WinRegisterResources(&(set)); }    \
-        ~VelmoraResourceRegistration() { WinUnregisterResources(&(set)); } \
-    } velmoraResourceRegistration;                                         \
+#define VELMORA_RESOURCES(set)                                                                    \
+    extern "C" __attribute__((visibility("default"))) const RESOURCESET* VelmoraResources(void) { \
+        return &(set);                                                                            \
+    }                                                                                             \
+    namespace {                                                                                   \
+    const struct VelmoraResourceRegistration {                                                    \
+        VelmoraResourceRegistration() { WinRegisterResources(&(set)); }                           \
+        ~VelmoraResourceRegistration() { WinUnregisterResources(&(set)); }                        \
+    } velmoraResourceRegistration;                                                                \
     }
 #endif
 
