@@ -78,7 +78,7 @@ MRESULT ComboBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             return MRFROMSHORT(index == LIT_FIRST ? data->selection : LIT_NONE);
         case LM_QUERYITEMTEXT:
             return MRFROMSHORT(CopyText(Valid(*data, index) ? data->items[index] : "",
-                                        SHORT2FROMMP(mp1), reinterpret_cast<PCHAR>(mp2)));
+                                        SHORT2FROMMP(mp1), reinterpret_cast<char*>(mp2)));
         case LM_QUERYITEMTEXTLENGTH:
             return Valid(*data, index) ? MRFROMSHORT(data->items[index].size())
                                        : MRFROMSHORT(LIT_ERROR);

@@ -203,8 +203,8 @@ VELMORA_EXPORT BOOL WinSetDlgItemText(HWND hwndDlg, ULONG idItem, PCSZ pszText) 
 
 VELMORA_EXPORT ULONG WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG cchBufferMax,
                                          PSZ pchBuffer) {
-    return static_cast<ULONG>(WinQueryWindowText(WinWindowFromID(hwndDlg, idItem), cchBufferMax,
-                                                 reinterpret_cast<PCHAR>(pchBuffer)));
+    return static_cast<ULONG>(
+        WinQueryWindowText(WinWindowFromID(hwndDlg, idItem), cchBufferMax, pchBuffer));
 }
 
 VELMORA_EXPORT BOOL WinEnableControl(HWND hwndDlg, ULONG idItem, BOOL fEnable) {

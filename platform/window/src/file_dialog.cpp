@@ -34,7 +34,7 @@ PAPSZ FileList(const std::vector<std::string>& files) {
 
 VELMORA_EXPORT HWND WinFileDlg(HWND /*hwndParent*/, HWND /*hwndOwner*/, PFILEDLG pfild) {
     if (pfild == nullptr || pfild->cbSize < sizeof(FILEDLG)) return 0;
-    auto initial = reinterpret_cast<const char*>(pfild->szFullFile);
+    const char* initial = pfild->szFullFile;
     std::string initialName(initial, strnlen(initial, CCHMAXPATH));
     std::optional<driver::FileDialogAnswer> scripted = NextFileDialogAnswer();
     driver::FileDialogAnswer answer = scripted.value_or(driver::FileDialogAnswer{false, {}});

@@ -81,7 +81,7 @@ MRESULT MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         }
         case MM_QUERYITEMTEXT: {
             MenuItem* item = FindItem(*data, SHORT1FROMMP(mp1), true);
-            auto* buffer = reinterpret_cast<PCHAR>(mp2);
+            auto* buffer = reinterpret_cast<char*>(mp2);
             return MRFROMLONG(CopyText(item ? item->text : "", SHORT2FROMMP(mp1), buffer));
         }
         case MM_SETITEMTEXT: {

@@ -137,8 +137,7 @@ MRESULT QueryPageId(const NotebookData& data, ULONG id, USHORT which) {
 MRESULT QueryText(const std::string& text, MPARAM mp2) {
     auto* booktext = reinterpret_cast<PBOOKTEXT>(mp2);
     if (booktext == nullptr) return 0;
-    return MRFROMLONG(CopyText(text, static_cast<LONG>(booktext->textLen),
-                               reinterpret_cast<PCHAR>(booktext->pString)));
+    return MRFROMLONG(CopyText(text, static_cast<LONG>(booktext->textLen), booktext->pString));
 }
 
 }  // namespace

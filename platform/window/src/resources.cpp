@@ -122,5 +122,5 @@ VELMORA_EXPORT LONG WinLoadString(HAB /*hab*/, HMODULE hmod, ULONG id, LONG cchM
         if (pchBuffer != nullptr && cchMax > 0) pchBuffer[0] = '\0';
         return 0;
     }
-    return CopyText(row->pszText, cchMax, reinterpret_cast<PCHAR>(pchBuffer));
+    return CopyText(row->pszText, cchMax, pchBuffer);
 }

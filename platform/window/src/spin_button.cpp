@@ -86,7 +86,7 @@ MRESULT SpinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             if (size == 0) {
                 if (auto* value = reinterpret_cast<LONG*>(mp1)) *value = data->value;
             } else {
-                CopyText(Shown(*data), size, reinterpret_cast<PCHAR>(mp1));
+                CopyText(Shown(*data), size, reinterpret_cast<char*>(mp1));
             }
             return MRFROMLONG(TRUE);
         }

@@ -11,11 +11,11 @@ bool IsContinuation(char byte) {
 
 }  // namespace
 
-LONG CopyText(std::string_view text, LONG cchMax, PCHAR buffer) {
+LONG CopyText(std::string_view text, LONG cchMax, char* buffer) {
     if (buffer == nullptr || cchMax <= 0) return 0;
     size_t length = std::min(text.size(), static_cast<size_t>(cchMax - 1));
     while (length > 0 && length < text.size() && IsContinuation(text[length])) --length;
-    text.copy(reinterpret_cast<char*>(buffer), length);
+    text.copy(buffer, length);
     buffer[length] = 0;
     return static_cast<LONG>(length);
 }

@@ -9,7 +9,7 @@ namespace velmora::win {
 
 // Copies as much of `text` as fits into `cchMax` bytes with a terminating
 // zero, never cutting a character in half; answers the bytes copied.
-LONG CopyText(std::string_view text, LONG cchMax, PCHAR buffer);
+LONG CopyText(std::string_view text, LONG cchMax, char* buffer);
 
 // Number of characters (not bytes) of a UTF-8 text.
 size_t CharacterCount(std::string_view text);

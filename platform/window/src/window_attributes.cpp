@@ -110,7 +110,7 @@ VELMORA_EXPORT BOOL WinSetWindowText(HWND hwnd, PCSZ pszText) {
     return TRUE;
 }
 
-VELMORA_EXPORT LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCHAR pchBuffer) {
+VELMORA_EXPORT LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PSZ pchBuffer) {
     auto lock = WindowLock();
     Window* window = FindLocked(hwnd);
     if (window == nullptr) {
@@ -126,7 +126,7 @@ VELMORA_EXPORT LONG WinQueryWindowTextLength(HWND hwnd) {
     return window ? static_cast<LONG>(window->text.size()) : 0;
 }
 
-VELMORA_EXPORT LONG WinQueryClassName(HWND hwnd, LONG cchMax, PCHAR pch) {
+VELMORA_EXPORT LONG WinQueryClassName(HWND hwnd, LONG cchMax, PSZ pch) {
     auto lock = WindowLock();
     Window* window = FindLocked(hwnd);
     if (window == nullptr || window->windowClass == nullptr) return 0;

@@ -154,21 +154,21 @@ TEST_F(DialogsTest, FileDialogReturnsTheScriptedFilesAsAList) {
     std::memset(&dialog, 0, sizeof dialog);
     dialog.cbSize = sizeof dialog;
     dialog.fl = 0x500;  // open, multiple selection
-    std::strcpy(reinterpret_cast<char*>(dialog.szFullFile), "C:/pictures/*.QPX");
+    std::strcpy(dialog.szFullFile, "C:/pictures/*.QPX");
     ASSERT_NE(WinFileDlg(HWND_DESKTOP, 1, &dialog), 0u);
     EXPECT_EQ(dialog.lReturn, DID_OK);
     ASSERT_EQ(dialog.ulFQFCount, 3u);
     EXPECT_STREQ(dialog.papszFQFilename[2], "/pictures/c.QPX");
-    EXPECT_STREQ(reinterpret_cast<char*>(dialog.szFullFile), "/pictures/a.QPX");
+    EXPECT_STREQ(dialog.szFullFile, "/pictures/a.QPX");
     EXPECT_TRUE(WinFreeFileDlgList(dialog.papszFQFilename));
 
     driver::AnswerFileDialog({true, {"/out/x.bmp", "/out/y.bmp"}});
     dialog.fl = FDS_SAVEAS_DIALOG;
-    std::strcpy(reinterpret_cast<char*>(dialog.szFullFile), "*.bmp");
+    std::strcpy(dialog.szFullFile, "*.bmp");
     WinFileDlg(HWND_DESKTOP, 1, &dialog);
     EXPECT_EQ(dialog.ulFQFCount, 1u) << "one name without multiple selection";
     EXPECT_EQ(dialog.papszFQFilename, nullptr);
-    EXPECT_STREQ(reinterpret_cast<char*>(dialog.szFullFile), "/out/x.bmp");
+    EXPECT_STREQ(dialog.szFullFile, "/out/x.bmp");
 
     WinFileDlg(HWND_DESKTOP, 1, &dialog);
     EXPECT_EQ(dialog.lReturn, DID_CANCEL) << "unscripted: cancelled";

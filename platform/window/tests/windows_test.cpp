@@ -116,7 +116,7 @@ TEST_F(WindowsTest, TextIsUtf8AndCutOnlyBetweenCharacters) {
                                   nullptr, nullptr);
     WinSetWindowText(window, "No. 枚目");  // 4 + 3 + 3 bytes
     char buffer[8];
-    EXPECT_EQ(WinQueryWindowText(window, sizeof buffer, reinterpret_cast<PCHAR>(buffer)), 7);
+    EXPECT_EQ(WinQueryWindowText(window, sizeof buffer, buffer), 7);
     EXPECT_STREQ(buffer, "No. 枚");
     EXPECT_EQ(WinQueryWindowTextLength(window), 10);
     WinDestroyWindow(window);

@@ -102,7 +102,7 @@ typedef struct _FILEDLG {
     PSZ pszIDrive;
     PAPSZ papszIDriveList;
     HMODULE hMod;
-    CHAR szFullFile[CCHMAXPATH];
+    char szFullFile[CCHMAXPATH]; /* plain char, as every text buffer here */
     PAPSZ papszFQFilename;
     ULONG ulFQFCount;
     USHORT usDlgId;
