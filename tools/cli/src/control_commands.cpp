@@ -47,7 +47,6 @@ int RunConfig(const CliOptions& options, CameraSource& camera) {
 }
 
 int RunFirmware(const CliOptions& options, CameraSource& camera) {
-    if (options.arguments.size() != 1) return Report({kExitUsage, "firmware takes one FILE"});
     if (!options.yes)
         return Report(
             {kExitUsage, "firmware replaces the camera's program; add --yes to go ahead"});
