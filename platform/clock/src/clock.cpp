@@ -7,7 +7,7 @@ namespace velmora {
 namespace {
 
 class MonotonicClock final : public Clock {
-public:
+  public:
     uint32_t NowMs() override {
         timespec ts{};
         clock_gettime(CLOCK_MONOTONIC, &ts);

@@ -10,7 +10,7 @@
 namespace velmora {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Monotonic milliseconds since an arbitrary origin.
     virtual uint32_t NowMs() = 0;
@@ -24,7 +24,7 @@ Clock& SystemClock();
 // A clock that only moves when someone sleeps on it or advances it.
 // Thread-safe, so a scripted peer on another thread may read it.
 class VirtualClock final : public Clock {
-public:
+  public:
     explicit VirtualClock(uint32_t startMs = 0) : nowMs_(startMs) {}
     uint32_t NowMs() override;
     void SleepMs(uint32_t ms) override;
@@ -32,7 +32,7 @@ public:
     // Total milliseconds slept or advanced since construction.
     uint64_t SleptMs();
 
-private:
+  private:
     std::mutex mutex_;
     uint32_t nowMs_;
     uint64_t sleptMs_ = 0;

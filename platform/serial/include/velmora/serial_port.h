@@ -50,7 +50,7 @@ constexpr uint8_t kSerialModemDtr = 0x01;
 constexpr uint8_t kSerialModemRts = 0x02;
 
 class SerialPort {
-public:
+  public:
     virtual ~SerialPort() = default;
 
     // Reads up to `count` bytes. With time-out flags 0x0E it returns at once
@@ -70,6 +70,8 @@ public:
     // 0x4B on, 0x45 off.
     virtual APIRET SetBreak(bool on) = 0;
     // 0x46: lines in `onMask` raised, in `offMask` dropped (kSerialModem…).
+    // An off-mask with other bits set is the host's form, whose 0 bits drop
+    // lines (0xFD: RTS off).
     virtual APIRET SetModemLines(uint8_t onMask, uint8_t offMask) = 0;
     virtual APIRET QueryDcb(SerialDcb* dcb) = 0;
     virtual APIRET SetDcb(const SerialDcb& dcb) = 0;

@@ -1,0 +1,92 @@
+#include "velmora/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+using velmora::AtomicWriteFile;
+using velmora::AtomicWriteMode;
+
+namespace {
+
+class AtomicFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("atomic-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    static std::string Read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static std::span<const uint8_t> Bytes(const std::string& s) {
+        return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+    }
+    size_t EntryCount() const {
+        return static_cast<size_t>(
+            std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+    }
+    fs::path dir_;
+};
+
+TEST_F(AtomicFileTest, ReplacesContentAndKeepsPermissions) {
+    auto file = dir_ / "a.bin";
+    ASSERT_TRUE(AtomicWriteFile(file, Bytes("old")).ok());
+    ::chmod(file.c_str(), 0600);
+    std::string first = "new ", second = "content";
+    std::span<const uint8_t> parts[] = {Bytes(first), Bytes(second)};
+    ASSERT_TRUE(AtomicWriteFile(file, parts).ok());
+    EXPECT_EQ(Read(file), "new content");
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(EntryCount(), 1u);
+}
+
+TEST_F(AtomicFileTest, CreateNewRefusesExistingFile) {
+    auto file = dir_ / "a.bin";
+    ASSERT_TRUE(AtomicWriteFile(file, Bytes("keep"), AtomicWriteMode::kCreateNew).ok());
+    auto result = AtomicWriteFile(file, Bytes("other"), AtomicWriteMode::kCreateNew);
+    EXPECT_EQ(result.error, EEXIST);
+    EXPECT_EQ(Read(file), "keep");
+    EXPECT_EQ(EntryCount(), 1u);
+}
+
+TEST_F(AtomicFileTest, FailedWriteLeavesOldFileAndNoTemporary) {
+    // A file-size limit makes the write fail the way a full disk does, and
+    // works for root too (directory permissions do not).
+    auto file = dir_ / "a.bin";
+    ASSERT_TRUE(AtomicWriteFile(file, Bytes("old")).ok());
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 16;
+    ::setrlimit(RLIMIT_FSIZE, &tiny);
+    auto result = AtomicWriteFile(file, Bytes(std::string(100, 'x')));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(result.error, EFBIG);
+    EXPECT_EQ(Read(file), "old");
+    EXPECT_EQ(EntryCount(), 1u);
+}
+
+TEST_F(AtomicFileTest, RefusesToReplaceADirectory) {
+    auto target = dir_ / "sub";
+    fs::create_directories(target);
+    EXPECT_FALSE(AtomicWriteFile(target, Bytes("x")).ok());
+    EXPECT_TRUE(fs::is_directory(target));
+    EXPECT_EQ(EntryCount(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+// Mapping of POSIX errors to the kernel calls' result codes, in one place.
+#ifndef VELMORA_KERNEL_HOST_ERROR_H
+#define VELMORA_KERNEL_HOST_ERROR_H
+
+#include <string>
+
+#include "velmora/kernel.h"
+
+namespace velmora::kernel {
+
+// `fallback` is the answer for errors without a closer code.
+APIRET ErrorFromErrno(int error, APIRET fallback);
+
+// For ENOENT on `path`: ERROR_PATH_NOT_FOUND if its directory is missing,
+// else `entryMissing`.
+APIRET MissingEntryError(const std::string& path, APIRET entryMissing);
+
+}  // namespace velmora::kernel
+
+#endif

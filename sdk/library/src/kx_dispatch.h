@@ -1,0 +1,26 @@
+// Which back end answers an export: the driver's camera type picks it; the
+// Zolk back end is called only for the selectors an export lists.
+#ifndef KX_DISPATCH_H
+#define KX_DISPATCH_H
+
+#include "kx_backend.h"
+#include "tarq.h"
+
+namespace velmora::sdk {
+
+enum class ZolkSelectors {
+    kAny,              // every selector
+    kConnected,        // 1 and 100
+    kConnectedOrNone,  // 0, 1 and 100
+    kNever,            // Tarq-only exports
+};
+
+// The back end for the camera, or null with *result set (KX_ERR_UNSUPPORTED).
+KxBackend* BackendFor(const KxCamera& camera, ZolkSelectors zolk, SHORT* result);
+
+// The back end of a camera type (101 Tarq, 100 Zolk), or null.
+KxBackend* BackendOfType(ULONG cameraType);
+
+}  // namespace velmora::sdk
+
+#endif

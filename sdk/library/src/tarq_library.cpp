@@ -1,0 +1,13 @@
+// What only the shared library adds to the SDK: cameras are reached through
+// the host's serial services.
+#include "tarq_link.h"
+#include "velmora/serial_port.h"
+
+namespace {
+
+const bool kHostPortsInstalled = [] {
+    velmora::tarq::SetPortOpener(velmora::SerialOpen);
+    return true;
+}();
+
+}  // namespace

@@ -1,0 +1,45 @@
+// libtarq.so as the access modules reach it: loaded at run time, every
+// export resolved by name.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+
+#include "tarq.h"
+
+namespace {
+
+std::string LibraryBesideSelf() {
+    char self[PATH_MAX] = {};
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string folder(self, length > 0 ? static_cast<size_t>(length) : 0);
+    folder.erase(folder.rfind('/'));
+    return folder + "/../lib/libtarq.so";
+}
+
+TEST(TarqLibraryTest, ExportsAll27FunctionsByName) {
+    void* library = dlopen(LibraryBesideSelf().c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    const char* names[] = {"KxOpenDriver",         "KxCloseDriver",         "KxOpenCamera",
+                           "KxCloseCamera",        "KxGetStatus",           "KxGetConfig",
+                           "KxSetConfig",          "KxResetCamera",         "KxGetImageProcessing",
+                           "KxSetImageProcessing", "KxGetOutputWindow",     "KxSetOutputWindow",
+                           "KxTakePicture",        "KxDeletePicture",       "KxPreviewGetInfo",
+                           "KxPreviewGetPicture",  "KxPreviewStore",        "KxPreviewErase",
+                           "KxCopyMemToCard",      "KxGetCameraPictInfo",   "KxGetNativePictInfo",
+                           "KxGetCameraPicture",   "KxGetNativePicture",    "KxProcNativePicture",
+                           "KxLoadFirmware",       "KxGetNativeCameraType", "KxMemFree"};
+    for (const char* name : names) EXPECT_NE(dlsym(library, name), nullptr) << name;
+
+    auto openDriver = reinterpret_cast<decltype(&KxOpenDriver)>(dlsym(library, "KxOpenDriver"));
+    auto closeDriver = reinterpret_cast<decltype(&KxCloseDriver)>(dlsym(library, "KxCloseDriver"));
+    KxDriver driver{};
+    EXPECT_EQ(openDriver(161, &driver), KX_ERR_VERSION);
+    EXPECT_EQ(openDriver(KX_INTERFACE_VERSION, &driver), KX_OK);
+    EXPECT_EQ(closeDriver(&driver), KX_OK);
+    dlclose(library);
+}
+
+}  // namespace

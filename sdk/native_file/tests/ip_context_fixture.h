@@ -1,0 +1,29 @@
+// An initialised image-library context for tests that load tables into it.
+#ifndef VELMORA_NATIVE_IP_CONTEXT_FIXTURE_H
+#define VELMORA_NATIVE_IP_CONTEXT_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "tarqip.h"
+
+namespace native_test {
+
+class IpContextTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(IpInitIPM(context_.get()), IP_OK);
+        ASSERT_EQ(IpCalculateColorTables(context_.get()), IP_OK);
+    }
+    void TearDown() override { IpEndIPM(context_.get()); }
+
+    IpContext* context() { return context_.get(); }
+
+  private:
+    std::unique_ptr<IpContext> context_ = std::make_unique<IpContext>();
+};
+
+}  // namespace native_test
+
+#endif

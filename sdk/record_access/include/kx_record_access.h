@@ -1,0 +1,15 @@
+// Whether a caller's record may be read or written, as the host's memory
+// query tells it (not a null test alone).
+#ifndef KX_RECORD_ACCESS_H
+#define KX_RECORD_ACCESS_H
+
+#include <cstddef>
+
+namespace velmora::sdk {
+
+bool Readable(const void* record, size_t size);
+bool Writable(const void* record, size_t size);
+
+}  // namespace velmora::sdk
+
+#endif

@@ -1,0 +1,31 @@
+// Results of the Tarq link and command protocol, and their mapping to the
+// SDK's result codes.
+#ifndef TARQ_RESULT_H
+#define TARQ_RESULT_H
+
+#include <cstdint>
+
+namespace velmora::tarq {
+
+enum TarqResult : int {
+    kTarqOk = 0,
+    kTarqInvalid = 1,  // speed index or command variant out of range
+    kTarqNoMemory = 2,
+    kTarqRefused = 3,   // negative acknowledgement, handshake echo mismatch
+    kTarqFailed = 4,    // non-zero completion byte
+    kTarqChecksum = 6,  // received block still wrong after the retries
+    kTarqTimeout = 7,   // time-out, unexpected answer, short write
+    kTarqDevice = 8,    // host serial call failed
+    kTarqCancelled = 10,
+    kTarqVerifyFailed = 11,  // firmware read-back differs
+    kTarqBusy = 12,
+};
+
+// The SDK code for a link or protocol result.
+int16_t MapLinkResult(int result);
+// The SDK code for an image library result (-620 is its out-of-memory).
+int16_t MapImagingResult(int result);
+
+}  // namespace velmora::tarq
+
+#endif

@@ -1,0 +1,167 @@
+#include "camsim/picture_file.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace velmora::camsim {
+namespace {
+
+constexpr int kMaxSide = 16384;
+
+bool ReadToken(const std::vector<uint8_t>& bytes, size_t& pos, unsigned* value) {
+    while (pos < bytes.size()) {
+        if (bytes[pos] == '#') {
+            while (pos < bytes.size() && bytes[pos] != '\n') ++pos;
+        } else if (std::isspace(bytes[pos])) {
+            ++pos;
+        } else {
+            break;
+        }
+    }
+    unsigned v = 0;
+    size_t digits = 0;
+    while (pos < bytes.size() && std::isdigit(bytes[pos]) && digits < 6) {
+        v = v * 10 + (bytes[pos] - '0');
+        ++pos;
+        ++digits;
+    }
+    *value = v;
+    return digits > 0 && digits < 6;
+}
+
+struct PngReadState {
+    const std::vector<uint8_t>* bytes;
+    size_t pos;
+};
+
+void PngRead(png_structp png, png_bytep out, png_size_t count) {
+    auto* state = static_cast<PngReadState*>(png_get_io_ptr(png));
+    if (state->bytes->size() - state->pos < count) png_error(png, "truncated PNG data");
+    std::memcpy(out, state->bytes->data() + state->pos, count);
+    state->pos += count;
+}
+
+void PngFail(png_structp png, png_const_charp message) {
+    auto* error = static_cast<std::string*>(png_get_error_ptr(png));
+    *error = std::string("PNG: ") + message;
+    png_longjmp(png, 1);
+}
+
+void PngWarn(png_structp, png_const_charp) {}
+
+}  // namespace
+
+std::optional<RgbImage> ReadPpm(const std::vector<uint8_t>& bytes, std::string* error) {
+    if (bytes.size() < 2 || bytes[0] != 'P' || bytes[1] != '6') {
+        *error = "not a binary PPM (P6) file";
+        return std::nullopt;
+    }
+    size_t pos = 2;
+    unsigned width = 0, height = 0, maxval = 0;
+    if (!ReadToken(bytes, pos, &width) || !ReadToken(bytes, pos, &height) ||
+        !ReadToken(bytes, pos, &maxval) || pos >= bytes.size() || !std::isspace(bytes[pos])) {
+        *error = "PPM header is malformed";
+        return std::nullopt;
+    }
+    ++pos;
+    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide || maxval == 0 ||
+        maxval > 65535) {
+        *error = "PPM size or depth out of range";
+        return std::nullopt;
+    }
+    const size_t sampleBytes = maxval > 255 ? 2 : 1;
+    const size_t need = static_cast<size_t>(width) * height * 3 * sampleBytes;
+    if (bytes.size() - pos < need) {
+        *error = "PPM pixel data is truncated";
+        return std::nullopt;
+    }
+    RgbImage image;
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
+    image.rgb.resize(static_cast<size_t>(width) * height * 3);
+    for (size_t i = 0; i < image.rgb.size(); ++i) {
+        unsigned v = bytes[pos + i * sampleBytes];
+        if (sampleBytes == 2) v = (v << 8) | bytes[pos + i * 2 + 1];
+        image.rgb[i] = static_cast<uint8_t>((std::min(v, maxval) * 255u + maxval / 2) / maxval);
+    }
+    return image;
+}
+
+std::optional<RgbImage> ReadPng(const std::vector<uint8_t>& bytes, std::string* error) {
+    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
+        *error = "not a PNG file";
+        return std::nullopt;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, error, PngFail, PngWarn);
+    if (!png) {
+        *error = "PNG reader unavailable";
+        return std::nullopt;
+    }
+    png_infop info = png_create_info_struct(png);
+    PngReadState state{&bytes, 0};
+    RgbImage image;
+    std::vector<png_bytep> rows;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        if (error->empty()) *error = "PNG reader failed";
+        return std::nullopt;
+    }
+    png_set_read_fn(png, &state, PngRead);
+    png_set_user_limits(png, kMaxSide, kMaxSide);
+    png_read_info(png, info);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_strip_alpha(png);
+    png_set_gray_to_rgb(png);
+    png_read_update_info(png, info);
+    image.width = static_cast<int>(png_get_image_width(png, info));
+    image.height = static_cast<int>(png_get_image_height(png, info));
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(image.width) * 3) {
+        png_error(png, "unexpected row layout");
+    }
+    image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
+    rows.resize(static_cast<size_t>(image.height));
+    for (int y = 0; y < image.height; ++y) rows[static_cast<size_t>(y)] = image.Pixel(0, y);
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return image;
+}
+
+std::optional<RgbImage> ReadPictureFile(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = "cannot read " + path;
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+    std::string why;
+    std::optional<RgbImage> image =
+        (bytes.size() >= 2 && bytes[0] == 'P') ? ReadPpm(bytes, &why) : ReadPng(bytes, &why);
+    if (!image) *error = path + ": " + why;
+    return image;
+}
+
+std::vector<std::string> ListPictureFiles(const std::string& folder) {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        std::string ext = entry.path().extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (entry.is_regular_file() && (ext == ".ppm" || ext == ".png")) {
+            files.push_back(entry.path().string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+}  // namespace velmora::camsim

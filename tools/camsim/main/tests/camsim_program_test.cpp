@@ -1,0 +1,162 @@
+// The simulator as a program: started by the test launcher, driven through
+// the host's own serial port services over both transports.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "camsim/camsim_launcher.h"
+#include "tarq_protocol_constants.h"
+#include "velmora/serial_port.h"
+
+namespace velmora::camsim {
+namespace {
+
+class Host {
+  public:
+    explicit Host(const std::string& device) {
+        APIRET error = 0;
+        port_ = SerialOpen(device, &error);
+        EXPECT_TRUE(port_) << device << " " << error;
+        if (!port_) return;
+        SerialDcb dcb{};
+        port_->QueryDcb(&dcb);
+        dcb.timeoutFlags = 0x0E;
+        port_->SetDcb(dcb);
+        port_->SetLineControl(8, 0, 0);
+        port_->SetBitRate(9600);
+    }
+    bool Ok() const { return port_ != nullptr; }
+    SerialPort& Port() { return *port_; }
+    void Send(const std::vector<uint8_t>& bytes) {
+        ULONG actual = 0;
+        ASSERT_EQ(port_->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &actual), 0u);
+        ASSERT_EQ(actual, bytes.size());
+    }
+    // Exactly `count` bytes within `timeoutMs`, or what came.
+    std::vector<uint8_t> Receive(size_t count, ULONG timeoutMs = 5000) {
+        ULONG queued = 0;
+        port_->WaitForInput(static_cast<ULONG>(count), timeoutMs, &queued);
+        std::vector<uint8_t> bytes(std::min<size_t>(count, queued));
+        ULONG actual = 0;
+        port_->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &actual);
+        bytes.resize(actual);
+        return bytes;
+    }
+
+  private:
+    std::unique_ptr<SerialPort> port_;
+};
+
+std::vector<uint8_t> Cmd(uint8_t op, uint8_t b2 = 0, uint8_t b3 = 0) {
+    return {op, 0, b2, b3, 0, 0, 0, 0x1A};
+}
+
+CamsimProcess Launch(LaunchOptions options) {
+    std::string error;
+    std::optional<CamsimProcess> process = CamsimProcess::Launch(options, &error);
+    EXPECT_TRUE(process) << error;
+    if (!process) std::abort();
+    return std::move(*process);
+}
+
+void ExpectStatus(Host& host, unsigned memoryCount) {
+    host.Send(Cmd(0x7F));
+    ASSERT_EQ(host.Receive(1), std::vector<uint8_t>{0xD1});
+    const std::vector<uint8_t> block = host.Receive(257);
+    ASSERT_EQ(block.size(), 257u);
+    uint8_t x = 0;
+    for (size_t i = 0; i < 256; ++i) x ^= block[i];
+    EXPECT_EQ(x, block[256]);
+    EXPECT_EQ((block[34] << 8) | block[35], static_cast<int>(memoryCount));
+    host.Send({0xD2});
+    EXPECT_EQ(host.Receive(1), std::vector<uint8_t>{0x00});
+}
+
+TEST(CamsimProgram, TarqOnTheVirtualLineFollowsRatesAndBreaks) {
+    LaunchOptions options;
+    options.arguments = {"--count", "2", "--card", "1"};
+    CamsimProcess sim = Launch(options);
+    ASSERT_EQ(sim.Device().rfind("sim:", 0), 0u) << sim.Device();
+    Host host(sim.Device());
+    ASSERT_TRUE(host.Ok());
+    ExpectStatus(host, 2);
+
+    host.Send(Cmd(0x41, 0x11, 0x52));  // 115200
+    ASSERT_EQ(host.Receive(1), std::vector<uint8_t>{0xD1});
+    // Still at 9600 on the host side: the camera hears noise and stays quiet.
+    host.Send(Cmd(0x8A));
+    EXPECT_TRUE(host.Receive(1, 500).empty());
+    host.Port().FlushInput();
+    ASSERT_EQ(host.Port().SetBitRate(115200), 0u);
+    ExpectStatus(host, 2);
+
+    // The host's break pulse: on, a pause, off, a pause for the camera to settle.
+    host.Port().SetBreak(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    host.Port().SetBreak(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(host.Port().SetBitRate(9600), 0u);
+    ExpectStatus(host, 2);
+    const std::string log = sim.ReadLog();
+    EXPECT_NE(log.find("tarq 0x41 11 52 00 00 -> ack rate 115200"), std::string::npos) << log;
+    EXPECT_NE(log.find("tarq break: rate 9600"), std::string::npos) << log;
+}
+
+TEST(CamsimProgram, TarqBootModeOnAPseudoTerminal) {
+    LaunchOptions options;
+    options.pty = true;
+    options.arguments = {"--boot"};
+    CamsimProcess sim = Launch(options);
+    ASSERT_EQ(sim.Device().rfind("/dev/", 0), 0u) << sim.Device();
+    Host host(sim.Device());
+    ASSERT_TRUE(host.Ok());
+    const std::vector<uint8_t> text(tarq::kHandshakeText.begin(), tarq::kHandshakeText.end());
+    host.Send(text);
+    EXPECT_EQ(host.Receive(12), text);
+}
+
+TEST(CamsimProgram, WembAnswersItsTransactions) {
+    LaunchOptions options;
+    options.camera = "wemb";
+    options.arguments = {"--count", "3"};
+    CamsimProcess sim = Launch(options);
+    Host host(sim.Device());
+    ASSERT_TRUE(host.Ok());
+    host.Send({0x05});
+    ASSERT_EQ(host.Receive(1), std::vector<uint8_t>{0x06});
+    host.Send({'M', 'P'});
+    EXPECT_EQ(host.Receive(1), std::vector<uint8_t>{static_cast<uint8_t>(~('M' + 'P'))});
+    host.Send({0x06});
+    EXPECT_EQ(host.Receive(1), std::vector<uint8_t>{3});
+}
+
+TEST(CamsimProgram, ZolkAnswersItsStatusInBlocks) {
+    LaunchOptions options;
+    options.camera = "zolk";
+    options.arguments = {"--count", "2"};
+    CamsimProcess sim = Launch(options);
+    Host host(sim.Device());
+    ASSERT_TRUE(host.Ok());
+    host.Send({0x1B, 'J'});
+    const std::vector<uint8_t> block = host.Receive(16);
+    ASSERT_EQ(block.size(), 16u);
+    uint8_t x = 0;
+    for (size_t i = 0; i < 15; ++i) x ^= block[i];
+    EXPECT_EQ(x, block[15]);
+    EXPECT_EQ(block[12], '0');
+    EXPECT_EQ(block[13], '2');
+    host.Send({0x06});
+}
+
+TEST(CamsimProgram, LauncherReportsAProgramThatNamesNoDevice) {
+    LaunchOptions options;
+    options.arguments = {"--scene", "moon"};
+    std::string error;
+    EXPECT_FALSE(CamsimProcess::Launch(options, &error));
+    EXPECT_NE(error.find("no device"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velmora::camsim

@@ -1,0 +1,296 @@
+// The link side of the simulated Tarq camera: packets, acknowledgements,
+// blocks in both directions, breaks and rates, and where faults strike.
+#include "camsim/tarq_camera.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "tarq_protocol_constants.h"
+
+namespace velmora::camsim {
+namespace {
+
+constexpr uint8_t kAccepted = 0xD1;
+constexpr uint8_t kRefused = 0xE1;
+constexpr uint8_t kBusy = 0x10;
+constexpr uint8_t kBlockGood = 0xD2;
+constexpr uint8_t kBlockAgain = 0xE3;
+constexpr uint8_t kAbort = 0xE4;
+constexpr uint8_t kLastBlock = 0x80;
+constexpr uint32_t kIdleWaitMs = 1000;
+// The host waits 3 s for a block, then drains twice (0.5 s each) before it
+// asks again, so the camera waits well beyond that for its answer.
+constexpr uint32_t kBlockAnswerWaitMs = 10000;
+constexpr uint32_t kHostByteWaitMs = 3000;
+constexpr unsigned kMaxBlockRepeats = 8;
+
+uint8_t Xor(std::span<const uint8_t> bytes) {
+    uint8_t x = 0;
+    for (uint8_t b : bytes) x ^= b;
+    return x;
+}
+
+bool IsPacket(std::span<const uint8_t> last8) {
+    return last8[1] == 0 && last8[6] == 0 && last8[7] == 0x1A;
+}
+
+}  // namespace
+
+TarqCamera::TarqCamera(CameraLine& line, const TarqImaging& imaging, const PictureContent& content,
+                       const FaultPlan& faults, ExchangeLog& log, const TarqCameraSetup& setup)
+    : line_(line),
+      imaging_(imaging),
+      content_(content),
+      faults_(faults),
+      log_(log),
+      setup_(setup),
+      state_(setup.cardPictures.has_value()),
+      bootMode_(setup.bootMode) {
+    line_.SetCameraRate(rate_);
+}
+
+bool TarqCamera::Populate(std::string* error) {
+    for (unsigned i = 0; i < setup_.memoryPictures; ++i) {
+        if (!Shoot(false, error)) return false;
+    }
+    for (unsigned i = 0; i < setup_.cardPictures.value_or(0); ++i) {
+        if (!Shoot(true, error)) return false;
+    }
+    return true;
+}
+
+void TarqCamera::Serve() {
+    while (!closed_) {
+        if (pending_) {
+            const Packet packet = *pending_;
+            pending_.reset();
+            Dispatch(packet);
+            continue;
+        }
+        broken_ = false;
+        std::optional<uint8_t> byte = ReadByte(kIdleWaitMs);
+        if (byte) Scan(*byte);
+    }
+}
+
+std::optional<uint8_t> TarqCamera::ReadByte(uint32_t timeoutMs) {
+    while (true) {
+        const LineInput in = line_.Receive(timeoutMs);
+        switch (in.kind) {
+            case LineInput::Kind::Closed:
+                closed_ = true;
+                broken_ = true;
+                return std::nullopt;
+            case LineInput::Kind::Timeout:
+                return std::nullopt;
+            case LineInput::Kind::Break:
+                // A break returns the camera's line to 9600 bit/s and ends
+                // whatever exchange was running.
+                window_.clear();
+                if (rate_ != 9600) log_.Write("tarq break: rate 9600");
+                SetRate(9600);
+                broken_ = true;
+                return std::nullopt;
+            case LineInput::Kind::Byte:
+                if (in.hostRate != 0 && in.hostRate != rate_) {
+                    window_.clear();  // noise at another rate
+                    continue;
+                }
+                return in.byte;
+        }
+    }
+}
+
+bool TarqCamera::Send(std::span<const uint8_t> bytes) {
+    if (!line_.Send(bytes)) {
+        closed_ = true;
+        return false;
+    }
+    return true;
+}
+
+void TarqCamera::SetRate(uint32_t rate) {
+    rate_ = rate;
+    line_.SetCameraRate(rate);
+}
+
+void TarqCamera::Scan(uint8_t byte) {
+    window_.push_back(byte);
+    if (window_.size() > tarq::kHandshakeLength) window_.erase(window_.begin());
+    const std::span<const uint8_t> w(window_);
+    if (bootMode_ && w.size() == tarq::kHandshakeLength &&
+        std::equal(w.begin(), w.end(), tarq::kHandshakeText.begin())) {
+        window_.clear();
+        const std::vector<uint8_t> echo(tarq::kHandshakeText.begin(), tarq::kHandshakeText.end());
+        Send(echo);
+        log_.Write("tarq handshake echoed");
+        return;
+    }
+    if (w.size() >= 8 && IsPacket(w.last(8))) {
+        Packet packet;
+        std::copy_n(w.end() - 8, 8, packet.begin());
+        window_.clear();
+        Dispatch(packet);
+    }
+}
+
+void TarqCamera::Dispatch(const Packet& packet) {
+    ++commandOrdinal_;
+    outcome_.clear();
+    extraPending_ = false;
+    const std::string head = "tarq " + HexByte(packet[0]) + " " + HexBytes(&packet[2], 4) + " ->";
+    if (faults_.Hits(FaultKind::Drop, commandOrdinal_)) {
+        log_.Write(head + " fault: line dropped");
+        line_.Hangup();
+        closed_ = true;
+        return;
+    }
+    if (faults_.Hits(FaultKind::Silent, commandOrdinal_)) {
+        log_.Write(head + " fault: silent");
+        return;
+    }
+    if (auto stall = faults_.At(FaultKind::Stall, commandOrdinal_)) {
+        outcome_ = " fault: stalled " + std::to_string(stall->stallMs) + " ms;";
+        std::this_thread::sleep_for(std::chrono::milliseconds(stall->stallMs));
+    }
+    if (faults_.Hits(FaultKind::Nak, commandOrdinal_)) {
+        SendByte(kRefused);
+        log_.Write(head + " fault: refused");
+        return;
+    }
+    if (faults_.Hits(FaultKind::Busy, commandOrdinal_)) {
+        SendByte(kBusy);
+        log_.Write(head + " fault: busy");
+        return;
+    }
+    extraPending_ = faults_.Hits(FaultKind::Extra, commandOrdinal_);
+    const Command* command = FindCommand(packet[0]);
+    // A camera in boot mode knows only the download commands; a running one
+    // refuses them.
+    const bool served =
+        command && (command->mode == Mode::Both || (command->mode == Mode::Boot) == bootMode_);
+    if (!served) {
+        Refuse();
+    } else {
+        (this->*command->handle)(packet);
+    }
+    log_.Write(head + outcome_);
+}
+
+void TarqCamera::Accept() {
+    SendByte(kAccepted);
+    outcome_ += " ack";
+    if (extraPending_) {
+        const uint8_t stray[] = {0x55, 0xAA};
+        Send(stray);
+        outcome_ += " fault: extra bytes";
+    }
+}
+
+void TarqCamera::Refuse() {
+    SendByte(kRefused);
+    outcome_ += " refused";
+}
+
+void TarqCamera::Complete(bool ok) {
+    SendByte(ok ? 0x00 : 0x01);
+    outcome_ += ok ? " done" : " failed";
+}
+
+TarqCamera::Reply TarqCamera::SendReply(std::span<const uint8_t> data, size_t blockSize) {
+    const size_t piece = blockSize - 1;
+    std::vector<uint8_t> block(blockSize);
+    size_t sentBlocks = 0;
+    for (size_t at = 0; at < data.size(); at += piece) {
+        std::fill(block.begin(), block.end(), 0);
+        const size_t n = std::min(piece, data.size() - at);
+        std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(at), n, block.begin());
+        const uint8_t checksum = Xor(std::span<const uint8_t>(block).first(piece));
+        unsigned repeats = 0;
+        while (true) {
+            block[piece] = checksum;
+            if (faults_.Hits(FaultKind::Checksum, ++blockOrdinal_)) {
+                block[piece] = static_cast<uint8_t>(checksum ^ 0xFF);
+                outcome_ += " fault: bad checksum on block " + std::to_string(sentBlocks + 1) + ";";
+            }
+            if (!Send(block)) return Reply::Broken;
+            const std::optional<uint8_t> answer = WaitBlockAnswer();
+            if (!answer) {
+                outcome_ += " no answer to block " + std::to_string(sentBlocks + 1);
+                return Reply::Broken;
+            }
+            if (*answer == kAbort) {
+                outcome_ += " aborted after " + std::to_string(sentBlocks + 1) + " blocks";
+                return Reply::Aborted;
+            }
+            if (*answer == kBlockGood) break;
+            if (++repeats > kMaxBlockRepeats) {
+                outcome_ += " gave up block " + std::to_string(sentBlocks + 1);
+                return Reply::Broken;
+            }
+        }
+        ++sentBlocks;
+    }
+    outcome_ +=
+        " data " + std::to_string(data.size()) + " in " + std::to_string(sentBlocks) + " blocks";
+    Complete(true);
+    return Reply::Done;
+}
+
+std::optional<uint8_t> TarqCamera::WaitBlockAnswer() {
+    while (true) {
+        const std::optional<uint8_t> byte = ReadByte(kBlockAnswerWaitMs);
+        if (!byte) return std::nullopt;
+        if (*byte == kBlockGood || *byte == kBlockAgain || *byte == kAbort) {
+            window_.clear();
+            return byte;
+        }
+        // The host gave up on this transfer and sent a new command.
+        window_.push_back(*byte);
+        if (window_.size() > 8) window_.erase(window_.begin());
+        if (window_.size() == 8 && IsPacket(window_)) {
+            Packet packet;
+            std::copy_n(window_.begin(), 8, packet.begin());
+            window_.clear();
+            pending_ = packet;
+            return std::nullopt;
+        }
+    }
+}
+
+std::optional<std::vector<uint8_t>> TarqCamera::ReceiveBlock(size_t size) {
+    std::vector<uint8_t> block;
+    block.reserve(size);
+    while (block.size() < size) {
+        const std::optional<uint8_t> byte = ReadByte(kHostByteWaitMs);
+        if (!byte) return std::nullopt;
+        block.push_back(*byte);
+    }
+    return block;
+}
+
+std::optional<std::vector<uint8_t>> TarqCamera::ReceiveBlocks(size_t blockSize) {
+    std::vector<uint8_t> data;
+    unsigned repeats = 0;
+    while (true) {
+        std::optional<std::vector<uint8_t>> block = ReceiveBlock(blockSize);
+        if (!block) {
+            outcome_ += " host block incomplete";
+            return std::nullopt;
+        }
+        const std::span<const uint8_t> payload =
+            std::span<const uint8_t>(*block).subspan(1, blockSize - 2);
+        if (Xor(payload) != block->back()) {
+            if (++repeats > kMaxBlockRepeats) return std::nullopt;
+            SendByte(kBlockAgain);
+            outcome_ += " block again";
+            continue;
+        }
+        repeats = 0;
+        SendByte(kBlockGood);
+        data.insert(data.end(), payload.begin(), payload.end());
+        if ((*block)[0] == kLastBlock) return data;
+    }
+}
+
+}  // namespace velmora::camsim

@@ -1,0 +1,101 @@
+#include "picture_output.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "png_encoder.h"
+#include "velmora/atomic_file.h"
+#include "velmora/picture_block.h"
+
+namespace velmora::cli {
+namespace {
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Decides before writing; returns a result when the policy stops the write.
+std::optional<OutputResult> CheckExisting(const std::string& path, ExistingFilePolicy policy) {
+    if (!Exists(path) || policy == ExistingFilePolicy::kOverwrite) return std::nullopt;
+    if (policy == ExistingFilePolicy::kSkip)
+        return OutputResult{OutputResult::Kind::kSkipped, path, ""};
+    return OutputResult{OutputResult::Kind::kExists, path,
+                        "file exists (use --overwrite or --skip-existing)"};
+}
+
+AtomicWriteMode ModeFor(ExistingFilePolicy policy) {
+    return policy == ExistingFilePolicy::kOverwrite ? AtomicWriteMode::kReplace
+                                                    : AtomicWriteMode::kCreateNew;
+}
+
+OutputResult FromWrite(const std::string& path, AtomicWriteResult write) {
+    if (write.ok()) return {OutputResult::Kind::kWritten, path, ""};
+    if (write.error == EEXIST)
+        return {OutputResult::Kind::kExists, path,
+                "file exists (use --overwrite or --skip-existing)"};
+    return {OutputResult::Kind::kFailed, path, std::strerror(write.error)};
+}
+
+}  // namespace
+
+std::optional<OutputFormat> ParseOutputFormat(const std::string& text) {
+    if (text == "bmp") return OutputFormat::kBmp;
+    if (text == "bmp26") return OutputFormat::kBmp26;
+    if (text == "png") return OutputFormat::kPng;
+    if (text == "qpx") return OutputFormat::kQpx;
+    return std::nullopt;
+}
+
+const char* OutputExtension(OutputFormat format) {
+    switch (format) {
+        case OutputFormat::kPng:
+            return ".png";
+        case OutputFormat::kQpx:
+            return ".qpx";
+        default:
+            return ".bmp";
+    }
+}
+
+std::string EnsureOutputDirectory(const std::string& directory) {
+    std::error_code ec;
+    std::filesystem::create_directories(directory, ec);
+    if (ec) return ec.message();
+    if (!std::filesystem::is_directory(directory, ec)) return "not a directory";
+    return "";
+}
+
+std::string OutputPath(const std::string& directory, const std::string& baseName,
+                       OutputFormat format) {
+    std::string path = directory.empty() ? "." : directory;
+    if (path.back() != '/') path += '/';
+    return path + baseName + OutputExtension(format);
+}
+
+OutputResult WritePictureBlock(const std::string& path, std::span<const uint8_t> block,
+                               OutputFormat format, ExistingFilePolicy policy) {
+    if (auto stop = CheckExisting(path, policy)) return *stop;
+    auto picture = ParsePictureBlock(block);
+    if (!picture) return {OutputResult::Kind::kFailed, path, "picture data is malformed"};
+    if (format == OutputFormat::kPng) {
+        auto png = EncodePng(*picture);
+        if (!png) return {OutputResult::Kind::kFailed, path, "PNG encoding failed"};
+        return FromWrite(path, AtomicWriteFile(path, *png, ModeFor(policy)));
+    }
+    BmpForm form = format == OutputFormat::kBmp26 ? BmpForm::kShort26 : BmpForm::kFull78;
+    if (WritePictureFile(path, block, form, ModeFor(policy)) == 1)
+        return {OutputResult::Kind::kWritten, path, ""};
+    return FromWrite(path, AtomicWriteResult{errno});
+}
+
+OutputResult WriteRawFile(const std::string& path, std::span<const uint8_t> bytes,
+                          ExistingFilePolicy policy) {
+    if (auto stop = CheckExisting(path, policy)) return *stop;
+    return FromWrite(path, AtomicWriteFile(path, bytes, ModeFor(policy)));
+}
+
+}  // namespace velmora::cli

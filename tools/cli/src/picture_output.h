@@ -1,0 +1,45 @@
+// Writing fetched or converted pictures to files: the format, the name, and
+// what happens to a file that is already there. Every file is written
+// atomically, so a failure never leaves a partial picture or harms an old one.
+#ifndef VELMORA_CLI_PICTURE_OUTPUT_H
+#define VELMORA_CLI_PICTURE_OUTPUT_H
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace velmora::cli {
+
+enum class OutputFormat { kBmp, kBmp26, kPng, kQpx };
+enum class ExistingFilePolicy { kRefuse, kOverwrite, kSkip };
+
+std::optional<OutputFormat> ParseOutputFormat(const std::string& text);
+const char* OutputExtension(OutputFormat format);
+
+struct OutputResult {
+    enum class Kind { kWritten, kSkipped, kExists, kFailed };
+    Kind kind = Kind::kFailed;
+    std::string path;
+    std::string error;  // for kFailed and kExists
+};
+
+// Creates `directory` and its parents where missing. Empty string on
+// success, else the reason.
+std::string EnsureOutputDirectory(const std::string& directory);
+
+// The file `directory/baseName.EXT` for the format.
+std::string OutputPath(const std::string& directory, const std::string& baseName,
+                       OutputFormat format);
+
+// Writes a picture block (BMP header + pixels) as BMP or PNG.
+OutputResult WritePictureBlock(const std::string& path, std::span<const uint8_t> block,
+                               OutputFormat format, ExistingFilePolicy policy);
+
+// Writes bytes unchanged (the native picture file).
+OutputResult WriteRawFile(const std::string& path, std::span<const uint8_t> bytes,
+                          ExistingFilePolicy policy);
+
+}  // namespace velmora::cli
+
+#endif

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "file_name_template.h"
+#include "picture_output.h"
+#include "picture_range.h"
+#include "png_encoder.h"
+#include "progress_bar.h"
+
+using namespace velmora;
+using namespace velmora::cli;
+
+namespace {
+
+TEST(PictureRange, SelectsPictures) {
+    struct Case {
+        const char* text;
+        int count;
+        std::vector<int> pictures;
+    };
+    const Case cases[] = {
+        {"all", 4, {1, 2, 3, 4}},  {"all", 0, {}},  {"3", 5, {3}}, {"2-4", 5, {2, 3, 4}},
+        {"5,1-2,2", 5, {1, 2, 5}}, {"1-1", 1, {1}},
+    };
+    for (const auto& c : cases) {
+        auto result = ParsePictureRange(c.text, c.count);
+        ASSERT_TRUE(std::holds_alternative<std::vector<int>>(result)) << c.text;
+        EXPECT_EQ(std::get<std::vector<int>>(result), c.pictures) << c.text;
+    }
+}
+
+TEST(PictureRange, RefusesBadSelections) {
+    const std::pair<const char*, int> cases[] = {
+        {"", 5},     {"0", 5},  {"6", 5}, {"4-2", 5}, {"1-", 5},  {"-3", 5},
+        {"1,,2", 5}, {"1,", 5}, {"x", 5}, {"2-9", 5}, {"1 2", 5},
+    };
+    for (const auto& [text, count] : cases)
+        EXPECT_TRUE(std::holds_alternative<RangeError>(ParsePictureRange(text, count)))
+            << "'" << text << "'";
+}
+
+TEST(FileNameTemplate, ReplacesEachPercentByOneDigit) {
+    EXPECT_EQ(ExpandFileNameTemplate("vlm%%%%", 42), "vlm0042");
+    EXPECT_EQ(ExpandFileNameTemplate("vlm%%", 123), "vlm23");
+    EXPECT_EQ(ExpandFileNameTemplate("a%b%", 37), "a3b7");
+    EXPECT_EQ(ExpandFileNameTemplate("photo", 9), "photo");
+    EXPECT_EQ(LargestTemplateIndex("vlm%%"), 99u);
+    EXPECT_EQ(LargestTemplateIndex("vlm%%%%"), 9999u);
+    EXPECT_EQ(LargestTemplateIndex("photo"), 1u);
+}
+
+TEST(ProgressBar, ShowsPercentBytesRateAndTimeLeft) {
+    std::string line = ProgressBar::Format("picture 3", 2, 5, 50, 20480, 40960, 2.0);
+    EXPECT_NE(line.find("[2/5] picture 3"), std::string::npos) << line;
+    EXPECT_NE(line.find(" 50%"), std::string::npos) << line;
+    EXPECT_NE(line.find("20.0 KiB / 40.0 KiB"), std::string::npos) << line;
+    EXPECT_NE(line.find("10.0 KiB/s"), std::string::npos) << line;
+    EXPECT_NE(line.find("0:02 left"), std::string::npos) << line;
+    EXPECT_EQ(ProgressBar::Format("x", 1, 1, 100, 0, 0, 1.0).find("KiB"), std::string::npos);
+}
+
+// Decodes PNG bytes with libpng and returns RGB (or grey) rows top-down.
+std::vector<uint8_t> DecodePng(const std::vector<uint8_t>& bytes, png_uint_32* width,
+                               png_uint_32* height, int* colorType) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    EXPECT_TRUE(png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()));
+    *width = image.width;
+    *height = image.height;
+    *colorType = (image.format & PNG_FORMAT_FLAG_COLOR) ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    EXPECT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+    return pixels;
+}
+
+TEST(PngEncoder, TurnsBottomUpBgrIntoTopDownRgb) {
+    // 5 x 2 picture: rows are padded to 8 pixels in the block.
+    std::vector<uint8_t> block(kPictureHeaderSize + PictureImageSize(5, 2, 24));
+    InitPictureHeader(block.data(), 5, 2, 24);
+    uint8_t* bottom = block.data() + kPictureHeaderSize;
+    uint8_t* top = bottom + 8 * 3;
+    top[0] = 10, top[1] = 20, top[2] = 30;           // top-left: blue 10, green 20, red 30
+    bottom[12] = 1, bottom[13] = 2, bottom[14] = 3;  // bottom row, x = 4
+    auto png = EncodePng(*ParsePictureBlock(block));
+    ASSERT_TRUE(png);
+    png_uint_32 width = 0, height = 0;
+    int colorType = 0;
+    auto rgb = DecodePng(*png, &width, &height, &colorType);
+    ASSERT_EQ(width, 5u);
+    ASSERT_EQ(height, 2u);
+    EXPECT_EQ(colorType, PNG_COLOR_TYPE_RGB);
+    EXPECT_EQ(rgb[0], 30);
+    EXPECT_EQ(rgb[1], 20);
+    EXPECT_EQ(rgb[2], 10);
+    EXPECT_EQ(rgb[(5 + 4) * 3], 3);
+    EXPECT_EQ(rgb[(5 + 4) * 3 + 2], 1);
+}
+
+TEST(PngEncoder, KeepsGreyPicturesGrey) {
+    std::vector<uint8_t> block(kPictureHeaderSize + PictureImageSize(3, 1, 8));
+    InitPictureHeader(block.data(), 3, 1, 8);
+    block[kPictureHeaderSize + 2] = 77;
+    auto png = EncodePng(*ParsePictureBlock(block));
+    ASSERT_TRUE(png);
+    png_uint_32 width = 0, height = 0;
+    int colorType = 0;
+    auto grey = DecodePng(*png, &width, &height, &colorType);
+    EXPECT_EQ(colorType, PNG_COLOR_TYPE_GRAY);
+    ASSERT_EQ(grey.size(), 3u);
+    EXPECT_EQ(grey[2], 77);
+}
+
+}  // namespace
+
+namespace {
+
+class PictureOutputTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ =
+            std::filesystem::temp_directory_path() / ("cli-output-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::filesystem::path dir_;
+};
+
+std::vector<uint8_t> SmallBlock() {
+    std::vector<uint8_t> block(kPictureHeaderSize + PictureImageSize(4, 2, 24));
+    InitPictureHeader(block.data(), 4, 2, 24);
+    return block;
+}
+
+TEST_F(PictureOutputTest, PoliciesForExistingFiles) {
+    ASSERT_EQ(EnsureOutputDirectory((dir_ / "a/b").string()), "");
+    std::string path = OutputPath((dir_ / "a/b").string(), "vlm0001", OutputFormat::kBmp);
+    EXPECT_EQ(path, (dir_ / "a/b/vlm0001.bmp").string());
+    auto block = SmallBlock();
+    EXPECT_EQ(WritePictureBlock(path, block, OutputFormat::kBmp, ExistingFilePolicy::kRefuse).kind,
+              OutputResult::Kind::kWritten);
+    EXPECT_EQ(WritePictureBlock(path, block, OutputFormat::kBmp, ExistingFilePolicy::kRefuse).kind,
+              OutputResult::Kind::kExists);
+    EXPECT_EQ(WritePictureBlock(path, block, OutputFormat::kBmp, ExistingFilePolicy::kSkip).kind,
+              OutputResult::Kind::kSkipped);
+    EXPECT_EQ(std::filesystem::file_size(path), 78u + 24u);
+    EXPECT_EQ(
+        WritePictureBlock(path, block, OutputFormat::kBmp26, ExistingFilePolicy::kOverwrite).kind,
+        OutputResult::Kind::kWritten);
+    EXPECT_EQ(std::filesystem::file_size(path), 26u + 24u);
+}
+
+TEST_F(PictureOutputTest, MalformedBlockWritesNothing) {
+    ASSERT_EQ(EnsureOutputDirectory(dir_.string()), "");
+    auto block = SmallBlock();
+    block.pop_back();
+    std::string path = OutputPath(dir_.string(), "x", OutputFormat::kPng);
+    EXPECT_EQ(WritePictureBlock(path, block, OutputFormat::kPng, ExistingFilePolicy::kRefuse).kind,
+              OutputResult::Kind::kFailed);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(PictureOutputTest, DirectoryThatIsAFileIsReported) {
+    std::filesystem::create_directories(dir_);
+    std::ofstream((dir_ / "file").string()) << "x";
+    EXPECT_NE(EnsureOutputDirectory((dir_ / "file").string()), "");
+}
+
+}  // namespace
