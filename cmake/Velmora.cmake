@@ -24,6 +24,11 @@ if(VELMORA_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Fuzz builds instrument every library for coverage, not only the targets.
+if(VELMORA_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 function(velmora_add_subdirectories dir)
   if(NOT IS_DIRECTORY ${dir})
     return()
@@ -48,7 +53,11 @@ function(velmora_add_shared_library name)
   target_include_directories(${name} PUBLIC ${ARG_PUBLIC_INCLUDE})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} PUBLIC ${ARG_PUBLIC_LIBS})
   set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN")
-  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  # clang leaves the sanitizer runtime to the executable, so a shared library
+  # of a sanitizer build has undefined references by design.
+  if(NOT (VELMORA_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
 endfunction()
 
 # A plug-in loaded at run time by bare name (NAME.so in lib/velmora/).

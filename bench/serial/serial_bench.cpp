@@ -29,7 +29,6 @@ struct TimedLine {
         port = SerialOpen(server->HostDevice(), &rc);
         server->Accept(1000, &line);
         port->SetBitRate(rate);
-        line->HostRate();  // takes the rate change in
     }
     ~TimedLine() {
         port.reset();

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "fixed_tables.h"
+#include "tarqip/fixed_tables.h"
 #include "ipm_state.h"
 
 namespace tarqip {

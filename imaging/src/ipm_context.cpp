@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "colour_tables.h"
-#include "fixed_tables.h"
+#include "tarqip/fixed_tables.h"
 #include "ipm_state.h"
 
 namespace tarqip {

@@ -61,7 +61,7 @@ std::chrono::nanoseconds StreamSimLine::ByteTime(uint32_t bitsPerSecond) const {
 
 uint32_t StreamSimLine::WireRate() {
     if (transport_ == Transport::kFramedSocket) {
-        return hostRate_;
+        return wireRate_;
     }
     termios settings{};
     if (tcgetattr(fd_, &settings) != 0) {
@@ -112,9 +112,9 @@ void StreamSimLine::TakeFrame(const LineFrame& frame) {
             if (payload.size() < 4) {
                 return;
             }
-            hostRate_ = LineFrameU32(payload, 0);
+            wireRate_ = LineFrameU32(payload, 0);
             event.kind = SimLineEventKind::kBitRate;
-            event.bitRate = hostRate_;
+            event.bitRate = wireRate_;
             break;
         case LineFrameType::kLineControl:
             if (payload.size() < 3) {
@@ -127,16 +127,15 @@ void StreamSimLine::TakeFrame(const LineFrame& frame) {
             break;
         case LineFrameType::kBreakOn:
         case LineFrameType::kBreakOff:
-            hostBreak_ = frame.type == LineFrameType::kBreakOn;
-            event.kind = hostBreak_ ? SimLineEventKind::kBreakOn : SimLineEventKind::kBreakOff;
+            event.kind = frame.type == LineFrameType::kBreakOn ? SimLineEventKind::kBreakOn
+                                                               : SimLineEventKind::kBreakOff;
             break;
         case LineFrameType::kModemLines:
             if (payload.empty()) {
                 return;
             }
-            hostModemLines_ = payload[0] & (kSimLineDtr | kSimLineRts);
             event.kind = SimLineEventKind::kModemLines;
-            event.modemLines = hostModemLines_;
+            event.modemLines = payload[0] & (kSimLineDtr | kSimLineRts);
             break;
         case LineFrameType::kFlushInput:
             event.kind = SimLineEventKind::kFlushInput;
@@ -217,6 +216,7 @@ SimLineStatus StreamSimLine::Read(uint8_t* buffer, size_t count, uint32_t timeou
         if (!arrivals_.empty() && arrivals_.front().isEvent && arrivals_.front().at <= now) {
             *event = arrivals_.front().event;
             arrivals_.pop_front();
+            ApplyToReadPosition(*event);
             return SimLineStatus::kEvent;
         }
         if (arrivals_.empty() && hostClosed_) {
@@ -337,19 +337,30 @@ void StreamSimLine::SetCameraRate(uint32_t bitsPerSecond) {
     cameraRate_ = bitsPerSecond;
 }
 
+void StreamSimLine::ApplyToReadPosition(const SimLineEvent& event) {
+    switch (event.kind) {
+        case SimLineEventKind::kBitRate:
+            readRate_ = event.bitRate;
+            break;
+        case SimLineEventKind::kBreakOn:
+        case SimLineEventKind::kBreakOff:
+            readBreak_ = event.kind == SimLineEventKind::kBreakOn;
+            break;
+        case SimLineEventKind::kModemLines:
+            readModemLines_ = event.modemLines;
+            break;
+        default:
+            break;
+    }
+}
+
 uint32_t StreamSimLine::HostRate() {
+    return transport_ == Transport::kFramedSocket ? readRate_ : WireRate();
+}
+
+uint32_t StreamSimLine::LatestHostRate() {
     Pump();
     return WireRate();
-}
-
-bool StreamSimLine::HostBreak() {
-    Pump();
-    return hostBreak_;
-}
-
-uint8_t StreamSimLine::HostModemLines() {
-    Pump();
-    return hostModemLines_;
 }
 
 }  // namespace velmora

@@ -29,8 +29,9 @@ class StreamSimLine final : public SimLine {
     void SetCameraRate(uint32_t bitsPerSecond) override;
     uint32_t CameraRate() const override { return cameraRate_; }
     uint32_t HostRate() override;
-    bool HostBreak() override;
-    uint8_t HostModemLines() override;
+    uint32_t LatestHostRate() override;
+    bool HostBreak() override { return readBreak_; }
+    uint8_t HostModemLines() override { return readModemLines_; }
     const std::string& LastError() const override { return lastError_; }
 
   private:
@@ -50,6 +51,7 @@ class StreamSimLine final : public SimLine {
     void TakeData(const uint8_t* bytes, size_t count);
     void TakeEvent(const SimLineEvent& event);
     void DropBytesNotYetArrived();
+    void ApplyToReadPosition(const SimLineEvent& event);
     // When the next `wanted` bytes (or the event before them) have arrived.
     Time WakeTime(size_t wanted) const;
     // Waits until `until`, or until the host sends something.
@@ -67,9 +69,12 @@ class StreamSimLine final : public SimLine {
     std::deque<Arrival> arrivals_;
     bool hostClosed_ = false;
     uint32_t cameraRate_;
-    uint32_t hostRate_ = kLineInitialBitRate;
-    bool hostBreak_ = false;
-    uint8_t hostModemLines_ = kSimLineDtr | kSimLineRts;
+    // The host's rate as the stream has carried it so far (the bytes taken
+    // in next were sent at it), and the host's state where Read has got to.
+    uint32_t wireRate_ = kLineInitialBitRate;
+    uint32_t readRate_ = kLineInitialBitRate;
+    bool readBreak_ = false;
+    uint8_t readModemLines_ = kSimLineDtr | kSimLineRts;
     Time receiveLineFreeAt_{};
     Time sendLineFreeAt_{};
     std::string lastError_;

@@ -132,12 +132,15 @@ TEST_P(PortBehaviourTest, HostBytesAndImmediateBytesReachTheCamera) {
 }
 
 TEST_P(PortBehaviourTest, CameraSideKnowsTheHostRate) {
-    ASSERT_EQ(port_->SetBitRate(9600), 0u);
-    EXPECT_EQ(line_->HostRate(), 9600u);
-    ASSERT_EQ(port_->SetBitRate(115200), 0u);
-    EXPECT_EQ(line_->HostRate(), 115200u);
+    for (const uint32_t rate : {115200u, 9600u}) {
+        ASSERT_EQ(port_->SetBitRate(rate), 0u);
+        EXPECT_EQ(line_->LatestHostRate(), rate);
+        HostWrites("r");
+        EXPECT_EQ(CameraReceives(1), "r");
+        EXPECT_EQ(line_->HostRate(), rate);
+    }
     EXPECT_NE(port_->SetBitRate(12345), 0u);
-    EXPECT_EQ(line_->HostRate(), 115200u);
+    EXPECT_EQ(line_->LatestHostRate(), 9600u);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothTransports, PortBehaviourTest,

@@ -125,6 +125,18 @@ TEST_F(VirtualLineTest, ReadingNoDataWaitsForTheNextEvent) {
     EXPECT_EQ(event.kind, SimLineEventKind::kBreakOff);
 }
 
+TEST_F(VirtualLineTest, HostRateFollowsTheReadPosition) {
+    Connect(Transport::kVirtualLine);
+    HostWrites("a");
+    ASSERT_EQ(port_->SetBitRate(38400), 0u);
+    HostWrites("b");
+    EXPECT_EQ(line_->LatestHostRate(), 38400u);
+    EXPECT_EQ(CameraReceives(1), "a");
+    EXPECT_EQ(line_->HostRate(), 9600u);  // "a" went out before the change
+    EXPECT_EQ(CameraReceives(1), "b");
+    EXPECT_EQ(line_->HostRate(), 38400u);
+}
+
 TEST_F(VirtualLineTest, RefusedRequestsSendNothing) {
     Connect(Transport::kVirtualLine);
     ASSERT_EQ(port_->SetBitRate(38400), 0u);

@@ -2,23 +2,15 @@
 #include <algorithm>
 #include <string_view>
 
-#include "big_endian.h"
 #include "native_file.h"
+#include "native_tags.h"
+#include "rational_value.h"
 #include "tiff_directory.h"
 
 namespace {
 
 using native::TiffDirectory;
 using native::TiffEntry;
-
-constexpr uint16_t kTagModel = 272;
-constexpr uint16_t kTagStripOffsets = 273;
-constexpr uint16_t kTagOrientation = 274;
-constexpr uint16_t kTagStripByteCounts = 279;
-constexpr uint16_t kTagSubIfd = 330;
-constexpr uint16_t kTagCompressionTable = 33425;
-constexpr uint16_t kTagColorMatrix = 37400;
-constexpr double kZeroDenominatorElement = 9.9999999e+99;
 
 uint32_t LookupValue(const TiffEntry& entry) {
     return entry.type == native::kTiffShort ? native::LeftShort(entry.value) : entry.value;
@@ -34,7 +26,7 @@ int FindIn(std::span<const uint8_t> file, const TiffDirectory& directory, uint16
 // The SubIFD named by IFD0's tag 330; *present false when there is none.
 int OpenSubIfd(std::span<const uint8_t> file, TiffDirectory* directory, bool* present) {
     uint32_t start = 0;
-    if (int rc = NativeFindIfd0Tag(file, kTagSubIfd, &start); rc != 0) return rc;
+    if (int rc = NativeFindIfd0Tag(file, native::kTagSubIfd, &start); rc != 0) return rc;
     *present = start != 0;
     if (*present && !native::OpenDirectory(file, start, directory)) return KX_ERR_PARAMETER;
     return 0;
@@ -71,7 +63,7 @@ int NativeCameraFamily(std::span<const uint8_t> file, NativeFamily* family) {
     TiffDirectory ifd0;
     if (!native::OpenIfd0(file, &ifd0)) return KX_ERR_PARAMETER;
     TiffEntry model;
-    if (!native::FindEntry(file, ifd0, kTagModel, &model)) return 0;
+    if (!native::FindEntry(file, ifd0, native::kTagModel, &model)) return 0;
     std::span<const uint8_t> bytes;
     if (!native::ValueBytes(file, model, &bytes)) return KX_ERR_PARAMETER;
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -82,7 +74,7 @@ int NativeCameraFamily(std::span<const uint8_t> file, NativeFamily* family) {
 
 int NativeRotationFromFile(std::span<const uint8_t> file, uint32_t* rotation) {
     uint32_t orientation = 0;
-    int rc = NativeFindIfd0Tag(file, kTagOrientation, &orientation);
+    int rc = NativeFindIfd0Tag(file, native::kTagOrientation, &orientation);
     switch (orientation) {
         case 3:
             *rotation = 2;
@@ -102,20 +94,17 @@ int NativeRotationFromFile(std::span<const uint8_t> file, uint32_t* rotation) {
 int NativeGetColorMatrix(std::span<const uint8_t> file,
                          std::span<double, kTarqMatrixElements> matrix) {
     std::span<const uint8_t> bytes;
-    if (int rc = SubIfdData(file, kTagColorMatrix, 8 * kTarqMatrixElements, &bytes); rc != 0)
+    if (int rc = SubIfdData(file, native::kTagColorMatrix, 8 * kTarqMatrixElements, &bytes);
+        rc != 0)
         return rc;
-    for (size_t i = 0; i < kTarqMatrixElements; ++i) {
-        auto numerator = static_cast<int32_t>(native::GetU32(&bytes[8 * i]));
-        auto denominator = static_cast<int32_t>(native::GetU32(&bytes[8 * i + 4]));
-        matrix[i] = denominator == 0 ? kZeroDenominatorElement
-                                     : static_cast<double>(numerator) / denominator;
-    }
+    native::SignedRationalElements(bytes, matrix.data(), kTarqMatrixElements);
     return 0;
 }
 
 int NativeCompactTable(std::span<const uint8_t> file, std::span<uint8_t, kNativeTableSize> table) {
     std::span<const uint8_t> bytes;
-    if (int rc = SubIfdData(file, kTagCompressionTable, 2 * kNativeTableSize - 1, &bytes); rc != 0)
+    if (int rc = SubIfdData(file, native::kTagCompressionTable, 2 * kNativeTableSize - 1, &bytes);
+        rc != 0)
         return rc;
     for (size_t i = 0; i < kNativeTableSize; ++i) table[i] = bytes[2 * i];
     return 0;
@@ -127,7 +116,7 @@ int NativeCompressionTable(std::span<const uint8_t> file,
     if (int rc = NativeCameraFamily(file, &family); rc != 0) return rc;
     if (family == NativeFamily::Zolk) return NativeCompactTable(file, table);
     std::span<const uint8_t> bytes;
-    if (int rc = SubIfdData(file, kTagCompressionTable, kNativeTableSize, &bytes); rc != 0)
+    if (int rc = SubIfdData(file, native::kTagCompressionTable, kNativeTableSize, &bytes); rc != 0)
         return rc;
     std::copy(bytes.begin(), bytes.end(), table.begin());
     return 0;
@@ -135,8 +124,9 @@ int NativeCompressionTable(std::span<const uint8_t> file,
 
 int NativeCfaData(std::span<const uint8_t> file, NativeCfaPlace* place) {
     uint32_t offset = 0, length = 0;
-    if (int rc = NativeFindSubIfdTag(file, kTagStripOffsets, &offset); rc != 0) return rc;
-    if (int rc = NativeFindSubIfdTag(file, kTagStripByteCounts, &length); rc != 0) return rc;
+    if (int rc = NativeFindSubIfdTag(file, native::kTagStripOffsets, &offset); rc != 0) return rc;
+    if (int rc = NativeFindSubIfdTag(file, native::kTagStripByteCounts, &length); rc != 0)
+        return rc;
     std::span<const uint8_t> bytes;
     if (offset == 0 || !native::BytesAt(file, offset, length, &bytes)) return KX_ERR_PARAMETER;
     *place = {offset, length};

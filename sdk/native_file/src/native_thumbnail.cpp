@@ -3,6 +3,7 @@
 #include <array>
 
 #include "native_file.h"
+#include "native_tags.h"
 #include "tiff_directory.h"
 
 namespace {
@@ -10,7 +11,6 @@ namespace {
 constexpr size_t kWidth = kNativeThumbnailWidth;
 constexpr size_t kHeight = kNativeThumbnailHeight;
 constexpr size_t kRowBytes = kWidth * 3;
-constexpr uint16_t kTagStripOffsets = 273;
 
 struct SourcePixel {
     size_t row;
@@ -69,7 +69,7 @@ int NativeConvertThumbnail(bool colour, uint32_t rotation,
 int NativeTarqFileThumbnail(std::span<const uint8_t> file, bool colour, uint32_t rotation,
                             std::span<uint8_t> destination) {
     uint32_t offset = 0;
-    if (int rc = NativeFindIfd0Tag(file, kTagStripOffsets, &offset); rc != 0) return rc;
+    if (int rc = NativeFindIfd0Tag(file, native::kTagStripOffsets, &offset); rc != 0) return rc;
     std::span<const uint8_t> stored;
     if (offset == 0 || !native::BytesAt(file, offset, kNativeThumbnailSize, &stored))
         return KX_ERR_PARAMETER;

@@ -3,16 +3,14 @@
 // 32-bit number; SHORT values are its low 16 bits.
 #include <cstring>
 
-#include "big_endian.h"
 #include "native_file.h"
+#include "rational_value.h"
 #include "tiff_directory.h"
 
 namespace {
 
 using native::TiffDirectory;
 using native::TiffEntry;
-
-constexpr double kZeroDenominatorElement = 9.9999999e+99;
 
 int FromIp(IpResult rc) {
     if (rc == IP_OK) return 0;
@@ -40,6 +38,8 @@ class ZolkInfoReader {
         : camera_(camera), file_(file), info_(info), detail_(detail) {}
 
     int Read() {
+        // The caller may hand a record with a stale block address.
+        if (info_) info_->thumbnail = nullptr;
         TiffDirectory ifd0;
         if (!native::OpenIfd0(file_, &ifd0)) return KX_ERR_PARAMETER;
         for (size_t i = 0; i < ifd0.count; ++i)
@@ -69,7 +69,6 @@ class ZolkInfoReader {
                 return 0;
             case 273:
                 thumbnailOffset_ = value;
-                if (info_) info_->thumbnail = nullptr;
                 return 0;
             case 306:
                 return info_ ? ReadDate(e) : 0;
@@ -165,13 +164,7 @@ class ZolkInfoReader {
         if (!native::BytesAt(file_, e.value, 8 * kTarqMatrixElements, &bytes))
             return KX_ERR_PARAMETER;
         IpCameraColorMatrix matrix;
-        double* elements = &matrix.m[0][0];
-        for (size_t i = 0; i < kTarqMatrixElements; ++i) {
-            auto numerator = static_cast<int32_t>(native::GetU32(&bytes[8 * i]));
-            auto denominator = static_cast<int32_t>(native::GetU32(&bytes[8 * i + 4]));
-            elements[i] = denominator == 0 ? kZeroDenominatorElement
-                                           : static_cast<double>(numerator) / denominator;
-        }
+        native::SignedRationalElements(bytes, &matrix.m[0][0], kTarqMatrixElements);
         return FromIp(IpSetCameraColorMatrix(camera_.context, &matrix));
     }
 

@@ -121,22 +121,29 @@ TEST(TarqReader, FreshHeaderDefaultsWhenTagsAreAbsent) {
 }
 
 TEST(TarqReader, BatteryFromTextOrRational) {
-    struct Case {
-        const char* text;
+    // Texts as the writer stores them for the camera's battery states.
+    const std::pair<uint8_t, const char*> written[] = {
+        {0, "Full"}, {1, "Weak"}, {2, "Empty"}, {7, "Empty"}};
+    for (auto [state, text] : written) {
+        std::vector<uint8_t> f =
+            CompleteTarqFile(SampleHeader(), SampleStatus("O", state), Settings(1, 0, 0));
+        size_t entry = Ifd0Entry(f, 33423);
+        EXPECT_EQ(Text(f, U32(f, entry + 8)), text);
+        EXPECT_EQ(Decode(f).battery, state > 2 ? 2 : state) << text;
+        std::memcpy(&f[U32(f, entry + 8)], "Half", 4);
+        EXPECT_EQ(Decode(f).battery, 2) << "any other text";
+    }
+    // Other writers store a level: 0.5 is weak, 0 empty, anything else full.
+    struct Level {
         uint32_t numerator, denominator;
         uint16_t battery;
     };
-    const Case cases[] = {{"Full", 0, 0, 0},  {"Weak", 0, 0, 1},   {"Empty", 0, 0, 2},
-                          {"Half", 0, 0, 2},  {nullptr, 5, 10, 1}, {nullptr, 0, 1, 2},
-                          {nullptr, 1, 1, 0}, {nullptr, 1, 2, 1}};
-    for (const Case& c : cases) {
-        uint8_t battery = c.text && std::string(c.text) == "Full"   ? 0
-                          : c.text && std::string(c.text) == "Weak" ? 1
-                                                                    : 2;
+    for (Level c :
+         {Level{5, 10, 1}, Level{1, 2, 1}, Level{0, 1, 2}, Level{1, 1, 0}, Level{3, 4, 0}}) {
         std::vector<uint8_t> f =
-            CompleteTarqFile(SampleHeader(), SampleStatus("O", battery), Settings(1, 0, 0));
-        if (!c.text) SetRational(f, 33423, c.numerator, c.denominator);
-        EXPECT_EQ(Decode(f).battery, c.battery) << (c.text ? c.text : "rational");
+            CompleteTarqFile(SampleHeader(), SampleStatus(), Settings(1, 0, 0));
+        SetRational(f, 33423, c.numerator, c.denominator);
+        EXPECT_EQ(Decode(f).battery, c.battery) << c.numerator << "/" << c.denominator;
     }
 }
 

@@ -115,6 +115,12 @@ TEST_F(ZolkReader, RecordsMayBeAbsentAndTheThumbnailOnlyWhenAskedWithInfo) {
     EXPECT_EQ(Decode(f, 2, &info, nullptr), 0);
     EXPECT_EQ(+info.thumbnail, nullptr) << "only 1 asks for a thumbnail";
     EXPECT_EQ(Decode(f, 1, &info, nullptr, nullptr, FailingAllocate), KX_ERR_NO_MEMORY);
+
+    std::vector<uint8_t> without = f;
+    PutU16(without, 10 + 12 * 8, 274);  // no StripOffsets: no thumbnail to give
+    info.thumbnail = without.data();
+    EXPECT_EQ(Decode(without, 1, &info, nullptr), 0);
+    EXPECT_EQ(+info.thumbnail, nullptr) << "never a stale address";
 }
 
 TEST_F(ZolkReader, RepeatedRequestsGiveTheSameResult) {

@@ -7,9 +7,10 @@
 // everything a real UART would show the camera: the host's bit rate, line
 // control, break on and off, DTR and RTS, and its flushes. A pseudo-terminal
 // carries data only; there the host's rate is read from the terminal's
-// settings and no events arrive.
+// settings (both rates are the terminal's current one) and no events arrive.
 //
-// No hidden threads: a SimLine does its work inside the calls made on it.
+// No hidden threads: a SimLine does its work inside the calls made on it,
+// and is used by one thread at a time.
 #ifndef VELMORA_SIMLINE_H
 #define VELMORA_SIMLINE_H
 
@@ -88,9 +89,13 @@ class SimLine {
     // The camera's own UART rate.
     virtual void SetCameraRate(uint32_t bitsPerSecond) = 0;
     virtual uint32_t CameraRate() const = 0;
-    // The host's rate as far as the line has carried it (0 if unknown).
+    // The host's rate where Read has got to: the rate the bytes read last
+    // were sent at (events taken by Read move it). 0 if unknown.
     virtual uint32_t HostRate() = 0;
-    // Break and modem lines as far as the line has carried them.
+    // The host's rate now, as far as the line has carried it, also past
+    // bytes and events not read yet: what the simulator's bytes meet.
+    virtual uint32_t LatestHostRate() = 0;
+    // Break and modem lines where Read has got to.
     virtual bool HostBreak() = 0;
     virtual uint8_t HostModemLines() = 0;
 

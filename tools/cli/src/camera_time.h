@@ -1,0 +1,22 @@
+// Camera clocks as the SDK keeps them (KxClock) and as people write them.
+#ifndef VELMORA_CLI_CAMERA_TIME_H
+#define VELMORA_CLI_CAMERA_TIME_H
+
+#include <optional>
+#include <string>
+
+#include "camera_source.h"
+#include "tarq.h"
+
+namespace velmora::cli {
+
+CameraTime FromKxClock(const KxClock& clock);
+KxClock ToKxClock(const CameraTime& time);
+// "2026-12-22 14:05:00"
+std::string FormatCameraTime(const CameraTime& time);
+// "now" (local time), "YYYY-MM-DD HH:MM[:SS]" or "YYYY-MM-DDTHH:MM[:SS]".
+std::optional<CameraTime> ParseCameraTime(const std::string& text);
+
+}  // namespace velmora::cli
+
+#endif

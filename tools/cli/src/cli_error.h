@@ -1,0 +1,25 @@
+// How the tool fails: an exit status and one line for standard error.
+#ifndef VELMORA_CLI_CLI_ERROR_H
+#define VELMORA_CLI_CLI_ERROR_H
+
+#include <string>
+
+namespace velmora::cli {
+
+enum ExitStatus : int {
+    kExitOk = 0,
+    kExitCamera = 1,  // camera or transfer failure
+    kExitUsage = 2,
+    kExitBadInput = 3,  // an input file that is not a native picture
+    kExitOutput = 4,    // an output file could not be written
+    kExitInterrupted = 130,
+};
+
+struct CliError {
+    int exitStatus = kExitCamera;
+    std::string message;
+};
+
+}  // namespace velmora::cli
+
+#endif

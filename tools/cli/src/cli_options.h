@@ -1,0 +1,43 @@
+// The command line of velmora-cli: global options, the command and its
+// arguments, and the output options of the commands that write pictures.
+#ifndef VELMORA_CLI_CLI_OPTIONS_H
+#define VELMORA_CLI_CLI_OPTIONS_H
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "camera_source.h"
+#include "cli_error.h"
+#include "picture_output.h"
+
+namespace velmora::cli {
+
+enum class CameraModel { kAuto, kTarq, kZolk, kWemb };
+
+struct CliOptions {
+    CameraModel camera = CameraModel::kAuto;
+    std::string port = "COM1";
+    bool quiet = false;
+    bool json = false;
+    bool help = false;
+    std::string command;
+    std::vector<std::string> arguments;
+
+    std::string outputDirectory = ".";
+    OutputFormat format = OutputFormat::kBmp;
+    std::optional<std::string> nameTemplate;
+    std::optional<uint32_t> firstIndex;
+    ExistingFilePolicy existing = ExistingFilePolicy::kRefuse;
+    RenderOptions render;
+    bool yes = false;
+};
+
+std::variant<CliOptions, CliError> ParseCommandLine(int argc, char** argv);
+
+void PrintUsage();
+
+}  // namespace velmora::cli
+
+#endif

@@ -1,0 +1,32 @@
+// The commands of velmora-cli. Each returns the exit status; errors have
+// been printed as one line on standard error.
+#ifndef VELMORA_CLI_COMMANDS_H
+#define VELMORA_CLI_COMMANDS_H
+
+#include <memory>
+
+#include "camera_source.h"
+#include "cli_options.h"
+
+namespace velmora::cli {
+
+int RunCommand(const CliOptions& options);
+
+// Prints the error as one line and returns its exit status.
+int Report(const CliError& error);
+
+Outcome<std::unique_ptr<CameraSource>> OpenCameraSource(const CliOptions& options);
+
+int RunStatus(const CliOptions& options, CameraSource& camera);
+int RunList(const CliOptions& options, CameraSource& camera);
+int RunFetch(const CliOptions& options, CameraSource& camera, bool thumbnails);
+int RunDelete(const CliOptions& options, CameraSource& camera);
+int RunTake(const CliOptions& options, CameraSource& camera);
+int RunConfig(const CliOptions& options, CameraSource& camera);
+int RunFirmware(const CliOptions& options, CameraSource& camera);
+int RunConvert(const CliOptions& options);
+int RunInfo(const CliOptions& options);
+
+}  // namespace velmora::cli
+
+#endif

@@ -1,0 +1,134 @@
+// convert and info: native picture files without a camera.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "camera_time.h"
+#include "cancel_flag.h"
+#include "commands.h"
+#include "display_text.h"
+#include "file_name_template.h"
+#include "native_files.h"
+#include "progress_bar.h"
+
+namespace velmora::cli {
+namespace {
+
+Outcome<std::unique_ptr<SdkSession>> OpenFiles(const CliOptions& options, const char* command) {
+    if (options.arguments.empty())
+        return CliError{kExitUsage, std::string(command) + " needs at least one FILE"};
+    return SdkSession::OpenOffline();
+}
+
+std::string InfoJson(const std::string& path, const NativeFileInfo& info) {
+    char numbers[160];
+    std::snprintf(numbers, sizeof numbers,
+                  "\"exposure_seconds\": %.6g, \"f_number\": %.1f, \"flash_fired\": %s, "
+                  "\"thumbnail_width\": %u, "
+                  "\"thumbnail_height\": %u",
+                  info.exposureSeconds, info.fNumber, info.flashFired ? "true" : "false",
+                  info.thumbnailWidth, info.thumbnailHeight);
+    const PictureSummary& p = info.picture;
+    return "{\"file\": " + JsonString(path) + ", \"family\": " + JsonString(info.family) +
+           ", \"picture_number\": " + std::to_string(p.number) +
+           ", \"width\": " + std::to_string(p.width) + ", \"height\": " + std::to_string(p.height) +
+           ", \"taken\": " + (p.taken ? JsonString(FormatCameraTime(*p.taken)) : "null") + ", " +
+           numbers + ", \"owner\": " + JsonString(Cp932ToUtf8(info.owner)) + "}";
+}
+
+void PrintInfo(const std::string& path, const NativeFileInfo& info) {
+    const PictureSummary& p = info.picture;
+    std::printf("%s:\n", path.c_str());
+    std::printf("  family:         %s\n", info.family.c_str());
+    std::printf("  picture:        %d\n", p.number);
+    std::printf("  size:           %ux%u\n", p.width, p.height);
+    if (p.taken) std::printf("  taken:          %s\n", FormatCameraTime(*p.taken).c_str());
+    std::printf("  exposure:       %.6g s\n", info.exposureSeconds);
+    std::printf("  f-number:       %.1f\n", info.fNumber);
+    std::printf("  flash:          %s\n", info.flashFired ? "fired" : "not fired");
+    if (!info.owner.empty()) std::printf("  owner:          %s\n", Cp932ToUtf8(info.owner).c_str());
+    std::printf("  thumbnail:      %ux%u\n", info.thumbnailWidth, info.thumbnailHeight);
+}
+
+}  // namespace
+
+int RunInfo(const CliOptions& options) {
+    auto session = OpenFiles(options, "info");
+    if (auto* error = std::get_if<CliError>(&session)) return Report(*error);
+    auto& sdk = *std::get<std::unique_ptr<SdkSession>>(session);
+    std::string json = "[";
+    int status = kExitOk;
+    for (const auto& path : options.arguments) {
+        auto file = ReadNativeFile(path);
+        Outcome<NativeFileInfo> info =
+            std::holds_alternative<CliError>(file)
+                ? Outcome<NativeFileInfo>(std::get<CliError>(file))
+                : DescribeNativeFile(sdk, path, std::get<std::vector<uint8_t>>(file));
+        if (auto* error = std::get_if<CliError>(&info)) {
+            status = Report(*error);
+            continue;
+        }
+        if (options.json) {
+            json += (json.size() > 1 ? ", " : "") + InfoJson(path, std::get<NativeFileInfo>(info));
+        } else {
+            PrintInfo(path, std::get<NativeFileInfo>(info));
+        }
+    }
+    if (options.json) std::printf("%s]\n", json.c_str());
+    return status;
+}
+
+int RunConvert(const CliOptions& options) {
+    if (options.format == OutputFormat::kQpx)
+        return Report({kExitUsage, "convert cannot write qpx"});
+    auto session = OpenFiles(options, "convert");
+    if (auto* error = std::get_if<CliError>(&session)) return Report(*error);
+    auto& sdk = *std::get<std::unique_ptr<SdkSession>>(session);
+    if (std::string problem = EnsureOutputDirectory(options.outputDirectory); !problem.empty())
+        return Report({kExitOutput, options.outputDirectory + ": " + problem});
+    ProgressBar bar(stderr, !options.quiet && ::isatty(STDERR_FILENO));
+    uint32_t index = options.firstIndex.value_or(1);
+    int position = 0, status = kExitOk;
+    for (const auto& path : options.arguments) {
+        if (Interrupted()) return Report({kExitInterrupted, "interrupted"});
+        ++position;
+        std::string base = options.nameTemplate
+                               ? ExpandFileNameTemplate(*options.nameTemplate, index++)
+                               : std::filesystem::path(path).stem().string();
+        std::string target = OutputPath(options.outputDirectory, base, options.format);
+        auto file = ReadNativeFile(path);
+        if (auto* error = std::get_if<CliError>(&file)) {
+            status = Report(*error);
+            continue;
+        }
+        bar.StartItem(std::filesystem::path(path).filename().string(), position,
+                      static_cast<int>(options.arguments.size()));
+        TransferProgress progress{[&](int percent, uint64_t bytes, uint64_t total) {
+            bar.Update(percent, bytes, total);
+            return !Interrupted();
+        }};
+        auto block = ConvertNativeFile(sdk, path, std::get<std::vector<uint8_t>>(file),
+                                       options.render, progress);
+        bar.FinishItem();
+        if (auto* error = std::get_if<CliError>(&block)) {
+            if (error->exitStatus == kExitInterrupted) return Report(*error);
+            status = Report(*error);
+            continue;
+        }
+        OutputResult written = WritePictureBlock(target, std::get<std::vector<uint8_t>>(block),
+                                                 options.format, options.existing);
+        if (written.kind == OutputResult::Kind::kWritten ||
+            written.kind == OutputResult::Kind::kSkipped) {
+            if (!options.quiet)
+                std::printf(
+                    "%s%s\n", written.path.c_str(),
+                    written.kind == OutputResult::Kind::kSkipped ? " (exists, skipped)" : "");
+        } else {
+            return Report({kExitOutput, written.path + ": " + written.error});
+        }
+    }
+    return status;
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,104 @@
+#include "native_files.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "native_file.h"
+#include "sdk_camera.h"
+
+namespace velmora::cli {
+namespace {
+
+constexpr uint16_t kCopyrightTag = 33432;  // where the camera's owner text goes
+constexpr size_t kMaxNativeFileSize = 64u << 20;
+
+CliError BadFile(const std::string& path, const std::string& why) {
+    return {kExitBadInput, path + ": " + why};
+}
+
+// A zero-terminated text at a file offset, bounded by the file.
+std::string TextAt(const std::vector<uint8_t>& file, uint32_t offset, size_t limit) {
+    std::string text;
+    for (size_t i = offset; i < file.size() && text.size() < limit && file[i] != 0; ++i)
+        text.push_back(static_cast<char>(file[i]));
+    return text;
+}
+
+Outcome<KxPictInfo> FileInfo(SdkSession& session, const std::string& path,
+                             std::vector<uint8_t>& file, KxPictDetail* detail) {
+    KxBuffer buffer{file.data(), static_cast<LONG>(file.size()), nullptr, 0};
+    KxPictInfo info{};
+    SHORT rc = KxGetNativePictInfo(session.camera(), &buffer, 0, &info, detail);
+    if (rc == KX_ERR_PARAMETER) return BadFile(path, "not a readable native picture file");
+    if (rc != 0) return SdkSession::Failure(path, rc);
+    if (info.nativeSize > file.size())
+        return BadFile(path, "the file is shorter than its picture data");
+    return info;
+}
+
+}  // namespace
+
+Outcome<std::vector<uint8_t>> ReadNativeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return BadFile(path, "cannot be opened");
+    in.seekg(0, std::ios::end);
+    auto size = static_cast<std::streamoff>(in.tellg());
+    if (size < 0 || static_cast<size_t>(size) > kMaxNativeFileSize)
+        return BadFile(path, "not a native picture file");
+    in.seekg(0);
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
+        return BadFile(path, "cannot be read");
+    if (bytes.size() < 8 || bytes[0] != 'M' || bytes[1] != 'M')
+        return BadFile(path, "not a native picture file");
+    return bytes;
+}
+
+Outcome<NativeFileInfo> DescribeNativeFile(SdkSession& session, const std::string& path,
+                                           std::vector<uint8_t>& file) {
+    NativeFileInfo result;
+    LONG type = 0;
+    KxBuffer buffer{file.data(), static_cast<LONG>(file.size()), nullptr, 0};
+    SHORT rc = KxGetNativeCameraType(session.camera(), &buffer, &type);
+    if (rc != 0) return BadFile(path, "not a native picture file");
+    result.family = type == KX_CAMERA_TYPE_ZOLK ? "Zolk" : "Tarq";
+    uint32_t ownerOffset = 0;
+    if (NativeFindIfd0Tag(file, kCopyrightTag, &ownerOffset) == 0 && ownerOffset != 0)
+        result.owner = TextAt(file, ownerOffset, 64);
+
+    KxPictDetail detail{};
+    auto info = FileInfo(session, path, file, &detail);
+    if (auto* error = std::get_if<CliError>(&info)) return *error;
+    const KxPictInfo& pict = std::get<KxPictInfo>(info);
+    result.picture = SummaryFromInfo(pict, &detail);
+    result.exposureSeconds = detail.exposureTime / 1e6;
+    result.fNumber = detail.aperture / 10.0;
+    result.flashFired = detail.flashFired != 0;
+    result.thumbnailWidth = static_cast<uint16_t>(pict.thumbnailWidth);
+    result.thumbnailHeight = static_cast<uint16_t>(pict.thumbnailHeight);
+    return result;
+}
+
+Outcome<std::vector<uint8_t>> ConvertNativeFile(SdkSession& session, const std::string& path,
+                                                std::vector<uint8_t>& file,
+                                                const RenderOptions& render,
+                                                const TransferProgress& progress) {
+    auto bytesPerPixel = session.ApplyRender(render);
+    if (auto* error = std::get_if<CliError>(&bytesPerPixel)) return *error;
+    auto info = FileInfo(session, path, file, nullptr);
+    if (auto* error = std::get_if<CliError>(&info)) return *error;
+    KxPictInfo& pict = std::get<KxPictInfo>(info);
+    int bpp = std::get<int>(bytesPerPixel);
+    std::vector<uint8_t> pixels(static_cast<size_t>(pict.width) * pict.height *
+                                static_cast<size_t>(bpp));
+    KxBuffer native{file.data(), static_cast<LONG>(file.size()), nullptr, 0};
+    KxBuffer output{pixels.data(), static_cast<LONG>(pixels.size()), nullptr, 0};
+    KxProgress record = session.ProgressRecord(&progress, 0);
+    SHORT rc = KxProcNativePicture(session.camera(), &pict, &native, &output, &record);
+    if (rc == KX_ERR_PARAMETER || rc == KX_ERR_IMAGE_PROCESSING)
+        return BadFile(path, "the picture data is damaged");
+    if (rc != 0) return SdkSession::Failure(path, rc);
+    return DecodedPictureBlock(pixels, pict, bpp);
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,38 @@
+// Native picture files (.QPX) on disk, without a camera: what they say and
+// their pictures, through the SDK with the no-camera selector.
+#ifndef VELMORA_CLI_NATIVE_FILES_H
+#define VELMORA_CLI_NATIVE_FILES_H
+
+#include <string>
+#include <vector>
+
+#include "camera_source.h"
+#include "sdk_session.h"
+
+namespace velmora::cli {
+
+struct NativeFileInfo {
+    std::string family;  // "Tarq" or "Zolk"
+    PictureSummary picture;
+    double exposureSeconds = 0;
+    double fNumber = 0;
+    bool flashFired = false;
+    std::string owner;
+    uint32_t thumbnailWidth = 0, thumbnailHeight = 0;
+};
+
+// The whole file; a missing, unreadable or non-native file is kExitBadInput.
+Outcome<std::vector<uint8_t>> ReadNativeFile(const std::string& path);
+
+Outcome<NativeFileInfo> DescribeNativeFile(SdkSession& session, const std::string& path,
+                                           std::vector<uint8_t>& file);
+
+// The picture of the file as a picture block.
+Outcome<std::vector<uint8_t>> ConvertNativeFile(SdkSession& session, const std::string& path,
+                                                std::vector<uint8_t>& file,
+                                                const RenderOptions& render,
+                                                const TransferProgress& progress);
+
+}  // namespace velmora::cli
+
+#endif

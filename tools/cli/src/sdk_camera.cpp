@@ -1,0 +1,200 @@
+#include "sdk_camera.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "camera_time.h"
+#include "picture_block_builder.h"
+#include "sdk_config.h"
+
+namespace velmora::cli {
+namespace {
+
+std::string PictureLabel(int number) {
+    return "picture " + std::to_string(number);
+}
+
+// Releases an SDK thumbnail block on every path.
+struct ThumbnailBlock {
+    BYTE* block;
+    ~ThumbnailBlock() {
+        if (block) KxMemFree(block);
+    }
+};
+
+}  // namespace
+
+Outcome<std::vector<uint8_t>> DecodedPictureBlock(const std::vector<uint8_t>& pixels,
+                                                  const KxPictInfo& info, int bytesPerPixel) {
+    auto block = BuildPictureBlock(pixels, info.width, info.height,
+                                   static_cast<uint32_t>(bytesPerPixel), RowOrder::kBottomUp);
+    if (block.empty()) return CliError{kExitCamera, "decoded picture has an unexpected size"};
+    return block;
+}
+
+Outcome<std::vector<uint8_t>> ThumbnailPictureBlock(const KxPictInfo& info, int bytesPerPixel) {
+    if (!info.thumbnail) return CliError{kExitCamera, "the camera sent no thumbnail"};
+    uint32_t width = static_cast<uint16_t>(info.thumbnailWidth),
+             height = static_cast<uint16_t>(info.thumbnailHeight);
+    // The thumbnail block always holds 96 x 64 pixels' worth of bytes.
+    size_t available = 96u * 64u * static_cast<size_t>(bytesPerPixel);
+    if (static_cast<size_t>(width) * height * static_cast<size_t>(bytesPerPixel) > available)
+        return CliError{kExitCamera, "thumbnail has an unexpected size"};
+    auto block = BuildPictureBlock({info.thumbnail, available}, width, height,
+                                   static_cast<uint32_t>(bytesPerPixel), RowOrder::kTopDown);
+    if (block.empty()) return CliError{kExitCamera, "thumbnail has an unexpected size"};
+    return block;
+}
+
+PictureSummary SummaryFromInfo(const KxPictInfo& info, const KxPictDetail* detail) {
+    PictureSummary summary;
+    summary.number = info.number;
+    summary.width = info.width;
+    summary.height = info.height;
+    summary.taken = FromKxClock(info.taken);
+    summary.nativeSize = info.fileSize;
+    if (detail) summary.quality = detail->quality;
+    return summary;
+}
+
+Outcome<CameraStatus> SdkCamera::Status() {
+    CameraStatus status;
+    KxStatus common{};
+    if (IsZolk()) {
+        KxZolkStatusDetail detail{};
+        SHORT rc = KxGetStatus(session_->camera(), &common, &detail);
+        if (rc != 0) return SdkSession::Failure("reading the camera status", rc);
+        status.model = "Zolk";
+        status.batteryPercent = detail.battery;
+    } else {
+        KxStatusDetail detail{};
+        SHORT rc = KxGetStatus(session_->camera(), &common, &detail);
+        if (rc != 0) return SdkSession::Failure("reading the camera status", rc);
+        status.model = "Tarq";
+        if (detail.battery >= 0) status.batteryPercent = detail.battery;
+        status.cardInserted = detail.cardInserted != 0;
+        if (detail.cardInserted) status.cardPictures = detail.cardCount;
+    }
+    status.clock = FromKxClock(common.clock);
+    status.pictures = common.picturesStored;
+    if (common.picturesLeft >= 0) status.picturesLeft = common.picturesLeft;
+    status.owner = session_->ownerText();
+    return status;
+}
+
+Outcome<int> SdkCamera::PictureCount() {
+    KxStatus common{};
+    SHORT rc = KxGetStatus(session_->camera(), &common, nullptr);
+    if (rc != 0) return SdkSession::Failure("reading the camera status", rc);
+    return static_cast<int>(common.picturesStored);
+}
+
+Outcome<KxPictInfo> SdkCamera::PictureInfo(int number, bool withThumbnail) {
+    KxPictInfo info{};
+    SHORT rc = KxGetCameraPictInfo(session_->camera(), static_cast<SHORT>(number),
+                                   withThumbnail ? 1 : 0, &info, nullptr);
+    if (rc != 0) return SdkSession::Failure(PictureLabel(number), rc);
+    return info;
+}
+
+Outcome<PictureSummary> SdkCamera::Describe(int number) {
+    KxPictInfo info{};
+    KxPictDetail tarqDetail{};
+    KxZolkPictDetail zolkDetail{};
+    void* detail = IsZolk() ? static_cast<void*>(&zolkDetail) : static_cast<void*>(&tarqDetail);
+    SHORT rc =
+        KxGetCameraPictInfo(session_->camera(), static_cast<SHORT>(number), 0, &info, detail);
+    if (rc != 0) return SdkSession::Failure(PictureLabel(number), rc);
+    return SummaryFromInfo(info, IsZolk() ? nullptr : &tarqDetail);
+}
+
+Outcome<std::vector<uint8_t>> SdkCamera::FetchPicture(int number, const RenderOptions& render,
+                                                      const TransferProgress& progress) {
+    auto bytesPerPixel = session_->ApplyRender(render);
+    if (auto* error = std::get_if<CliError>(&bytesPerPixel)) return *error;
+    auto info = PictureInfo(number, false);
+    if (auto* error = std::get_if<CliError>(&info)) return *error;
+    KxPictInfo& pict = std::get<KxPictInfo>(info);
+    int bpp = std::get<int>(bytesPerPixel);
+    std::vector<uint8_t> native(pict.fileSize);
+    std::vector<uint8_t> pixels(static_cast<size_t>(pict.width) * pict.height *
+                                static_cast<size_t>(bpp));
+    KxBuffer nativeBuffer{native.data(), static_cast<LONG>(native.size()), nullptr, 0};
+    KxBuffer output{pixels.data(), static_cast<LONG>(pixels.size()), nullptr, 0};
+    KxProgress record = session_->ProgressRecord(&progress, pict.fileSize);
+    SHORT rc = KxGetCameraPicture(session_->camera(), &pict, &nativeBuffer, &output, &record);
+    if (rc != 0) return SdkSession::Failure(PictureLabel(number), rc);
+    return DecodedPictureBlock(pixels, pict, bpp);
+}
+
+Outcome<std::vector<uint8_t>> SdkCamera::FetchThumbnail(int number, const RenderOptions& render) {
+    auto bytesPerPixel = session_->ApplyRender(render);
+    if (auto* error = std::get_if<CliError>(&bytesPerPixel)) return *error;
+    auto info = PictureInfo(number, true);
+    if (auto* error = std::get_if<CliError>(&info)) return *error;
+    ThumbnailBlock owned{std::get<KxPictInfo>(info).thumbnail};
+    return ThumbnailPictureBlock(std::get<KxPictInfo>(info), std::get<int>(bytesPerPixel));
+}
+
+Outcome<std::vector<uint8_t>> SdkCamera::FetchNativeFile(int number,
+                                                         const TransferProgress& progress) {
+    auto info = PictureInfo(number, false);
+    if (auto* error = std::get_if<CliError>(&info)) return *error;
+    KxPictInfo& pict = std::get<KxPictInfo>(info);
+    std::vector<uint8_t> native(pict.fileSize);
+    KxBuffer nativeBuffer{native.data(), static_cast<LONG>(native.size()), nullptr, 0};
+    KxProgress record = session_->ProgressRecord(&progress, pict.fileSize);
+    SHORT rc = KxGetNativePicture(session_->camera(), &pict, &nativeBuffer, &record);
+    if (rc != 0) return SdkSession::Failure(PictureLabel(number), rc);
+    return native;
+}
+
+Outcome<Done> SdkCamera::Delete(const std::string& which) {
+    SHORT code = 0;
+    if (which == "all") {
+        code = -1;
+    } else if (which == "memory" && !IsZolk()) {
+        code = -2;
+    } else if (which == "card" && !IsZolk()) {
+        code = -3;
+    } else {
+        int number = 0;
+        auto [end, ec] = std::from_chars(which.data(), which.data() + which.size(), number);
+        if (ec != std::errc() || end != which.data() + which.size() || number < 1 || number > 32767)
+            return CliError{
+                kExitUsage,
+                "delete: expected all, memory, card or a picture number, got '" + which + "'"};
+        if (!IsZolk())
+            return CliError{kExitUsage, "delete: the Tarq camera deletes all, memory or card"};
+        code = static_cast<SHORT>(number);
+    }
+    SHORT rc = KxDeletePicture(session_->camera(), code);
+    if (rc != 0) return SdkSession::Failure("deleting " + which, rc);
+    return Done{};
+}
+
+Outcome<PictureSummary> SdkCamera::TakePicture() {
+    KxPictInfo info{};
+    SHORT rc = KxTakePicture(session_->camera(), 0, &info, nullptr);
+    if (rc != 0) return SdkSession::Failure("taking a picture", rc);
+    return SummaryFromInfo(info, nullptr);
+}
+
+Outcome<ConfigValues> SdkCamera::ReadConfig() {
+    return ReadSdkConfig(*session_);
+}
+
+Outcome<Done> SdkCamera::WriteConfig(const ConfigValues& changes) {
+    return WriteSdkConfig(*session_, changes);
+}
+
+Outcome<Done> SdkCamera::LoadFirmware(const std::vector<uint8_t>& image,
+                                      const TransferProgress& progress) {
+    KxProgress record = session_->ProgressRecord(&progress, image.size());
+    SHORT rc =
+        KxLoadFirmware(session_->camera(), image.data(), static_cast<LONG>(image.size()), &record);
+    if (rc != 0) return SdkSession::Failure("loading the firmware", rc);
+    return Done{};
+}
+
+}  // namespace velmora::cli

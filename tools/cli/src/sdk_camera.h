@@ -1,0 +1,47 @@
+// The Tarq and Zolk cameras through the camera SDK.
+#ifndef VELMORA_CLI_SDK_CAMERA_H
+#define VELMORA_CLI_SDK_CAMERA_H
+
+#include <memory>
+
+#include "camera_source.h"
+#include "sdk_session.h"
+
+namespace velmora::cli {
+
+class SdkCamera final : public CameraSource {
+  public:
+    explicit SdkCamera(std::unique_ptr<SdkSession> session) : session_(std::move(session)) {}
+
+    Outcome<CameraStatus> Status() override;
+    Outcome<int> PictureCount() override;
+    Outcome<PictureSummary> Describe(int number) override;
+    Outcome<std::vector<uint8_t>> FetchPicture(int number, const RenderOptions& render,
+                                               const TransferProgress& progress) override;
+    Outcome<std::vector<uint8_t>> FetchThumbnail(int number, const RenderOptions& render) override;
+    Outcome<std::vector<uint8_t>> FetchNativeFile(int number,
+                                                  const TransferProgress& progress) override;
+    Outcome<Done> Delete(const std::string& which) override;
+    Outcome<PictureSummary> TakePicture() override;
+    Outcome<ConfigValues> ReadConfig() override;
+    Outcome<Done> WriteConfig(const ConfigValues& changes) override;
+    Outcome<Done> LoadFirmware(const std::vector<uint8_t>& image,
+                               const TransferProgress& progress) override;
+
+  private:
+    bool IsZolk() const { return session_->cameraType() == KX_CAMERA_TYPE_ZOLK; }
+    Outcome<KxPictInfo> PictureInfo(int number, bool withThumbnail);
+    std::unique_ptr<SdkSession> session_;
+};
+
+// Turns the decoder's output (bottom-up rows, 1 or 3 bytes per pixel) or a
+// thumbnail (top-down rows) into a picture block; shared with file
+// conversion.
+Outcome<std::vector<uint8_t>> DecodedPictureBlock(const std::vector<uint8_t>& pixels,
+                                                  const KxPictInfo& info, int bytesPerPixel);
+Outcome<std::vector<uint8_t>> ThumbnailPictureBlock(const KxPictInfo& info, int bytesPerPixel);
+PictureSummary SummaryFromInfo(const KxPictInfo& info, const KxPictDetail* detail);
+
+}  // namespace velmora::cli
+
+#endif

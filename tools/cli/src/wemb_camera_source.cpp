@@ -1,0 +1,86 @@
+#include "wemb_camera_source.h"
+
+#include "cancel_flag.h"
+#include "picture_block_builder.h"
+#include "velmora/wemb_camera.h"
+#include "velmora/wemb_format.h"
+
+namespace velmora::cli {
+namespace {
+
+CliError WembFailure(const std::string& what, WembResult result) {
+    if (result == WembResult::kCancelled || Interrupted())
+        return {kExitInterrupted, what + ": interrupted"};
+    return {kExitCamera, what + ": " + WembResultText(result)};
+}
+
+// The Wemb camera only delivers colour pictures in the recorded orientation.
+std::optional<CliError> CheckRender(const RenderOptions& render) {
+    if (render.grey) return CliError{kExitUsage, "--grey is not supported by the Wemb camera"};
+    if (render.rotation != 0 && render.rotation != 4)
+        return CliError{kExitUsage, "--rotate is not supported by the Wemb camera"};
+    return std::nullopt;
+}
+
+}  // namespace
+
+Outcome<std::unique_ptr<CameraSource>> WembCameraSource::Open(const std::string& port) {
+    WembResult result = WembResult::kOk;
+    auto serial = WembConnect(port, &result);
+    if (!serial) return WembFailure("opening the Wemb camera on " + port, result);
+    return std::unique_ptr<CameraSource>(new WembCameraSource(std::move(serial)));
+}
+
+WembCameraSource::~WembCameraSource() {
+    WembCloseCamera(*port_);
+}
+
+Outcome<CameraStatus> WembCameraSource::Status() {
+    auto count = PictureCount();
+    if (auto* error = std::get_if<CliError>(&count)) return *error;
+    CameraStatus status;
+    status.model = "Wemb";
+    status.pictures = std::get<int>(count);
+    return status;
+}
+
+Outcome<int> WembCameraSource::PictureCount() {
+    int count = WembReadPictureCount(*port_);
+    if (count < 0) return CliError{kExitCamera, "the Wemb camera did not tell its picture count"};
+    return count;
+}
+
+Outcome<PictureSummary> WembCameraSource::Describe(int number) {
+    PictureSummary summary;
+    summary.number = number;
+    summary.width = kWembPictureWidth;
+    summary.height = kWembPictureHeight;
+    return summary;
+}
+
+Outcome<std::vector<uint8_t>> WembCameraSource::FetchPicture(int number,
+                                                             const RenderOptions& render,
+                                                             const TransferProgress& progress) {
+    if (auto error = CheckRender(render)) return *error;
+    std::vector<uint8_t> pixels(kWembPictureBytes);
+    auto report = [&](int percent) {
+        if (Interrupted()) return false;
+        return !progress.report || progress.report(percent, 0, 0);
+    };
+    WembResult result = WembFetchPicture(*port_, number, pixels, report);
+    if (result != WembResult::kOk) return WembFailure("picture " + std::to_string(number), result);
+    return BuildPictureBlock(pixels, kWembPictureWidth, kWembPictureHeight, 3, RowOrder::kBottomUp);
+}
+
+Outcome<std::vector<uint8_t>> WembCameraSource::FetchThumbnail(int number,
+                                                               const RenderOptions& render) {
+    if (auto error = CheckRender(render)) return *error;
+    std::vector<uint8_t> pixels(kWembThumbnailBytes);
+    WembResult result = WembFetchThumbnail(*port_, number, pixels);
+    if (result != WembResult::kOk)
+        return WembFailure("thumbnail " + std::to_string(number), result);
+    return BuildPictureBlock(pixels, kWembThumbnailWidth, kWembThumbnailHeight, 3,
+                             RowOrder::kBottomUp);
+}
+
+}  // namespace velmora::cli
