@@ -132,6 +132,24 @@ TEST(CamsimProgram, WembAnswersItsTransactions) {
     EXPECT_EQ(host.Receive(1), std::vector<uint8_t>{3});
 }
 
+TEST(CamsimProgram, ZolkAnswersItsStatusInBlocks) {
+    LaunchOptions options;
+    options.camera = "zolk";
+    options.arguments = {"--count", "2"};
+    CamsimProcess sim = Launch(options);
+    Host host(sim.Device());
+    ASSERT_TRUE(host.Ok());
+    host.Send({0x1B, 'J'});
+    const std::vector<uint8_t> block = host.Receive(16);
+    ASSERT_EQ(block.size(), 16u);
+    uint8_t x = 0;
+    for (size_t i = 0; i < 15; ++i) x ^= block[i];
+    EXPECT_EQ(x, block[15]);
+    EXPECT_EQ(block[12], '0');
+    EXPECT_EQ(block[13], '2');
+    host.Send({0x06});
+}
+
 TEST(CamsimProgram, LauncherReportsAProgramThatNamesNoDevice) {
     LaunchOptions options;
     options.arguments = {"--scene", "moon"};

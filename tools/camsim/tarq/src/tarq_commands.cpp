@@ -79,7 +79,7 @@ bool TarqCamera::Shoot(bool toCard, std::string* error) {
         *error = toCard ? "card full or absent" : "internal memory full";
         return false;
     }
-    const RgbImage picture = content_.Picture(viewIndex_, kTarqSensorWidth, kTarqSensorHeight);
+    const RgbImage& picture = content_.Picture(viewIndex_, kTarqSensorWidth, kTarqSensorHeight);
     std::optional<TarqShot> shot = imaging_.Shoot(picture, s.quality, error);
     if (!shot) return false;
     TarqPicture taken;
@@ -174,7 +174,7 @@ void TarqCamera::ReadPictureData(const Packet& p) {
 
 void TarqCamera::ReadPreview(const Packet&) {
     std::string error;
-    const RgbImage view = content_.Picture(viewIndex_, kTarqSensorWidth, kTarqSensorHeight);
+    const RgbImage& view = content_.Picture(viewIndex_, kTarqSensorWidth, kTarqSensorHeight);
     std::optional<std::vector<uint8_t>> preview = imaging_.Preview(view, &error);
     if (!preview) {
         outcome_ += " " + error;
