@@ -2,6 +2,7 @@
 
 #include "tarq_camera.h"
 #include "tarq_pictures.h"
+#include "tarq_settings.h"
 #include "tarq_state.h"
 
 namespace velmora::tarq {
@@ -13,6 +14,12 @@ class Backend final : public sdk::KxBackend {
     SHORT Close(KxCamera& camera) override { return TarqCloseOp(camera); }
     SHORT GetStatus(KxCamera& camera, KxStatus* status, void* detail) override {
         return TarqStatusOp(camera, status, static_cast<KxStatusDetail*>(detail));
+    }
+    SHORT GetConfig(KxCamera& camera, KxClockConfig* clock, void* config) override {
+        return TarqGetSettings(camera, clock, static_cast<KxCameraConfig*>(config));
+    }
+    SHORT SetConfig(KxCamera& camera, KxClockConfig* clock, void* config) override {
+        return TarqSetSettings(camera, clock, static_cast<const KxCameraConfig*>(config));
     }
     SHORT Reset(KxCamera& camera) override { return TarqResetOp(camera); }
     SHORT GetImageProcessing(KxCamera& camera, KxImageProcessing& settings) override {
