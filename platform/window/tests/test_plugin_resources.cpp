@@ -9,8 +9,8 @@ const STRINGROW kStrings[] = {
 };
 
 const DLGITEMROW kPageItems[] = {
-    {WC_STATIC, 258, "Wemb 撮影枚数 -枚", 20, 148, 100, 10, WS_VISIBLE | SS_TEXT},
-    {WC_SPINBUTTON, 260, "", 80, 116, 30, 12, WS_VISIBLE | SPBS_NUMERICONLY},
+    {WC_STATIC, "Wemb 撮影枚数 -枚", 258, 20, 148, 100, 10, WS_VISIBLE | SS_TEXT},
+    {WC_SPINBUTTON, "", 260, 80, 116, 30, 12, WS_VISIBLE | SPBS_NUMERICONLY},
 };
 
 const DLGTABLE kDialogs[] = {{257, "", 0, 0, 220, 160, 0, 0, VELMORA_ROWS(kPageItems)}};
