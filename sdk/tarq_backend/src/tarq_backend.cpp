@@ -1,7 +1,9 @@
 #include "tarq_backend.h"
 
 #include "tarq_camera.h"
+#include "tarq_firmware.h"
 #include "tarq_pictures.h"
+#include "tarq_preview.h"
 #include "tarq_settings.h"
 #include "tarq_state.h"
 
@@ -41,6 +43,26 @@ class Backend final : public sdk::KxBackend {
     }
     SHORT DeletePicture(KxCamera& camera, SHORT which) override {
         return TarqDeleteOp(camera, which);
+    }
+    SHORT PreviewGetInfo(KxCamera& camera, KxPreviewInfo& info) override {
+        return TarqPreviewInfo(camera, info);
+    }
+    SHORT PreviewGetPicture(KxCamera& camera, KxBuffer& raw, KxBuffer& rgb,
+                            KxProgress& progress) override {
+        return TarqPreviewPicture(camera, raw, rgb, progress);
+    }
+    SHORT PreviewStore(KxCamera& camera, LONG wantThumbnail, KxPictInfo* info,
+                       void* detail) override {
+        return TarqPreviewStore(camera, wantThumbnail, info, static_cast<KxPictDetail*>(detail));
+    }
+    SHORT PreviewErase(KxCamera& camera) override { return TarqPreviewErase(camera); }
+    SHORT CopyMemToCard(KxCamera& camera, SHORT which) override {
+        return TarqCopyToCard(camera, which);
+    }
+    SHORT LoadFirmware(KxCamera& camera, const void* image, LONG length,
+                       KxProgress& progress) override {
+        return TarqLoadFirmware(camera, static_cast<const uint8_t*>(image),
+                                static_cast<uint32_t>(length), progress);
     }
     SHORT GetCameraPictInfo(KxCamera& camera, SHORT number, LONG wantThumbnail, KxPictInfo* info,
                             void* detail) override {
