@@ -96,6 +96,18 @@ TEST_F(TarqCamsimTest, PseudoTerminalBootModeCameraOpensForFirmwareOnly) {
     EXPECT_EQ(+driver.cameraOpen, 0u);
 }
 
+TEST_F(TarqCamsimTest, StatusAfterAMissedAnswerReconnects) {
+    // Open sends four commands; the fifth, the status refresh, goes
+    // unanswered.
+    Start({false, {"--faults", "silent@5"}});
+    ASSERT_EQ(KxOpenCamera(&record), KX_OK);
+    KxStatus status{};
+    ASSERT_EQ(KxGetStatus(&record, &status, nullptr), KX_OK) << sim->ReadLog();
+    EXPECT_EQ(+status.picturesStored, 4);
+    const std::string log = sim->ReadLog();
+    EXPECT_NE(log.find("fault: silent"), std::string::npos) << log;
+}
+
 TEST_F(TarqCamsimTest, ImageProcessingSettingsOnAnOpenCamera) {
     Start({false, {}});
     ASSERT_EQ(KxOpenCamera(&record), KX_OK);
