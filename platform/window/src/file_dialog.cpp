@@ -1,10 +1,13 @@
-// The standard file dialog. Headless, the script chooses the files; without
-// a scripted answer the dialog is cancelled.
+// The standard file dialog, modal with a nested message loop. Headless, the
+// script chooses the files once the thread is idle; without a scripted
+// answer the dialog is cancelled.
 #include <cstdlib>
 #include <cstring>
 
+#include "modal.h"
 #include "modal_script.h"
 #include "text.h"
+#include "thread_state.h"
 
 using namespace velmora::win;
 
@@ -36,7 +39,17 @@ VELMORA_EXPORT HWND WinFileDlg(HWND /*hwndParent*/, HWND /*hwndOwner*/, PFILEDLG
     if (pfild == nullptr || pfild->cbSize < sizeof(FILEDLG)) return 0;
     const char* initial = pfild->szFullFile;
     std::string initialName(initial, strnlen(initial, CCHMAXPATH));
-    std::optional<driver::FileDialogAnswer> scripted = NextFileDialogAnswer();
+    std::optional<driver::FileDialogAnswer> scripted;
+    bool answered = false;
+    auto answerNow = [&] {
+        scripted = NextFileDialogAnswer();
+        answered = true;
+    };
+    if (CurrentThread()->hmq != 0) {
+        RunModalLoop([&] { return answered; }, answerNow);
+    } else {
+        answerNow();
+    }
     driver::FileDialogAnswer answer = scripted.value_or(driver::FileDialogAnswer{false, {}});
     RecordFileDialog({pfild->fl, pfild->pszTitle ? pfild->pszTitle : "", initialName, pfild->x,
                       pfild->y, scripted.has_value()});

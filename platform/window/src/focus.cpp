@@ -32,6 +32,19 @@ bool IsWithinLocked(HWND hwnd, HWND ancestor) {
     return false;
 }
 
+// A window on this thread hears of the change at once; one on another thread
+// when its thread next reads its queue, so that a busy thread cannot hold
+// up the one that moves the focus.
+void TellFocus(HWND hwnd, HWND other, BOOL gained) {
+    auto window = FindWindow(hwnd);
+    if (!window || !window->thread) return;
+    if (window->thread->id == std::this_thread::get_id()) {
+        WinSendMsg(hwnd, WM_SETFOCUS, MPFROMHWND(other), MPFROMLONG(gained));
+    } else {
+        WinPostMsg(hwnd, WM_SETFOCUS, MPFROMHWND(other), MPFROMLONG(gained));
+    }
+}
+
 }  // namespace
 
 namespace velmora::win {
@@ -55,8 +68,8 @@ VELMORA_EXPORT BOOL WinFocusChange(HWND /*hwndDesktop*/, HWND hwndNewFocus, ULON
         Focus().focus = hwndNewFocus;
         if (hwndNewFocus != 0) Focus().active = TopLevelOfLocked(hwndNewFocus);
     }
-    if (old != 0) WinSendMsg(old, WM_SETFOCUS, MPFROMHWND(hwndNewFocus), MPFROMLONG(FALSE));
-    if (hwndNewFocus != 0) WinSendMsg(hwndNewFocus, WM_SETFOCUS, MPFROMHWND(old), MPFROMLONG(TRUE));
+    if (old != 0) TellFocus(old, hwndNewFocus, FALSE);
+    if (hwndNewFocus != 0) TellFocus(hwndNewFocus, old, TRUE);
     return TRUE;
 }
 

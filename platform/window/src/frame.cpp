@@ -14,14 +14,15 @@ void Place(HWND frame, ULONG id, LONG x, LONG y, LONG cx, LONG cy) {
     }
 }
 
-}  // namespace
-
+// Width of the frame's border for its creation flags.
 LONG FrameBorder(ULONG createFlags) {
     if (createFlags & FCF_SIZEBORDER) return WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
     if (createFlags & FCF_DLGBORDER) return WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME);
     if (createFlags & FCF_BORDER) return WinQuerySysValue(HWND_DESKTOP, SV_CXBORDER);
     return 0;
 }
+
+}  // namespace
 
 void LayoutFrame(HWND frame) {
     auto* data = ControlOf<FrameData>(frame);

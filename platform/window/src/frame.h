@@ -14,7 +14,4 @@ struct FrameData : ControlData {
 // Places the frame controls and the client inside the frame's rectangle.
 void LayoutFrame(HWND frame);
 
-// Width of the frame's border for its creation flags.
-LONG FrameBorder(ULONG createFlags);
-
 }  // namespace velmora::win

@@ -1,8 +1,12 @@
-// Message boxes. Headless, the script answers; without a scripted answer the
-// box takes its default button, as if the user pressed Enter.
+// Message boxes. The box runs a nested message loop on the calling thread;
+// headless, the script answers once the thread is idle, and without a
+// scripted answer the box takes its default button, as if the user pressed
+// Enter.
 #include <algorithm>
 
+#include "modal.h"
 #include "modal_script.h"
+#include "thread_state.h"
 
 using namespace velmora::win;
 
@@ -38,9 +42,20 @@ VELMORA_EXPORT ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText
                                    ULONG idWindow, ULONG flStyle) {
     std::vector<ULONG> buttons = ButtonsOf(flStyle);
     size_t defaultButton = (flStyle & MB_DEFBUTTON3) ? 2 : (flStyle & MB_DEFBUTTON2) ? 1 : 0;
-    std::optional<ULONG> scripted = NextMessageBoxAnswer();
-    ULONG answer = scripted.value_or(buttons[std::min(defaultButton, buttons.size() - 1)]);
-    if (std::find(buttons.begin(), buttons.end(), answer) == buttons.end()) answer = MBID_ERROR;
+    std::optional<ULONG> scripted;
+    ULONG answer = MBID_ERROR;
+    bool answered = false;
+    auto answerNow = [&] {
+        scripted = NextMessageBoxAnswer();
+        answer = scripted.value_or(buttons[std::min(defaultButton, buttons.size() - 1)]);
+        if (std::find(buttons.begin(), buttons.end(), answer) == buttons.end()) answer = MBID_ERROR;
+        answered = true;
+    };
+    if (CurrentThread()->hmq != 0) {
+        RunModalLoop([&] { return answered; }, answerNow);  // WM_QUIT first: MBID_ERROR
+    } else {
+        answerNow();
+    }
     RecordMessageBox({hwndParent, hwndOwner, pszText ? pszText : "", pszCaption ? pszCaption : "",
                       idWindow, flStyle, answer, scripted.has_value()});
     return answer;

@@ -148,6 +148,31 @@ TEST_F(DialogsTest, MessageBoxesAnswerFromTheScriptAndAreRecorded) {
     EXPECT_FALSE(shown[2].scripted);
 }
 
+TEST_F(DialogsTest, MessageBoxRunsTheThreadsMessagesWhileItIsUp) {
+    static int seen = 0;
+    seen = 0;
+    WinRegisterClass(
+        hab, "COUNTING",
+        [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+            if (msg == WM_USER) ++seen;
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        },
+        0, 0);
+    HWND window = WinCreateWindow(HWND_OBJECT, "COUNTING", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1,
+                                  nullptr, nullptr);
+    WinPostMsg(window, WM_USER, 0, 0);
+    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, window, "text", "Velmora", 0, MB_OK),
+              static_cast<ULONG>(MBID_OK));
+    EXPECT_EQ(seen, 1) << "the nested loop dispatched the waiting message";
+
+    WinPostMsg(0, WM_QUIT, 0, 0);
+    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, window, "text", "Velmora", 0, MB_OK),
+              static_cast<ULONG>(MBID_ERROR));
+    QMSG message;
+    EXPECT_FALSE(WinGetMsg(hab, &message, 0, 0, 0)) << "WM_QUIT is left for the outer loop";
+    WinDestroyWindow(window);
+}
+
 TEST_F(DialogsTest, FileDialogReturnsTheScriptedFilesAsAList) {
     driver::AnswerFileDialog({true, {"/pictures/a.QPX", "/pictures/b.QPX", "/pictures/c.QPX"}});
     FILEDLG dialog;

@@ -15,21 +15,22 @@ namespace {
 using velmora::camsim::CamsimProcess;
 using velmora::camsim::LaunchOptions;
 
-struct Setup {
+struct SimSetup {
     bool pty = false;
     std::vector<std::string> arguments;
 };
 
 // A simulator on COM1 and an open driver with a camera record for it.
 class TarqCamsimTest : public ::testing::Test {
-protected:
-    void Start(const Setup& setup) {
+  protected:
+    void Start(const SimSetup& setup) {
         LaunchOptions options;
         options.pty = setup.pty;
         options.arguments = setup.arguments;
         std::string error;
-        sim = CamsimProcess::Launch(options, &error);
-        ASSERT_TRUE(sim) << error;
+        std::optional<CamsimProcess> launched = CamsimProcess::Launch(options, &error);
+        ASSERT_TRUE(launched) << error;
+        sim.emplace(std::move(*launched));
         setenv("VELMORA_COM1", sim->Device().c_str(), 1);
         ASSERT_EQ(KxOpenDriver(KX_INTERFACE_VERSION, &driver), KX_OK);
         record.driver = &driver;
@@ -38,8 +39,12 @@ protected:
         record.name = name;
     }
     void TearDown() override {
-        if (record.backend != nullptr) EXPECT_EQ(KxCloseCamera(&record), KX_OK);
-        if (driver.driverOpen != 0) EXPECT_EQ(KxCloseDriver(&driver), KX_OK);
+        if (record.backend != nullptr) {
+            EXPECT_EQ(KxCloseCamera(&record), KX_OK);
+        }
+        if (driver.driverOpen != 0) {
+            EXPECT_EQ(KxCloseDriver(&driver), KX_OK);
+        }
         unsetenv("VELMORA_COM1");
     }
 
@@ -63,12 +68,15 @@ TEST_F(TarqCamsimTest, VirtualLineOpenNegotiatesTheSpeedAndReadsTheStatus) {
     EXPECT_EQ(+detail.cardFirst, 4);
     EXPECT_EQ(+detail.cardCount, 2);
     EXPECT_EQ(KxResetCamera(&record), KX_OK);
+    // The port tells its highest rate on the virtual line: one speed
+    // command, straight to 230400 bit/s.
     const std::string log = sim->ReadLog();
-    EXPECT_NE(log.find("break"), std::string::npos) << log;
+    EXPECT_NE(log.find("0x41 23 04 00 00 -> ack rate 230400"), std::string::npos) << log;
+    EXPECT_EQ(log.find("0x41 19 20"), std::string::npos) << log;
 }
 
-TEST_F(TarqCamsimTest, PseudoTerminalDeletesAsAsked) {
-    Start({true, {"--count", "2"}});
+TEST_F(TarqCamsimTest, DeletesAsAsked) {
+    Start({false, {"--count", "2"}});
     ASSERT_EQ(KxOpenCamera(&record), KX_OK);
     EXPECT_EQ(KxDeletePicture(&record, -3), KX_ERR_NO_CARD);
     EXPECT_EQ(KxDeletePicture(&record, -2), KX_OK);
@@ -78,8 +86,8 @@ TEST_F(TarqCamsimTest, PseudoTerminalDeletesAsAsked) {
     EXPECT_EQ(KxDeletePicture(&record, -1), KX_OK);  // nothing left to erase
 }
 
-TEST_F(TarqCamsimTest, BootModeCameraOpensForFirmwareOnly) {
-    Start({false, {"--boot"}});
+TEST_F(TarqCamsimTest, PseudoTerminalBootModeCameraOpensForFirmwareOnly) {
+    Start({true, {"--boot"}});
     EXPECT_EQ(KxOpenCamera(&record), KX_ERR_BOOT_MODE);
     EXPECT_EQ(+driver.needsFirmware, 1u);
     KxStatus status{};

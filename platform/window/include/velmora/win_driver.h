@@ -112,7 +112,9 @@ struct FileDialogAnswer {
 void AnswerFileDialog(FileDialogAnswer answer);
 
 // Runs when the next modal dialog (WinDlgBox, WinProcessDlg) with this
-// template id (0 = any) has processed its waiting messages.
+// template id (0 = any) has processed its waiting messages. An act that
+// leaves the dialog open is followed, at the next idle moment, by the next
+// act or by the unscripted behaviour.
 void WhenDialogRuns(ULONG dialogId, std::function<void(HWND dialog)> act);
 
 // What a modal call without a scripted answer does: the message box takes
