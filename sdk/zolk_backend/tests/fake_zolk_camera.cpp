@@ -116,6 +116,12 @@ std::string FakeZolkCamera::Hex(uint32_t value, int digits) {
     return hex;
 }
 
+uint32_t FakeZolkCamera::FromHexText(const std::string& digits) {
+    uint32_t value = 0;
+    for (char c : digits) value = value * 16 + static_cast<uint32_t>(c - '0');
+    return value;
+}
+
 size_t FakeZolkCamera::CountCommands(const std::string& prefix) const {
     return static_cast<size_t>(std::count_if(
         commands.begin(), commands.end(),

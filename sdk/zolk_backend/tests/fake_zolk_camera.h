@@ -42,6 +42,7 @@ class FakeZolkCamera final : public SerialPort {
 
     // Camera-hex digits of a value, as the camera writes them.
     static std::string Hex(uint32_t value, int digits);
+    static uint32_t FromHexText(const std::string& digits);
 
     // The camera.
     std::set<uint32_t> rates = {9600, 19200, 38400, 57600, 115200};
