@@ -78,15 +78,16 @@ void Triplets(const uint8_t* __restrict up, const uint8_t* __restrict c,
               uint8_t* __restrict green, uint8_t* __restrict rowColour,
               uint8_t* __restrict columnColour) {
     for (int x = 0; x < columns; ++x) {
-        const bool greenSite = (x & 1) == firstGreen;
+        const int greenSite = -(((x ^ firstGreen) & 1) ^ 1);  // all ones at green sites
         const int sample = c[x], interpolated = g[x], rowEstimate = kr[x];
         const int columnEstimate =
             Clamp((up[x] + down[x] + 2 * sample - gAbove[x] - gBelow[x] + 1) >> 1);
         const int otherEstimate =
             Clamp(interpolated + ((krAbove[x] + krBelow[x] - up[x] - down[x] + 1) >> 1));
-        green[x] = static_cast<uint8_t>(greenSite ? sample : interpolated);
-        rowColour[x] = static_cast<uint8_t>(greenSite ? rowEstimate : sample);
-        columnColour[x] = static_cast<uint8_t>(greenSite ? columnEstimate : otherEstimate);
+        green[x] = static_cast<uint8_t>((sample & greenSite) | (interpolated & ~greenSite));
+        rowColour[x] = static_cast<uint8_t>((rowEstimate & greenSite) | (sample & ~greenSite));
+        columnColour[x] =
+            static_cast<uint8_t>((columnEstimate & greenSite) | (otherEstimate & ~greenSite));
     }
 }
 

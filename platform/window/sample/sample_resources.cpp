@@ -8,39 +8,39 @@ constexpr ULONG kVisible = WS_VISIBLE;
 constexpr ULONG kTab = WS_VISIBLE | WS_TABSTOP;
 
 const DLGITEMROW kCameraPageItems[] = {
-    {WC_STATIC, kTitle, "Velmora サンプル", 0, 124, 220, 26,
+    {WC_STATIC, "Velmora サンプル", kTitle, 0, 124, 220, 26,
      kVisible | SS_TEXT | DT_CENTER | DT_VCENTER},
-    {WC_STATIC, 263, "Digital Camera", 24, 98, 100, 20, kVisible | SS_TEXT},
-    {WC_COMBOBOX, kCameraList, "", 34, 40, 150, 60, kTab | WS_GROUP | CBS_DROPDOWNLIST},
-    {WC_STATIC, kPortGroup, "Serial Port", 47, 38, 124, 44, kVisible | SS_GROUPBOX},
-    {WC_BUTTON, kCom1, "COM~1", 66, 58, 40, 10, kTab | WS_GROUP | BS_AUTORADIOBUTTON},
-    {WC_BUTTON, kCom1 + 1, "COM~2", 66, 42, 40, 10, kVisible | BS_AUTORADIOBUTTON},
-    {WC_BUTTON, kCom1 + 2, "COM~3", 112, 58, 40, 10, kVisible | BS_AUTORADIOBUTTON},
-    {WC_BUTTON, kCom1 + 3, "COM~4", 112, 42, 40, 10, kVisible | BS_AUTORADIOBUTTON},
-    {WC_BUTTON, kStart, "~Start", 30, 8, 64, 18, kTab | WS_GROUP | BS_PUSHBUTTON | BS_DEFAULT},
-    {WC_BUTTON, kEnd, "~End", 126, 8, 64, 18, kTab | BS_PUSHBUTTON},
+    {WC_STATIC, "Digital Camera", 263, 24, 98, 100, 20, kVisible | SS_TEXT},
+    {WC_COMBOBOX, "", kCameraList, 34, 40, 150, 60, kTab | WS_GROUP | CBS_DROPDOWNLIST},
+    {WC_STATIC, "Serial Port", kPortGroup, 47, 38, 124, 44, kVisible | SS_GROUPBOX},
+    {WC_BUTTON, "COM~1", kCom1, 66, 58, 40, 10, kTab | WS_GROUP | BS_AUTORADIOBUTTON},
+    {WC_BUTTON, "COM~2", kCom1 + 1, 66, 42, 40, 10, kVisible | BS_AUTORADIOBUTTON},
+    {WC_BUTTON, "COM~3", kCom1 + 2, 112, 58, 40, 10, kVisible | BS_AUTORADIOBUTTON},
+    {WC_BUTTON, "COM~4", kCom1 + 3, 112, 42, 40, 10, kVisible | BS_AUTORADIOBUTTON},
+    {WC_BUTTON, "~Start", kStart, 30, 8, 64, 18, kTab | WS_GROUP | BS_PUSHBUTTON | BS_DEFAULT},
+    {WC_BUTTON, "~End", kEnd, 126, 8, 64, 18, kTab | BS_PUSHBUTTON},
 };
 
 const DLGITEMROW kOptionsPageItems[] = {
-    {WC_STATIC, kFormatGroup, "BMP ファイル・フォーマット", 20, 8, 178, 40, kVisible | SS_GROUPBOX},
-    {WC_BUTTON, kOwnFormat, "Linux 固有フォーマット(~O)", 45, 26, 128, 10,
+    {WC_STATIC, "BMP ファイル・フォーマット", kFormatGroup, 20, 8, 178, 40, kVisible | SS_GROUPBOX},
+    {WC_BUTTON, "Linux 固有フォーマット(~O)", kOwnFormat, 45, 26, 128, 10,
      kTab | WS_GROUP | BS_AUTORADIOBUTTON},
-    {WC_BUTTON, kSharedFormat, "Linux, Win 共用フォーマット(~C)", 45, 14, 128, 10,
+    {WC_BUTTON, "Linux, Win 共用フォーマット(~C)", kSharedFormat, 45, 14, 128, 10,
      kVisible | BS_AUTORADIOBUTTON},
 };
 
 const DLGITEMROW kFileSettingItems[] = {
-    {WC_STATIC, 1030, "ファイル :", 35, 110, 41, 10, kVisible | SS_TEXT},
-    {WC_ENTRYFIELD, kTemplate, "", 81, 110, 52, 12, kTab | ES_MARGIN},
-    {WC_STATIC, 1032, ".BMP", 137, 110, 20, 10, kVisible | SS_TEXT},
-    {WC_STATIC, 1033, "Index", 183, 110, 29, 10, kVisible | SS_TEXT},
-    {WC_SPINBUTTON, kIndex, "", 216, 110, 48, 14, kTab | SPBS_NUMERICONLY | SPBS_MASTER},
-    {WC_STATIC, 1035, "Options", 60, 38, 180, 56, kVisible | SS_GROUPBOX},
-    {WC_BUTTON, kOverwrite, "ファイルの上書き(~V)", 85, 74, 130, 10,
+    {WC_STATIC, "ファイル :", 1030, 35, 110, 41, 10, kVisible | SS_TEXT},
+    {WC_ENTRYFIELD, "", kTemplate, 81, 110, 52, 12, kTab | ES_MARGIN},
+    {WC_STATIC, ".BMP", 1032, 137, 110, 20, 10, kVisible | SS_TEXT},
+    {WC_STATIC, "Index", 1033, 183, 110, 29, 10, kVisible | SS_TEXT},
+    {WC_SPINBUTTON, "", kIndex, 216, 110, 48, 14, kTab | SPBS_NUMERICONLY | SPBS_MASTER},
+    {WC_STATIC, "Options", 1035, 60, 38, 180, 56, kVisible | SS_GROUPBOX},
+    {WC_BUTTON, "ファイルの上書き(~V)", kOverwrite, 85, 74, 130, 10,
      kTab | WS_GROUP | BS_AUTOCHECKBOX},
-    {WC_BUTTON, kSkip, "Indexの自動スキップ(~S)", 85, 52, 130, 10, kTab | BS_AUTOCHECKBOX},
-    {WC_BUTTON, kOk, "~OK", 60, 10, 60, 20, kTab | WS_GROUP | BS_PUSHBUTTON | BS_DEFAULT},
-    {WC_BUTTON, kCancel, "~Cancel", 180, 10, 60, 20, kTab | BS_PUSHBUTTON},
+    {WC_BUTTON, "Indexの自動スキップ(~S)", kSkip, 85, 52, 130, 10, kTab | BS_AUTOCHECKBOX},
+    {WC_BUTTON, "~OK", kOk, 60, 10, 60, 20, kTab | WS_GROUP | BS_PUSHBUTTON | BS_DEFAULT},
+    {WC_BUTTON, "~Cancel", kCancel, 180, 10, 60, 20, kTab | BS_PUSHBUTTON},
 };
 
 const DLGTABLE kDialogs[] = {

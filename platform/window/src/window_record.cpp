@@ -52,7 +52,7 @@ std::shared_ptr<Window> FindWindow(HWND hwnd) {
     return FindLocked(hwnd) ? Table().windows[hwnd] : nullptr;
 }
 
-HWND AddWindow(std::shared_ptr<Window> window) {
+HWND AddWindow(const std::shared_ptr<Window>& window) {
     auto lock = WindowLock();
     auto& table = Table();
     while (table.windows.count(table.nextHandle) != 0 || table.nextHandle < 0x100) {
@@ -91,6 +91,7 @@ std::vector<HWND> WindowsOfThread(const ThreadState* thread) {
     }
     std::sort(found.begin(), found.end());
     std::vector<HWND> handles;
+    handles.reserve(found.size());
     for (const auto& entry : found) handles.push_back(entry.second);
     return handles;
 }

@@ -51,7 +51,7 @@ Window* FindLocked(HWND hwnd);
 std::shared_ptr<Window> FindWindow(HWND hwnd);
 
 // Enters a new window into the table and gives it its handle.
-HWND AddWindow(std::shared_ptr<Window> window);
+HWND AddWindow(const std::shared_ptr<Window>& window);
 
 // Removes a window from the table; its handle becomes invalid.
 void RemoveWindow(HWND hwnd);

@@ -45,6 +45,7 @@ class DesktopTest : public WindowTest {
     }
     std::vector<ULONG> Messages() {
         std::vector<ULONG> messages;
+        messages.reserve(inputs.size());
         for (const Input& input : inputs) messages.push_back(input.msg);
         return messages;
     }

@@ -1,17 +1,10 @@
 #include "kx_dispatch.h"
 
 #include "tarq_backend.h"
+#include "zolk_backend.h"
 
 namespace velmora::sdk {
 namespace {
-
-// Stands in for the Zolk back end until it is part of the library: every
-// operation, opening included, answers KX_ERR_NOT_IMPLEMENTED.
-class ZolkNotImplemented final : public KxBackend {
-  public:
-    SHORT Open(KxCamera&) override { return KX_ERR_NOT_IMPLEMENTED; }
-    SHORT Close(KxCamera&) override { return KX_ERR_NOT_IMPLEMENTED; }
-};
 
 bool ZolkServes(ZolkSelectors zolk, ULONG selector) {
     switch (zolk) {
@@ -31,12 +24,11 @@ bool ZolkServes(ZolkSelectors zolk, ULONG selector) {
 }  // namespace
 
 KxBackend* BackendOfType(ULONG cameraType) {
-    static ZolkNotImplemented zolk;
     switch (cameraType) {
         case KX_CAMERA_TYPE_TARQ:
             return &tarq::TarqBackend();
         case KX_CAMERA_TYPE_ZOLK:
-            return &zolk;
+            return &zolk::ZolkBackend();
         default:
             return nullptr;
     }

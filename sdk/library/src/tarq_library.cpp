@@ -2,11 +2,13 @@
 // the host's serial services.
 #include "tarq_link.h"
 #include "velmora/serial_port.h"
+#include "zolk_backend.h"
 
 namespace {
 
 const bool kHostPortsInstalled = [] {
     velmora::tarq::SetPortOpener(velmora::SerialOpen);
+    velmora::zolk::SetZolkPortOpener(velmora::SerialOpen);
     return true;
 }();
 

@@ -82,8 +82,8 @@ TEST_F(KxChecksTest, OpenCameraRefusals) {
 
 TEST_F(KxChecksTest, AutomaticSelectorFallsBackToZolkKeepingTheSelector) {
     camera.silent = true;
-    // The Zolk back end is not part of the library yet.
-    EXPECT_EQ(Open(KX_SELECT_AUTOMATIC), KX_ERR_NOT_IMPLEMENTED);
+    // No Zolk camera answers either (no port for the Zolk back end here).
+    EXPECT_EQ(Open(KX_SELECT_AUTOMATIC), KX_ERR_NO_CAMERA);
     EXPECT_EQ(+driver.cameraType, static_cast<ULONG>(KX_CAMERA_TYPE_ZOLK));
     EXPECT_EQ(+record.selector, static_cast<ULONG>(KX_SELECT_AUTOMATIC));
     EXPECT_EQ(+record.backend, nullptr);
@@ -155,9 +155,6 @@ TEST_F(KxChecksTest, OutputBufferRulesAreCheckedWithoutTalkingToTheCamera) {
     KxBuffer strips{rgbBytes.data(), 3 * 1512 - 1, strip, 0};
     EXPECT_EQ(KxProcNativePicture(&record, &info, &native, &strips, &progress), KX_ERR_PARAMETER);
     EXPECT_TRUE(port->transmissions.empty());
-    strips.size += 1;
-    EXPECT_EQ(KxProcNativePicture(&record, &info, &native, &strips, &progress),
-              KX_ERR_NOT_IMPLEMENTED);
 }
 
 TEST_F(KxChecksTest, NativeFileMustStartWithMM) {

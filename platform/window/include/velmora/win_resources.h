@@ -4,8 +4,8 @@
  * Texts are UTF-8.
  *
  *   static const DLGITEMROW kSelect[] = {
- *       {WC_STATIC, 258, "Velmora", 0, 124, 220, 26, SS_TEXT | DT_CENTER | WS_VISIBLE},
- *       {WC_BUTTON, 259, "~Start", 30, 8, 64, 18, BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP},
+ *       {WC_STATIC, "Velmora", 258, 0, 124, 220, 26, SS_TEXT | DT_CENTER | WS_VISIBLE},
+ *       {WC_BUTTON, "~Start", 259, 30, 8, 64, 18, BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP},
  *   };
  *   static const DLGTABLE kDialogs[] = {{257, "", 0, 0, 220, 150, 0, 0, VELMORA_ROWS(kSelect)}};
  *   static const RESOURCESET kResources = {VELMORA_ROWS(kDialogs), ...};
@@ -16,12 +16,12 @@
 
 #include <velmora/win_types.h>
 
-/* One control of a dialog: class, id, text, position and size in dialog
+/* One control of a dialog: class, text, id, position and size in dialog
  * units (origin bottom left of the dialog), style. */
 typedef struct _DLGITEMROW {
     PCSZ pszClass;
-    ULONG id;
     PCSZ pszText;
+    ULONG id;
     SHORT x;
     SHORT y;
     SHORT cx;

@@ -25,7 +25,7 @@ std::optional<PictureContent> PictureContent::Create(const ContentOptions& optio
 }
 
 const RgbImage& PictureContent::Picture(unsigned index, int width, int height) const {
-    const Key key{index % Period(), width, height};
+    const Key key{Slot(index), width, height};
     auto it = rendered_.find(key);
     if (it == rendered_.end()) {
         RgbImage image = files_.empty() ? RenderScene(SceneAt(index), width, height)

@@ -47,6 +47,11 @@ WembCamera::WembCamera(CameraLine& line, const WembImaging& imaging, const Pictu
 
 bool WembCamera::Populate(std::string* error) {
     for (unsigned i = 0; i < pictureCount_; ++i) {
+        // The content repeats; encoding it once per slot is enough.
+        if (content_.Slot(i) < i) {
+            pictures_.push_back(pictures_[content_.Slot(i)]);
+            continue;
+        }
         const RgbImage& picture = content_.Picture(i, kWembSimPictureWidth, kWembSimPictureHeight);
         std::optional<std::vector<uint8_t>> data = imaging_.PictureData(picture, error);
         if (!data) return false;

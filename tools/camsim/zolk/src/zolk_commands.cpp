@@ -57,16 +57,21 @@ bool ZolkCamera::Shoot(std::string* error) {
         *error = "memory full";
         return false;
     }
-    const RgbImage& picture = content_.Picture(viewIndex_, 768, 512);
-    std::optional<ZolkShot> shot = imaging_.Shoot(picture, error);
-    if (!shot) return false;
+    const unsigned slot = content_.Slot(viewIndex_);
+    auto cached = shots_.find(slot);
+    if (cached == shots_.end()) {
+        std::optional<ZolkShot> shot =
+            imaging_.Shoot(content_.Picture(viewIndex_, 768, 512), error);
+        if (!shot) return false;
+        cached = shots_.emplace(slot, std::move(*shot)).first;
+    }
     Picture taken;
-    taken.facts.compressedSize = static_cast<uint32_t>(shot->compressed.size());
+    taken.facts.compressedSize = static_cast<uint32_t>(cached->second.compressed.size());
     taken.facts.exposureTime = static_cast<uint16_t>(std::min<uint32_t>(exposureTime_, 0xFFFF));
     taken.facts.captureTime = Clock();
     taken.facts.flash = 0;
     taken.facts.aperture = apertureCode_;
-    taken.shot = std::move(*shot);
+    taken.shot = cached->second;
     taken.units = config_[0] ? 2 : 1;
     pictures_.push_back(std::move(taken));
     ++viewIndex_;

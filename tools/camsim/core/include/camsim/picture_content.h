@@ -25,10 +25,13 @@ class PictureContent {
     const RgbImage& Picture(unsigned index, int width, int height) const;
     // What picture `index` shows: the scene's name or the file's name.
     std::string Label(unsigned index) const;
+    // Pictures with the same slot show the same thing.
+    unsigned Slot(unsigned index) const { return index % Period(); }
 
   private:
     Scene SceneAt(unsigned index) const;
     unsigned Period() const;
+
     std::vector<RgbImage> files_;
     std::vector<std::string> fileNames_;
     Scene firstScene_ = Scene::ColourChart;

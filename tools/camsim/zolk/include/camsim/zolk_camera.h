@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -108,6 +109,7 @@ class ZolkCamera {
     uint32_t blockOrdinal_ = 0;
     bool extraPending_ = false;
     std::string outcome_;
+    std::map<unsigned, ZolkShot> shots_;  // by content slot: encoding is slow
 };
 
 }  // namespace velmora::camsim
