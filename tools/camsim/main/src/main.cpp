@@ -103,11 +103,13 @@ int Run(int argc, char** argv) {
     std::optional<PictureContent> content = PictureContent::Create(options->content, &error);
     if (!content) return Fail(error);
 
+    const bool pty = options->socketPath.empty();
     SimLineOptions lineOptions;
     lineOptions.timing = options->timing;
-    lineOptions.garbleOnRateMismatch = true;
+    // A pseudo-terminal shows no breaks, so the two ends' rates cannot be
+    // kept together there: the camera follows the protocol logically.
+    lineOptions.garbleOnRateMismatch = !pty;
     lineOptions.cameraRate = 9600;
-    const bool pty = options->socketPath.empty();
     std::unique_ptr<SimLineServer> server =
         pty ? SimLineServer::OpenPseudoTerminal(lineOptions, &error)
             : SimLineServer::ListenSocket(options->socketPath, lineOptions, &error);

@@ -92,7 +92,7 @@ bool TarqCamera::Shoot(bool toCard, std::string* error) {
     taken.info = state_.NewPictureInfo(static_cast<uint32_t>(cached->second.compressed.size()),
                                        content_.Label(viewIndex_));
     taken.shot = cached->second;
-    taken.thumbnailPicture = Resample(picture, 96, 64);
+    taken.thumbnailPicture = content_.Picture(viewIndex_, 96, 64);
     if (toCard) {
         taken.card = imaging_.CardFile(taken.info, taken.shot, taken.thumbnailPicture,
                                        state_.Status(), error);
