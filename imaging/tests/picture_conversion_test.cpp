@@ -104,6 +104,29 @@ TEST_F(PictureConversion, GreyOutputIgnoresTheColourMatrix) {
     EXPECT_NE(Convert(stream, Layout(1, 0), kH), colourBefore);
 }
 
+// The display settings reach the output only through IpCalculateColorTables;
+// the defaults set explicitly (gamma 2.3: exponent 1) give the same tables.
+TEST_F(PictureConversion, DisplaySettingsAndTheToneTable) {
+    const std::vector<uint8_t> stream = RandomStream();
+    const std::vector<uint8_t> grey = Convert(stream, Layout(0, 0), kH);
+    const std::vector<uint8_t> colour = Convert(stream, Layout(1, 0), kH);
+    IpDisplayCharacteristics display;
+    ASSERT_EQ(IpGetDisplayCharacteristics(ctx(), &display), IP_OK);
+    ASSERT_EQ(IpSetDisplayCharacteristics(ctx(), &display), IP_OK);
+    ASSERT_EQ(IpCalculateColorTables(ctx()), IP_OK);
+    EXPECT_EQ(Convert(stream, Layout(0, 0), kH), grey);
+    EXPECT_EQ(Convert(stream, Layout(1, 0), kH), colour);
+    display.gamma = 1.0;
+    ASSERT_EQ(IpSetDisplayCharacteristics(ctx(), &display), IP_OK);
+    ASSERT_EQ(IpCalculateColorTables(ctx()), IP_OK);
+    const std::vector<uint8_t> darker = Convert(stream, Layout(0, 0), kH);
+    EXPECT_NE(darker, grey);
+    EXPECT_LE(darker[200 * kW + 300], grey[200 * kW + 300]);
+    ASSERT_EQ(IpInitDisplayCharacteristics(ctx()), IP_OK);
+    ASSERT_EQ(IpCalculateColorTables(ctx()), IP_OK);
+    EXPECT_EQ(Convert(stream, Layout(0, 0), kH), grey);
+}
+
 // Any even split into strips gives the bytes of one strip, in every
 // orientation and format, with a crop.
 TEST_F(PictureConversion, StripsGiveTheSameBytesAsOneStrip) {

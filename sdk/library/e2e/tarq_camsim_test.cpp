@@ -27,6 +27,9 @@ class TarqCamsimTest : public ::testing::Test {
         LaunchOptions options;
         options.pty = setup.pty;
         options.arguments = setup.arguments;
+        // Pictures are made at start-up, slowly in sanitizer builds: the
+        // tests ask for as few as they need.
+        options.startTimeoutMs = 60000;
         std::string error;
         std::optional<CamsimProcess> launched = CamsimProcess::Launch(options, &error);
         ASSERT_TRUE(launched) << error;
@@ -55,18 +58,18 @@ class TarqCamsimTest : public ::testing::Test {
 };
 
 TEST_F(TarqCamsimTest, VirtualLineOpenNegotiatesTheSpeedAndReadsTheStatus) {
-    Start({false, {"--count", "3", "--card", "2"}});
+    Start({false, {"--count", "1", "--card", "1"}});
     ASSERT_EQ(KxOpenCamera(&record), KX_OK);
     EXPECT_STREQ(name, "Velmora camsim");
     KxStatus status{};
     KxStatusDetail detail{};
     ASSERT_EQ(KxGetStatus(&record, &status, &detail), KX_OK);
-    EXPECT_EQ(+status.picturesStored, 5);
+    EXPECT_EQ(+status.picturesStored, 2);
     EXPECT_EQ(+status.pictureWidth, 756);
     EXPECT_EQ(+detail.cardInserted, 1);
-    EXPECT_EQ(+detail.memoryCount, 3);
-    EXPECT_EQ(+detail.cardFirst, 4);
-    EXPECT_EQ(+detail.cardCount, 2);
+    EXPECT_EQ(+detail.memoryCount, 1);
+    EXPECT_EQ(+detail.cardFirst, 2);
+    EXPECT_EQ(+detail.cardCount, 1);
     EXPECT_EQ(KxResetCamera(&record), KX_OK);
     // The port tells its highest rate on the virtual line: one speed
     // command, straight to 230400 bit/s.
@@ -76,7 +79,7 @@ TEST_F(TarqCamsimTest, VirtualLineOpenNegotiatesTheSpeedAndReadsTheStatus) {
 }
 
 TEST_F(TarqCamsimTest, DeletesAsAsked) {
-    Start({false, {"--count", "2"}});
+    Start({false, {"--count", "1"}});
     ASSERT_EQ(KxOpenCamera(&record), KX_OK);
     EXPECT_EQ(KxDeletePicture(&record, -3), KX_ERR_NO_CARD);
     EXPECT_EQ(KxDeletePicture(&record, -2), KX_OK);
@@ -87,7 +90,7 @@ TEST_F(TarqCamsimTest, DeletesAsAsked) {
 }
 
 TEST_F(TarqCamsimTest, PseudoTerminalBootModeCameraOpensForFirmwareOnly) {
-    Start({true, {"--boot"}});
+    Start({true, {"--boot", "--count", "0"}});
     EXPECT_EQ(KxOpenCamera(&record), KX_ERR_BOOT_MODE);
     EXPECT_EQ(+driver.needsFirmware, 1u);
     KxStatus status{};
@@ -96,8 +99,20 @@ TEST_F(TarqCamsimTest, PseudoTerminalBootModeCameraOpensForFirmwareOnly) {
     EXPECT_EQ(+driver.cameraOpen, 0u);
 }
 
+TEST_F(TarqCamsimTest, StatusAfterAMissedAnswerReconnects) {
+    // Open sends four commands; the fifth, the status refresh, goes
+    // unanswered.
+    Start({false, {"--count", "1", "--faults", "silent@5"}});
+    ASSERT_EQ(KxOpenCamera(&record), KX_OK);
+    KxStatus status{};
+    ASSERT_EQ(KxGetStatus(&record, &status, nullptr), KX_OK) << sim->ReadLog();
+    EXPECT_EQ(+status.picturesStored, 1);
+    const std::string log = sim->ReadLog();
+    EXPECT_NE(log.find("fault: silent"), std::string::npos) << log;
+}
+
 TEST_F(TarqCamsimTest, ImageProcessingSettingsOnAnOpenCamera) {
-    Start({false, {}});
+    Start({false, {"--count", "0"}});
     ASSERT_EQ(KxOpenCamera(&record), KX_OK);
     KxImageProcessing settings{};
     ASSERT_EQ(KxGetImageProcessing(&record, &settings), KX_OK);

@@ -1,7 +1,10 @@
 #include "tarq_backend.h"
 
 #include "tarq_camera.h"
+#include "tarq_firmware.h"
 #include "tarq_pictures.h"
+#include "tarq_preview.h"
+#include "tarq_settings.h"
 #include "tarq_state.h"
 
 namespace velmora::tarq {
@@ -13,6 +16,12 @@ class Backend final : public sdk::KxBackend {
     SHORT Close(KxCamera& camera) override { return TarqCloseOp(camera); }
     SHORT GetStatus(KxCamera& camera, KxStatus* status, void* detail) override {
         return TarqStatusOp(camera, status, static_cast<KxStatusDetail*>(detail));
+    }
+    SHORT GetConfig(KxCamera& camera, KxClockConfig* clock, void* config) override {
+        return TarqGetSettings(camera, clock, static_cast<KxCameraConfig*>(config));
+    }
+    SHORT SetConfig(KxCamera& camera, KxClockConfig* clock, void* config) override {
+        return TarqSetSettings(camera, clock, static_cast<const KxCameraConfig*>(config));
     }
     SHORT Reset(KxCamera& camera) override { return TarqResetOp(camera); }
     SHORT GetImageProcessing(KxCamera& camera, KxImageProcessing& settings) override {
@@ -34,6 +43,26 @@ class Backend final : public sdk::KxBackend {
     }
     SHORT DeletePicture(KxCamera& camera, SHORT which) override {
         return TarqDeleteOp(camera, which);
+    }
+    SHORT PreviewGetInfo(KxCamera& camera, KxPreviewInfo& info) override {
+        return TarqPreviewInfo(camera, info);
+    }
+    SHORT PreviewGetPicture(KxCamera& camera, KxBuffer& raw, KxBuffer& rgb,
+                            KxProgress& progress) override {
+        return TarqPreviewPicture(camera, raw, rgb, progress);
+    }
+    SHORT PreviewStore(KxCamera& camera, LONG wantThumbnail, KxPictInfo* info,
+                       void* detail) override {
+        return TarqPreviewStore(camera, wantThumbnail, info, static_cast<KxPictDetail*>(detail));
+    }
+    SHORT PreviewErase(KxCamera& camera) override { return TarqPreviewErase(camera); }
+    SHORT CopyMemToCard(KxCamera& camera, SHORT which) override {
+        return TarqCopyToCard(camera, which);
+    }
+    SHORT LoadFirmware(KxCamera& camera, const void* image, LONG length,
+                       KxProgress& progress) override {
+        return TarqLoadFirmware(camera, static_cast<const uint8_t*>(image),
+                                static_cast<uint32_t>(length), progress);
     }
     SHORT GetCameraPictInfo(KxCamera& camera, SHORT number, LONG wantThumbnail, KxPictInfo* info,
                             void* detail) override {

@@ -10,16 +10,14 @@
 #include "tarq_commands.h"
 #include "tarq_connect.h"
 #include "tarq_pictures.h"
+#include "tarq_piece_transfer.h"
 #include "tarq_progress.h"
-#include "tarq_protocol.h"
 #include "tarq_result.h"
 
 namespace velmora::tarq {
 namespace {
 
 constexpr uint16_t kTablesReplySize = 524;
-constexpr uint32_t kPieceSize = 1024;
-constexpr uint16_t kPieceBlockSize = 1025;
 constexpr int kTableOffsetOfQuality[] = {350, 176, 2};
 
 // Loads the matrix into the library unless it holds it already, so that the
@@ -65,33 +63,6 @@ int16_t WriteFileHeader(TarqState& state, const TarqPictureLocation& location,
     return static_cast<int16_t>(NativeBuildTarqHeader(
         file, header, std::span<const uint8_t, kTarqStatusSize>(state.status.bytes), matrix,
         std::span<const uint8_t, kNativeTableSize>(table, kNativeTableSize), *state.settings));
-}
-
-// The data pieces; a cancel stops the camera with one abort piece unless
-// everything has arrived already.
-int16_t ReceiveData(TarqLink& link, uint8_t* data, uint32_t total, const KxProgress& progress) {
-    uint32_t received = 0;
-    while (received < total) {
-        const bool last = received + kPieceSize >= total;
-        const uint32_t piece = last ? total - received : kPieceSize;
-        const TarqResult result = TarqReceiveBlocks(link, data + received, piece, kPieceBlockSize,
-                                                    last ? kPieceLast : kPieceMore);
-        if (result != kTarqOk) return MapLinkResult(result);
-        received += piece;
-        if (progress.callback == nullptr) continue;
-        const bool done = received == total;
-        const auto percent = static_cast<ULONG>(uint64_t{received} * 100 / total);
-        if (ReportProgress(progress, done ? KX_STAGE_END : KX_STAGE_PROGRESS, percent,
-                           done ? KX_TEXT_TRANSFER_END : KX_TEXT_TRANSFER)) {
-            continue;
-        }
-        if (!done) {
-            uint8_t discarded[kPieceSize];
-            TarqReceiveBlocks(link, discarded, kPieceSize, kPieceBlockSize, kPieceAbort);
-        }
-        return KX_ERR_CANCELLED;
-    }
-    return KX_OK;
 }
 
 }  // namespace
@@ -165,7 +136,7 @@ int16_t TarqTransferPicture(KxCamera& camera, const KxPictInfo& info, KxBuffer& 
     }
     if (total <= 0) return KX_OK;
     const int16_t received =
-        ReceiveData(link, data + kFileDataOffset, static_cast<uint32_t>(total), progress);
+        TarqReceivePieces(link, data + kFileDataOffset, static_cast<uint32_t>(total), progress);
     if (received == KX_OK) state.compressedLength = static_cast<uint32_t>(total);
     return received;
 }

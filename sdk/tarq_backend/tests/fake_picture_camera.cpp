@@ -151,9 +151,13 @@ Bytes FakePictureCamera::Command(const Bytes& packet) {
             return StartReply(preview, kDataBlock);
         case 0x13: {
             const auto found = firmware.find(lastParameter_);
-            return StartReply(found != firmware.end() ? found->second : Bytes(256, 0xFF),
-                              kRecordBlock);
+            Bytes block = found != firmware.end() ? found->second : Bytes(256, 0xFF);
+            if (lastParameter_ == corruptReadBack) block[7] ^= 0x40;
+            return StartReply(block, kRecordBlock);
         }
+        case 0xAE:
+            bootMode = false;  // restarts with the new firmware
+            return Completion(opcode);
         case 0x41:
             return {kAccepted};
         case 0x8D:

@@ -44,6 +44,7 @@ class FakePictureCamera {
     std::vector<uint8_t> controls;       // single bytes from the host
     std::vector<Bytes> hostBlocks;       // host-to-camera blocks
     std::map<uint16_t, Bytes> firmware;  // blocks written with 0x1D
+    int corruptReadBack = -1;            // a block that reads back wrong
 
     void SetWord(int offset, uint16_t value);
     void SetCounts(uint16_t inMemory, int onCard);  // onCard -1: no card

@@ -76,6 +76,7 @@ class PictureCameraFixture : public ::testing::Test {
         const SHORT opened = KxOpenCamera(&record);
         camera.packets.clear();
         camera.controls.clear();
+        camera.hostBlocks.clear();
         if (port != nullptr) port->transmissions.clear();
         return opened;
     }
