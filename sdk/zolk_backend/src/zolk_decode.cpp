@@ -1,5 +1,6 @@
 // Decoding a native Zolk buffer (or a Tarq file read through the Zolk
 // driver) to RGB, as a whole picture or in strips for the caller.
+#include <algorithm>
 #include <cstring>
 
 #include "native_file.h"
@@ -13,6 +14,7 @@ constexpr uint16_t kFullHeight = 512;
 
 struct Source {
     uint32_t offset = kZolkHeaderSize;
+    uint32_t length = 0;
     bool tarqFile = false;
     uint32_t tarqRotation = 0;
 };
@@ -20,10 +22,14 @@ struct Source {
 // Where the compressed data lies, and for a Tarq file its table and
 // rotation loaded from the file.
 SHORT FindSource(ZolkState& state, std::span<const uint8_t> file, Source* source) {
-    if (state.cfaSource == kCfaSourceCamera) return KX_OK;
+    if (state.cfaSource == kCfaSourceCamera) {
+        source->length = state.cfaLength;
+        return KX_OK;
+    }
     NativeCfaPlace place{};
     if (NativeCfaData(file, &place) != 0) return KX_ERR_PARAMETER;
     source->offset = place.offset;
+    source->length = place.length;
     NativeFamily family = NativeFamily::Zolk;
     if (NativeCameraFamily(file, &family) != 0) return KX_ERR_PARAMETER;
     if (family != NativeFamily::Tarq) return KX_OK;
@@ -130,9 +136,10 @@ SHORT Decode(ZolkState& state, const KxPictInfo& info, const KxBuffer& native,
 
     const size_t nativeSize = static_cast<size_t>(native.size);
     if (source.offset >= nativeSize) return KX_ERR_PARAMETER;
+    // The decoder reads the compressed data only; past it, it reads zeros.
     Decoding d{state,
                static_cast<const uint8_t*>(native.data) + source.offset,
-               nativeSize - source.offset,
+               std::min<size_t>(source.length, nativeSize - source.offset),
                output,
                progress,
                width,
