@@ -149,8 +149,9 @@ VELMORA_EXPORT IpResult IpInitCompressionTable(IpContext* context);
 /* Decodes and converts one strip of a picture: rows firstRow .. firstRow +
  * rowCount - 1 of the output, each of cropWidth (orientations 0, 2) or
  * cropHeight (1, 3) pixels, rows back to back. The compressed data is read
- * by the strip with firstStrip = 1 only. Orientation 0 puts the first picture
- * line into the last output row. */
+ * by the strip with firstStrip = 1 only (later strips still pass a non-null
+ * pointer); a later strip must continue the open picture. Orientation 0 puts
+ * the first picture line into the last output row. */
 VELMORA_EXPORT IpResult IpConvertImageToRGB(IpContext* context, const void* data, void* output,
                                             IpImageLayout* layout, const IpProgress* progress);
 VELMORA_EXPORT IpResult IpConvertImageToRGBEx(IpContext* context, const void* data,

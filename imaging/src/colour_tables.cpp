@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "fixed_tables.h"
 #include "ipm_state.h"
+#include "tarqip/fixed_tables.h"
 
 namespace tarqip {
 
@@ -124,6 +124,17 @@ const ColourLookup& DefaultColourTables() {
     return tables;
 }
 
+void PackColourTables(ColourTables& tables) {
+    for (int k = 0; k < 3; ++k)
+        for (int v = 0; v < 256; ++v) {
+            uint64_t word = 0;
+            for (int c = 0; c < 3; ++c)
+                word |= static_cast<uint64_t>(tables.colour[c][k][v] + kPackedBias)
+                        << (kPackedLaneBits * c);
+            tables.packed[k][v] = word;
+        }
+}
+
 }  // namespace tarqip
 
 using namespace tarqip;
@@ -152,6 +163,7 @@ IpResult IpCalculateColorTables(IpContext* context) {
             std::memcpy(state->offsets, lookup.offsets, sizeof state->offsets);
         }
     }
+    PackColourTables(*tables);
     state->displayChanged = state->matrixChanged = 0;
     return IP_OK;
 }

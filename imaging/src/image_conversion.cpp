@@ -2,6 +2,7 @@
 // kept in the context, and IpConvertImageToCFA.
 #include <cstring>
 
+#include "bit_reader.h"
 #include "interpolation.h"
 #include "ipm_state.h"
 #include "picture_decoder.h"
@@ -13,7 +14,6 @@ namespace {
 
 constexpr size_t kMaxPicturePixels = 393216;
 constexpr int kMaxFullWidth = 2 * (kMaxPlaneSamples - 1);
-constexpr size_t kUnbounded = SIZE_MAX;
 
 bool Turned(uint32_t orientation) {
     return orientation == 1 || orientation == 3;
@@ -177,7 +177,7 @@ using namespace tarqip;
 
 IpResult IpConvertImageToRGB(IpContext* context, const void* data, void* output,
                              IpImageLayout* layout, const IpProgress* progress) {
-    return ConvertImageToRGB(context, data, kUnbounded, output, layout, progress);
+    return ConvertImageToRGB(context, data, kUnknownLength, output, layout, progress);
 }
 
 IpResult IpConvertImageToRGBEx(IpContext* context, const void* data, size_t dataLength,
@@ -187,7 +187,7 @@ IpResult IpConvertImageToRGBEx(IpContext* context, const void* data, size_t data
 
 IpResult IpConvertImageToCFA(IpContext* context, const void* data, void* output,
                              const IpImageLayout* layout, const IpProgress* progress) {
-    return ConvertImageToCFA(context, data, kUnbounded, output, layout, progress);
+    return ConvertImageToCFA(context, data, kUnknownLength, output, layout, progress);
 }
 
 IpResult IpConvertImageToCFAEx(IpContext* context, const void* data, size_t dataLength,

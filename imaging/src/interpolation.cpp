@@ -1,5 +1,6 @@
 #include "interpolation.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -32,18 +33,24 @@ void ComputeGreenRow(const Mosaic& m, int y, uint8_t* row) {
     if (y < 0 || y >= m.rows) return;
     uint8_t* g = row + 2;
     const uint8_t* c = m.origin + y * m.stride;
-    const ptrdiff_t s = m.stride;
-    const int x = FirstGreenColumn(m, y);
-    for (int i = x; i < m.columns; i += 2) g[i] = c[i];
-    for (int i = 1 - x; i < m.columns; i += 2) {
-        int centre = 2 * c[i];
-        int vSecond = centre - c[i - 2 * s] - c[i + 2 * s];
-        int hSecond = centre - c[i - 2] - c[i + 2];
-        int v = std::abs(c[i - s] - c[i + s]) + std::abs(vSecond);
-        int h = std::abs(c[i - 1] - c[i + 1]) + std::abs(hSecond);
-        int value = v < h ? (vSecond + 2 * (c[i - s] + c[i + s]) + 2) >> 2
-                          : (hSecond + 2 * (c[i - 1] + c[i + 1]) + 2) >> 2;
-        g[i] = static_cast<uint8_t>(Clamp(value));
+    const uint8_t* up2 = c - 2 * m.stride;
+    const uint8_t* up = c - m.stride;
+    const uint8_t* down = c + m.stride;
+    const uint8_t* down2 = c + 2 * m.stride;
+    const int greenParity = FirstGreenColumn(m, y);
+    const int columns = m.columns;
+    // Every column is worked out and the green sites keep their sample: one
+    // straight loop the compiler can vectorise.
+    for (int i = 0; i < columns; ++i) {
+        const int centre = 2 * c[i];
+        const int vSecond = centre - up2[i] - down2[i];
+        const int hSecond = centre - c[i - 2] - c[i + 2];
+        const int v = std::abs(up[i] - down[i]) + std::abs(vSecond);
+        const int h = std::abs(c[i - 1] - c[i + 1]) + std::abs(hSecond);
+        const int vertical = (vSecond + 2 * (up[i] + down[i]) + 2) >> 2;
+        const int horizontal = (hSecond + 2 * (c[i - 1] + c[i + 1]) + 2) >> 2;
+        const int value = Clamp(v < h ? vertical : horizontal);
+        g[i] = static_cast<uint8_t>((i & 1) == greenParity ? c[i] : value);
     }
 }
 
@@ -58,6 +65,30 @@ void ComputeRowColour(const Mosaic& m, int y, const uint8_t* greenRow, uint8_t* 
     for (int i = FirstGreenColumn(m, y); i < m.columns; i += 2)
         k[i] = static_cast<uint8_t>(
             Clamp((c[i - 1] + c[i + 1] + 2 * c[i] - g[i - 1] - g[i + 1] + 1) >> 1));
+}
+
+// Green sites take the row colour and the column colour, the other sites
+// their own sample and the colour their row lacks: every column worked out
+// both ways and chosen, so that the loop vectorises.
+void Triplets(const uint8_t* __restrict up, const uint8_t* __restrict c,
+              const uint8_t* __restrict down, const uint8_t* __restrict gAbove,
+              const uint8_t* __restrict g, const uint8_t* __restrict gBelow,
+              const uint8_t* __restrict krAbove, const uint8_t* __restrict kr,
+              const uint8_t* __restrict krBelow, int firstGreen, int columns,
+              uint8_t* __restrict green, uint8_t* __restrict rowColour,
+              uint8_t* __restrict columnColour) {
+    for (int x = 0; x < columns; ++x) {
+        const int greenSite = -(((x ^ firstGreen) & 1) ^ 1);  // all ones at green sites
+        const int sample = c[x], interpolated = g[x], rowEstimate = kr[x];
+        const int columnEstimate =
+            Clamp((up[x] + down[x] + 2 * sample - gAbove[x] - gBelow[x] + 1) >> 1);
+        const int otherEstimate =
+            Clamp(interpolated + ((krAbove[x] + krBelow[x] - up[x] - down[x] + 1) >> 1));
+        green[x] = static_cast<uint8_t>((sample & greenSite) | (interpolated & ~greenSite));
+        rowColour[x] = static_cast<uint8_t>((rowEstimate & greenSite) | (sample & ~greenSite));
+        columnColour[x] =
+            static_cast<uint8_t>((columnEstimate & greenSite) | (otherEstimate & ~greenSite));
+    }
 }
 
 class Window {
@@ -88,6 +119,11 @@ class Window {
         return row + 2;
     }
 
+    // Rows of one interpolated row's working values.
+    uint8_t* Scratch(int i) {
+        return conversion_.rows + (kGreenRingRows + kRowColourRingRows + i) * stride_;
+    }
+
     const Mosaic& mosaic() const { return mosaic_; }
 
   private:
@@ -109,7 +145,8 @@ Mosaic MosaicOf(const ConversionState& conversion) {
 }
 
 size_t WindowBytes(int columns) {
-    return static_cast<size_t>(kGreenRingRows + kRowColourRingRows) * RingStride(columns);
+    return static_cast<size_t>(kGreenRingRows + kRowColourRingRows + kScratchRows) *
+           RingStride(columns);
 }
 
 void ResetWindow(ConversionState& conversion) {
@@ -121,6 +158,7 @@ void InterpolateRow(ConversionState& conversion, const PixelTables& pixels, int 
     Window window(conversion);
     const Mosaic& m = window.mosaic();
     const ptrdiff_t s = m.stride;
+    const int columns = m.columns;
     const uint8_t* c = m.origin + y * s;
     const uint8_t* gAbove2 = window.Green(y - 2);
     const uint8_t* gAbove = window.Green(y - 1);
@@ -130,45 +168,51 @@ void InterpolateRow(ConversionState& conversion, const PixelTables& pixels, int 
     const uint8_t* krAbove = window.RowColour(y - 1);
     const uint8_t* kr = window.RowColour(y);
     const uint8_t* krBelow = window.RowColour(y + 1);
-    const bool redRow = (y & 1) == m.redRowParity;
-    const bool sharpenRow = y >= 2 && y < m.rows - 2;
-    const ColourTables& t = *pixels.tables;
-    const int8_t* coring = t.coring + 128;
+    uint8_t* red = window.Scratch(0);
+    uint8_t* green = window.Scratch(1);
+    uint8_t* blue = window.Scratch(2);
+    int8_t* sharpening = reinterpret_cast<int8_t*>(window.Scratch(3));
 
-    int greenSite = FirstGreenColumn(m, y) == 0;
-    for (int x = 0; x < m.columns; ++x, greenSite ^= 1) {
-        int red, green, blue;
-        if (greenSite) {
-            int kc = Clamp((c[x - s] + c[x + s] + 2 * c[x] - gAbove[x] - gBelow[x] + 1) >> 1);
-            green = c[x];
-            red = redRow ? kr[x] : kc;
-            blue = redRow ? kc : kr[x];
-        } else {
-            int ko = Clamp(g[x] + ((krAbove[x] + krBelow[x] - c[x - s] - c[x + s] + 1) >> 1));
-            green = g[x];
-            red = redRow ? c[x] : ko;
-            blue = redRow ? ko : c[x];
-        }
-        int e = 0;
-        if (sharpenRow && x >= 2 && x < m.columns - 2) {
+    const bool redRow = (y & 1) == m.redRowParity;
+    uint8_t* rowColour = redRow ? red : blue;
+    uint8_t* columnColour = redRow ? blue : red;
+    Triplets(c - s, c, c + s, gAbove, g, gBelow, krAbove, kr, krBelow, FirstGreenColumn(m, y),
+             columns, green, rowColour, columnColour);
+
+    // Sharpening from the greens two rows and columns apart, cored; none on
+    // the two outermost rows and columns.
+    std::memset(sharpening, 0, columns);
+    if (y >= 2 && y < m.rows - 2) {
+        uint8_t* difference = window.Scratch(4);  // d + 128, limited to 0..255
+        for (int x = 2; x < columns - 2; ++x) {
             int d = (8 * g[x] - gAbove2[x - 2] - gAbove2[x] - gAbove2[x + 2] - g[x - 2] - g[x + 2] -
                      gBelow2[x - 2] - gBelow2[x] - gBelow2[x + 2]) >>
                     3;
-            e = coring[d < -128 ? -128 : d > 127 ? 127 : d];
+            difference[x] = static_cast<uint8_t>((d < -128 ? -128 : d > 127 ? 127 : d) + 128);
         }
-        if (pixels.format == 0) {
-            *out++ = static_cast<uint8_t>(Clamp(t.tone[t.linearisation[green]] + e));
-            continue;
-        }
-        int channel[3];
-        for (int k = 0; k < 3; ++k) {
-            int sum = t.colour[k][0][red] + t.colour[k][1][green] + t.colour[k][2][blue];
-            channel[k] = Clamp(t.tone[sum < 0 ? 0 : sum > 1023 ? 1023 : sum] + e);
-        }
-        out[0] = static_cast<uint8_t>(channel[2]);
-        out[1] = static_cast<uint8_t>(channel[1]);
-        out[2] = static_cast<uint8_t>(channel[0]);
-        out += 3;
+        const int8_t* coring = pixels.tables->coring;
+        for (int x = 2; x < columns - 2; ++x) sharpening[x] = coring[difference[x]];
+    }
+
+    const ColourTables& t = *pixels.tables;
+    if (pixels.format == 0) {
+        for (int x = 0; x < columns; ++x)
+            out[x] = static_cast<uint8_t>(Clamp(t.tone[t.linearisation[green[x]]] + sharpening[x]));
+        return;
+    }
+    constexpr uint64_t kLane = (uint64_t{1} << kPackedLaneBits) - 1;
+    constexpr int32_t kBias = 3 * kPackedBias;
+    auto channel = [&](uint64_t sum, int lane, int e) {
+        int32_t v = static_cast<int32_t>((sum >> (kPackedLaneBits * lane)) & kLane) - kBias;
+        v = v < 0 ? 0 : v > 1023 ? 1023 : v;
+        return static_cast<uint8_t>(Clamp(t.tone[v] + e));
+    };
+    for (int x = 0; x < columns; ++x, out += 3) {
+        const uint64_t sum = t.packed[0][red[x]] + t.packed[1][green[x]] + t.packed[2][blue[x]];
+        const int e = sharpening[x];
+        out[0] = channel(sum, 2, e);
+        out[1] = channel(sum, 1, e);
+        out[2] = channel(sum, 0, e);
     }
 }
 

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "colour_tables.h"
-#include "fixed_tables.h"
 #include "ipm_state.h"
+#include "tarqip/fixed_tables.h"
 
 namespace tarqip {
 
@@ -65,6 +65,7 @@ IpResult IpInitIPM(IpContext* context) {
     state->compression = kDefaultCompressionTable;
     BuildCodeTables(state->codes, state->compression);
     std::memcpy(tables->colour, DefaultColourTables().colour, sizeof tables->colour);
+    PackColourTables(*tables);
     std::memcpy(tables->linearisation, kLinearisation, sizeof tables->linearisation);
     std::memcpy(state->baseTone, BaseToneTable(), sizeof state->baseTone);
     return IP_OK;

@@ -13,6 +13,10 @@ namespace tarqip {
 // Tables the context points to; allocated as one block by IpInitIPM.
 struct ColourTables {
     int16_t colour[3][3][256];  // [output channel][input channel][sample]
+    // The same, the three output channels of [input channel][sample] in one
+    // word: 21-bit lanes of entry + kPackedBias, so one addition per input
+    // channel sums all three outputs exactly.
+    uint64_t packed[3][256];
     int16_t linearisation[256];
     uint8_t tone[1025];
     double displayMatrix[3][3];
@@ -56,6 +60,10 @@ inline IpmState* StateOf(IpContext* context) {
 
 // Null or misaligned context: IP_BAD_ARGUMENT; no "IPM ": IP_NOT_INITIALISED.
 IpResult CheckContext(IpContext* context);
+
+constexpr int kPackedLaneBits = 21;
+constexpr int32_t kPackedBias = 1 << 17;
+void PackColourTables(ColourTables& tables);
 
 // Gives back the mosaic and the interpolation window.
 void ReleaseConversionBuffers(IpmState* state);

@@ -68,7 +68,7 @@ IpResult ConvertPreview(IpContext* context, const void* data, size_t length, voi
 
 IpResult IpConvertPreviewToRGB(IpContext* context, const void* data, void* output,
                                const IpImageLayout* layout) {
-    return tarqip::ConvertPreview(context, data, SIZE_MAX, output, layout);
+    return tarqip::ConvertPreview(context, data, tarqip::kUnknownLength, output, layout);
 }
 
 IpResult IpConvertPreviewToRGBEx(IpContext* context, const void* data, size_t dataLength,

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "fixed_tables.h"
+#include "tarqip/fixed_tables.h"
 
 namespace tarqip {
 namespace {

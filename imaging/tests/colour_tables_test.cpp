@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "fixed_tables.h"
+#include "tarqip/fixed_tables.h"
 
 namespace tarqip {
 namespace {

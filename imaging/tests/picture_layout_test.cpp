@@ -3,8 +3,8 @@
 #include <random>
 #include <vector>
 
-#include "fixed_tables.h"
 #include "picture_decoder.h"
+#include "tarqip/fixed_tables.h"
 
 namespace tarqip {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "fixed_tables.h"
 #include "stream_writer.h"
+#include "tarqip/fixed_tables.h"
 
 namespace tarqip {
 namespace {

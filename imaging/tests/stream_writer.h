@@ -80,6 +80,22 @@ inline void PutFlatRowPair(BitWriter& w, int n) {
     }
 }
 
+// A row pair whose first block is raw (four 5-bit values v >> 3, decoded as
+// (v & 248) + 4), the rest flat.
+inline void PutRawThenFlatRowPair(BitWriter& w, int n, const int values[4]) {
+    PutBlockType(w, 1, 8);
+    for (int i = 0; i < 4; ++i) w.Put(values[i] >> 3, 5);
+    PutBlockType(w, 8, 0);
+    int left = n / 2 - 2;
+    while (left > 0) {
+        int k = left >= 8 ? 8 : left;
+        PutRun(w, k);
+        for (int i = 0; i < k; i += 2) PutRunResidual(w, 0);
+        left -= k;
+        if (k != 8) return;
+    }
+}
+
 // A whole picture of W x H whose samples are all 128 (quantisers 16).
 inline std::vector<uint8_t> UniformPicture(int width, int height) {
     BitWriter w;

@@ -19,6 +19,7 @@ namespace velmora {
 struct WembCoefficients {
     std::array<int32_t, 64> values{};
     uint8_t usedColumns = 0;
+    bool fitsInt16 = true;  // every coefficient within -32768..32767
     int setCount = 0;
     std::array<uint8_t, 63> set;
 };
@@ -36,8 +37,12 @@ bool WembDecodeBlock(WembBitReader& reader, const WembCodeTables& codes,
 const std::array<std::array<int32_t, 8>, 8>& WembTransformTable();
 
 // Stores the 8 × 8 samples (-128..127) plus `offset` as bytes at `out`,
-// `stride` bytes per row.
+// `stride` bytes per row. Takes the 16-bit transform where the processor
+// and the values allow, else the 32-bit one; both give the same bytes.
 void WembInverseTransform(const WembCoefficients& block, uint8_t* out, int stride, int offset);
+// The 32-bit transform alone, for any values.
+void WembInverseTransformAnyRange(const WembCoefficients& block, uint8_t* out, int stride,
+                                  int offset);
 
 }  // namespace velmora
 

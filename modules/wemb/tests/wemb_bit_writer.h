@@ -3,6 +3,7 @@
 #ifndef VELMORA_WEMB_TESTS_BIT_WRITER_H
 #define VELMORA_WEMB_TESTS_BIT_WRITER_H
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -48,12 +49,12 @@ class WembBitWriter {
 // luminance segment), with every quantisation value `quant`.
 inline std::vector<uint8_t> WembPictureData(const std::vector<uint8_t>& stuffed,
                                             uint8_t quant = 1) {
-    std::vector<uint8_t> data(kWembHeaderBytes, quant);
+    std::vector<uint8_t> data(kWembHeaderBytes + stuffed.size(), quant);
     data[0] = 0, data[1] = 3;
     data[2] = static_cast<uint8_t>(stuffed.size() >> 8),
     data[3] = static_cast<uint8_t>(stuffed.size());
     data[4] = data[5] = data[6] = data[7] = 0;
-    data.insert(data.end(), stuffed.begin(), stuffed.end());
+    std::copy(stuffed.begin(), stuffed.end(), data.begin() + kWembHeaderBytes);
     return data;
 }
 

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <numeric>
+#include <random>
 
 #include "wemb_bit_writer.h"
 #include "wemb_block.h"
@@ -63,11 +66,34 @@ constexpr int kChromaBlocks = 20 * 15;
 
 TEST(WembTransformTable, MatchesTheScaledCosines) {
     const auto& c = WembTransformTable();
-    EXPECT_EQ(c[0], (std::array<int32_t, 8>{4096, 4096, 4096, 4096, 4096, 4096, 4096, 4096}));
     EXPECT_EQ(c[1], (std::array<int32_t, 8>{5681, 4816, 3218, 1130, -1130, -3218, -4816, -5681}));
-    EXPECT_EQ(c[4][0], 4096);
-    EXPECT_EQ(c[2][0], 5352);
-    EXPECT_EQ(c[7][7], -1130);
+    for (int u = 0; u < 8; ++u)
+        for (int x = 0; x < 8; ++x) {
+            const double exact =
+                u == 0 ? 4096.0 : 4096.0 * std::sqrt(2.0) * std::cos((2 * x + 1) * u * M_PI / 16);
+            EXPECT_EQ(c[u][x], std::lround(exact)) << u << ", " << x;
+        }
+}
+
+// The 16-bit transform (where the processor has it) and the 32-bit one
+// give the same bytes, from sparse blocks to full ones near the limits.
+TEST(WembInverseTransform, BothBuildsAgree) {
+    std::mt19937 rng(7);
+    for (int trial = 0; trial < 3000; ++trial) {
+        WembCoefficients block;
+        const int count = 1 + trial % 64;
+        const int range = trial % 3 == 0 ? 32767 : trial % 3 == 1 ? 2000 : 100;
+        block.usedColumns = 0;
+        for (int i = 0; i < count; ++i) {
+            const int natural = i == 0 ? 0 : static_cast<int>(rng() % 64);
+            block.values[natural] = static_cast<int32_t>(rng() % (2 * range + 1)) - range;
+            block.usedColumns |= static_cast<uint8_t>(1u << (natural & 7));
+        }
+        uint8_t fast[64], plain[64];
+        WembInverseTransform(block, fast, 8, 128);
+        WembInverseTransformAnyRange(block, plain, 8, 128);
+        ASSERT_EQ(std::memcmp(fast, plain, 64), 0) << "trial " << trial;
+    }
 }
 
 TEST(WembCodeTables, HoldTheStandardCountsAndTheExtendedCategories) {

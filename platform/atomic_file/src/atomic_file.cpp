@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <vector>
 
 namespace velmora {
 namespace {
@@ -50,44 +49,43 @@ AtomicWriteResult AtomicWriteFile(const std::string& path,
     if (exists && !S_ISREG(old.st_mode)) return {EISDIR};
 
     std::string dir = DirectoryOf(path);
-    std::string tmpl = path + ".tmp-XXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0) return {errno};
+    // open() with 0666 lets the kernel apply the umask to a new file; an
+    // existing file's permissions are copied over afterwards.
+    std::string name;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        name = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand());
+        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return {errno};
+    }
+    if (fd < 0) return {EEXIST};
 
     auto fail = [&](int error) {
         ::close(fd);
-        ::unlink(name.data());
+        ::unlink(name.c_str());
         return AtomicWriteResult{error};
     };
-    mode_t perms = exists ? (old.st_mode & 07777) : 0644;
-    if (!exists) {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        perms &= ~mask;
-    }
-    if (::fchmod(fd, perms) != 0) return fail(errno);
+    if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) return fail(errno);
     for (auto part : parts)
         if (!WriteAll(fd, part)) return fail(errno);
     if (::fsync(fd) != 0) return fail(errno);
     if (::close(fd) != 0) {
         int error = errno;
-        ::unlink(name.data());
+        ::unlink(name.c_str());
         return {error};
     }
     if (mode == AtomicWriteMode::kCreateNew) {
         // link() refuses an existing target, so a file that appeared since the
         // check above is still not replaced.
-        if (::link(name.data(), path.c_str()) != 0) {
+        if (::link(name.c_str(), path.c_str()) != 0) {
             int error = errno;
-            ::unlink(name.data());
+            ::unlink(name.c_str());
             return {error};
         }
-        ::unlink(name.data());
-    } else if (::rename(name.data(), path.c_str()) != 0) {
+        ::unlink(name.c_str());
+    } else if (::rename(name.c_str(), path.c_str()) != 0) {
         int error = errno;
-        ::unlink(name.data());
+        ::unlink(name.c_str());
         return {error};
     }
     return {SyncDirectory(dir)};

@@ -163,7 +163,8 @@ APIRET DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActual) {
     while (*pcbActual < cbRead) {
         ssize_t n = ::read(static_cast<int>(hFile), bytes + *pcbActual, cbRead - *pcbActual);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return ErrorFromErrno(errno, ERROR_READ_FAULT);
+        if (n < 0)
+            return errno == EBADF ? ERROR_ACCESS_DENIED : ErrorFromErrno(errno, ERROR_READ_FAULT);
         if (n == 0) break;
         *pcbActual += static_cast<ULONG>(n);
     }
@@ -178,7 +179,8 @@ APIRET DosWrite(HFILE hFile, const VOID* pBuffer, ULONG cbWrite, PULONG pcbActua
     while (*pcbActual < cbWrite) {
         ssize_t n = ::write(static_cast<int>(hFile), bytes + *pcbActual, cbWrite - *pcbActual);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return ErrorFromErrno(errno, ERROR_WRITE_FAULT);
+        if (n < 0)
+            return errno == EBADF ? ERROR_ACCESS_DENIED : ErrorFromErrno(errno, ERROR_WRITE_FAULT);
         if (n == 0) return ERROR_DISK_FULL;
         *pcbActual += static_cast<ULONG>(n);
     }

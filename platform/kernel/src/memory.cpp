@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -32,47 +33,65 @@ bool IsBlockBase(uintptr_t address) {
     return blocks.sizes.count(address) != 0;
 }
 
-std::string ReadMaps() {
-    std::string text;
-    int fd = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return text;
-    char chunk[16384];
-    for (;;) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        text.append(chunk, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return text;
-}
-
 struct Mapping {
     uintptr_t start = 0;
     uintptr_t end = 0;
     ULONG rights = 0;  // PAG_READ | PAG_WRITE | PAG_EXECUTE
 };
 
-// Parses "start-end rwxp ..." lines; false at the end of the text.
-bool NextMapping(const std::string& text, size_t& pos, Mapping& out) {
-    while (pos < text.size()) {
-        size_t eol = text.find('\n', pos);
-        if (eol == std::string::npos) eol = text.size();
-        std::string line = text.substr(pos, eol - pos);
-        pos = eol + 1;
-        char* rest = nullptr;
-        unsigned long long start = std::strtoull(line.c_str(), &rest, 16);
-        if (*rest != '-') continue;
-        unsigned long long end = std::strtoull(rest + 1, &rest, 16);
-        if (*rest != ' ' || rest[1] == '\0' || rest[2] == '\0' || rest[3] == '\0') continue;
-        out.start = static_cast<uintptr_t>(start);
-        out.end = static_cast<uintptr_t>(end);
-        out.rights = (rest[1] == 'r' ? PAG_READ : 0u) | (rest[2] == 'w' ? PAG_WRITE : 0u) |
-                     (rest[3] == 'x' ? PAG_EXECUTE : 0u);
-        return true;
+// The mappings of this process in address order, read a chunk at a time so
+// that a query can stop at the mapping it needs.
+class MapsReader {
+  public:
+    MapsReader() : fd_(::open("/proc/self/maps", O_RDONLY | O_CLOEXEC)) {}
+    ~MapsReader() {
+        if (fd_ >= 0) ::close(fd_);
     }
-    return false;
-}
+    MapsReader(const MapsReader&) = delete;
+    MapsReader& operator=(const MapsReader&) = delete;
+
+    // Parses the next "start-end rwxp ..." line; false at the end.
+    bool Next(Mapping& out) {
+        std::string line;
+        while (NextLine(line)) {
+            char* rest = nullptr;
+            unsigned long long start = std::strtoull(line.c_str(), &rest, 16);
+            if (*rest != '-') continue;
+            unsigned long long end = std::strtoull(rest + 1, &rest, 16);
+            if (*rest != ' ' || std::strlen(rest) < 4) continue;
+            out.start = static_cast<uintptr_t>(start);
+            out.end = static_cast<uintptr_t>(end);
+            out.rights = (rest[1] == 'r' ? PAG_READ : 0u) | (rest[2] == 'w' ? PAG_WRITE : 0u) |
+                         (rest[3] == 'x' ? PAG_EXECUTE : 0u);
+            return true;
+        }
+        return false;
+    }
+
+  private:
+    bool NextLine(std::string& line) {
+        for (;;) {
+            size_t eol = buffer_.find('\n', pos_);
+            if (eol != std::string::npos) {
+                line.assign(buffer_, pos_, eol - pos_);
+                pos_ = eol + 1;
+                return true;
+            }
+            buffer_.erase(0, pos_);
+            pos_ = 0;
+            if (fd_ < 0) return false;
+            char chunk[4096];
+            ssize_t n = ::read(fd_, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            buffer_.append(chunk, static_cast<size_t>(n));
+        }
+    }
+
+    int fd_;
+    std::string buffer_;
+    size_t pos_ = 0;
+};
 
 }  // namespace
 }  // namespace velmora::kernel
@@ -106,15 +125,15 @@ APIRET DosQueryMem(PVOID pb, PULONG pcb, PULONG pFlag) {
     if (pcb == nullptr || pFlag == nullptr) return ERROR_INVALID_PARAMETER;
     auto address = reinterpret_cast<uintptr_t>(pb);
     if (address == 0) return ERROR_INVALID_ADDRESS;
-    std::string maps = ReadMaps();
-    size_t pos = 0;
+    MapsReader maps;
     Mapping m;
     bool found = false;
     ULONG rights = 0;
     uintptr_t reach = address;  // end of the run of equal rights that starts at pb
-    while (NextMapping(maps, pos, m)) {
+    while ((!found || reach - address < *pcb) && maps.Next(m)) {
         if (!found) {
-            if (address < m.start || address >= m.end) continue;
+            if (m.end <= address) continue;
+            if (m.start > address) break;  // in a hole between mappings
             found = true;
             rights = m.rights;
             reach = m.end;

@@ -22,7 +22,7 @@ struct VELMORA_PROCESS_WIDE ThreadTable {
 
 namespace {
 
-constexpr size_t kMinimumStack = 1024 * 1024;
+constexpr size_t kMinimumStack = size_t{1024} * 1024;
 
 ThreadTable& Threads() {
     return ProcessWide<ThreadTable>();

@@ -119,6 +119,7 @@ TEST(DosFiles, WriteSeekAndReadBack) {
     ASSERT_EQ(DosRead(file, buffer, sizeof buffer, &done), NO_ERROR);
     EXPECT_EQ(std::string(buffer, done), "first\r\nsecond\r\n");
     EXPECT_EQ(DosSetFilePtr(file, -20, FILE_CURRENT, &position), ERROR_NEGATIVE_SEEK);
+    EXPECT_EQ(DosWrite(file, "x", 1, &done), ERROR_ACCESS_DENIED) << "opened for reading";
     EXPECT_EQ(DosSetFilePtr(file, 0, 3, &position), ERROR_INVALID_FUNCTION);
     EXPECT_EQ(DosClose(file), NO_ERROR);
     EXPECT_EQ(DosClose(file), ERROR_INVALID_HANDLE);

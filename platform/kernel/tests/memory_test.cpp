@@ -45,6 +45,8 @@ TEST(DosQueryMem, ReportsReadWriteBlocksAndTheirBase) {
     EXPECT_EQ(base.rc, NO_ERROR);
     EXPECT_EQ(base.length, 18u);
     EXPECT_EQ(base.flags, PAG_COMMIT | PAG_READ | PAG_WRITE | PAG_BASE);
+    EXPECT_EQ(QueryMem(block, 0).flags, PAG_COMMIT | PAG_READ | PAG_WRITE | PAG_BASE)
+        << "a zero length still answers the rights";
     Query inside = QueryMem(static_cast<char*>(block) + 8, 8);
     EXPECT_EQ(inside.flags, PAG_COMMIT | PAG_READ | PAG_WRITE);
     DosFreeMem(block);

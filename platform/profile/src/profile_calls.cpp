@@ -3,7 +3,6 @@
 #include <cstring>
 #include <functional>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -15,26 +14,55 @@
 namespace velmora {
 
 // Process-wide (velmora/process_wide.h), so not in an unnamed namespace.
+// Plain counts instead of shared_ptr: a control block's code would live in
+// the module that opened the profile, which may be unloaded before the last
+// user lets go.
 struct VELMORA_PROCESS_WIDE OpenProfile {
     explicit OpenProfile(ProfileStore s) : store(std::move(s)) {}
     std::mutex mutex;
     ProfileStore store;
+    int users = 0;  // calls running on it; guarded by ProfileHandles::mutex
+    bool closed = false;
 };
 
 struct VELMORA_PROCESS_WIDE ProfileHandles {
     std::mutex mutex;
-    std::map<HINI, std::shared_ptr<OpenProfile>> open;
+    std::map<HINI, OpenProfile*> open;
     HINI next = 1;
 };
 
 namespace {
 
-std::shared_ptr<OpenProfile> Find(HINI hini) {
-    auto& handles = ProcessWide<ProfileHandles>();
-    std::lock_guard lock(handles.mutex);
-    auto it = handles.open.find(hini);
-    return it == handles.open.end() ? nullptr : it->second;
+ProfileHandles& Handles() {
+    return ProcessWide<ProfileHandles>();
 }
+
+// One call's hold on an open profile; a close during the call frees the
+// profile when the call ends.
+class ProfileUse {
+  public:
+    explicit ProfileUse(HINI hini) {
+        auto& handles = Handles();
+        std::lock_guard lock(handles.mutex);
+        auto it = handles.open.find(hini);
+        if (it == handles.open.end()) return;
+        profile_ = it->second;
+        ++profile_->users;
+    }
+    ~ProfileUse() {
+        if (profile_ == nullptr) return;
+        auto& handles = Handles();
+        std::lock_guard lock(handles.mutex);
+        if (--profile_->users == 0 && profile_->closed) delete profile_;
+    }
+    ProfileUse(const ProfileUse&) = delete;
+    ProfileUse& operator=(const ProfileUse&) = delete;
+    OpenProfile* operator->() const { return profile_; }
+    explicit operator bool() const { return profile_ != nullptr; }
+
+  private:
+    OpenProfile* profile_ = nullptr;
+};
 
 // Names one after another with their zero bytes, ended by an empty name.
 template <typename Items>
@@ -50,8 +78,8 @@ std::string NameList(const Items& items) {
 
 // What a query asks for: a value, a key list or the section list.
 std::optional<std::string> Lookup(HINI hini, PCSZ app, PCSZ key) {
-    auto profile = Find(hini);
-    if (profile == nullptr) return std::nullopt;
+    ProfileUse profile(hini);
+    if (!profile) return std::nullopt;
     std::lock_guard lock(profile->mutex);
     const ProfileData& data = profile->store.Current();
     if (app == nullptr) return NameList(data.sections());
@@ -79,8 +107,8 @@ size_t CutList(const std::string& list, size_t room) {
 }
 
 bool Change(HINI hini, const std::function<bool(ProfileData&)>& change) {
-    auto profile = Find(hini);
-    if (profile == nullptr) return false;
+    ProfileUse profile(hini);
+    if (!profile) return false;
     std::lock_guard lock(profile->mutex);
     return profile->store.Update(change);
 }
@@ -95,17 +123,26 @@ HINI PrfOpenProfile(HAB, PCSZ pszFileName) {
     std::string error;
     auto store = ProfileStore::Open(pszFileName, &error);
     if (!store) return NULLHANDLE;
-    auto& handles = ProcessWide<ProfileHandles>();
+    auto& handles = Handles();
     std::lock_guard lock(handles.mutex);
     HINI hini = handles.next++;
-    handles.open[hini] = std::make_shared<OpenProfile>(std::move(*store));
+    handles.open[hini] = new OpenProfile(std::move(*store));
     return hini;
 }
 
 BOOL PrfCloseProfile(HINI hini) {
-    auto& handles = ProcessWide<ProfileHandles>();
+    auto& handles = Handles();
     std::lock_guard lock(handles.mutex);
-    return handles.open.erase(hini) != 0 ? TRUE : FALSE;
+    auto it = handles.open.find(hini);
+    if (it == handles.open.end()) return FALSE;
+    OpenProfile* profile = it->second;
+    handles.open.erase(it);
+    if (profile->users == 0) {
+        delete profile;
+    } else {
+        profile->closed = true;
+    }
+    return TRUE;
 }
 
 BOOL PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, PULONG pulReqLen) {

@@ -86,6 +86,15 @@ std::optional<ProfileStore> ProfileStore::Open(const std::string& fileName, std:
     }
     std::string directory = resolved;
     std::string path = (directory == "/" ? "" : directory) + "/" + name;
+    // A linked file is changed where it lives; replacing the link itself
+    // would cut it off.
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
+        ::realpath(path.c_str(), resolved) != nullptr) {
+        path = resolved;
+        directory = path.substr(0, path.find_last_of('/'));
+        if (directory.empty()) directory = "/";
+    }
     ProfileStore store(directory, path);
     if (!store.Reload()) {
         *error = store.lastError_;

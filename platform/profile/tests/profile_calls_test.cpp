@@ -3,12 +3,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "gtest/gtest.h"
 #include "velmora/profile.h"
@@ -155,6 +158,30 @@ TEST_F(ProfileCalls, SeesWritesOfAnotherHandleAndKeepsThem) {
     PrfCloseProfile(other);
 }
 
+TEST_F(ProfileCalls, TakesWritesFromManyThreads) {
+    // Picture windows write their positions from their own threads, some
+    // through the shared handle, some through handles of their own.
+    constexpr int kThreads = 4;
+    constexpr int kKeysEach = 25;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([this, t] {
+            HINI own = t % 2 == 0 ? hini_ : PrfOpenProfile(0, path_.c_str());
+            for (int k = 0; k < kKeysEach; ++k) {
+                std::string key = std::to_string(t) + "-" + std::to_string(k);
+                EXPECT_TRUE(PrfWriteProfileData(own, "NormalPict", key.c_str(), &k, sizeof k));
+            }
+            if (own != hini_) PrfCloseProfile(own);
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    ULONG size = 0;
+    ASSERT_TRUE(PrfQueryProfileSize(hini_, "NormalPict", nullptr, &size));
+    std::string list(size, '\0');
+    PrfQueryProfileData(hini_, "NormalPict", nullptr, list.data(), &size);
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\0'), kThreads * kKeysEach + 1);
+}
+
 // Handle 0 stands for a settings file that could not be opened.
 TEST(ProfileCallsWithoutAFile, FailCleanlyOnHandleZeroAndClosedHandles) {
     TempDir dir;
@@ -223,6 +250,20 @@ TEST(PrfOpenProfile, OpensRelativeToTheCurrentDirectoryAndKeepsToThatFile) {
     EXPECT_TRUE(PrfWriteProfileString(hini, "Last", "Library", "Halvex Tarq"));
     EXPECT_TRUE(std::filesystem::exists(dir / "velmora.ini"));
     PrfCloseProfile(hini);
+}
+
+TEST(PrfOpenProfile, WritesALinkedFileWhereItLives) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "shared");
+    std::string target = dir / "shared/settings.ini";
+    std::ofstream(target) << "[Last]\nPort = int32 1\n";
+    std::filesystem::create_symlink(target, dir / "velmora.ini");
+    HINI hini = PrfOpenProfile(0, (dir / "velmora.ini").c_str());
+    ASSERT_NE(hini, 0u);
+    EXPECT_TRUE(PrfWriteProfileString(hini, "Last", "Library", "Halvex Tarq"));
+    PrfCloseProfile(hini);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "velmora.ini"));
+    EXPECT_NE(Contents(target).find("Library = \"Halvex Tarq\""), std::string::npos);
 }
 
 class FailingWrites : public ::testing::Test {

@@ -155,9 +155,6 @@ TEST_F(KxChecksTest, OutputBufferRulesAreCheckedWithoutTalkingToTheCamera) {
     KxBuffer strips{rgbBytes.data(), 3 * 1512 - 1, strip, 0};
     EXPECT_EQ(KxProcNativePicture(&record, &info, &native, &strips, &progress), KX_ERR_PARAMETER);
     EXPECT_TRUE(port->transmissions.empty());
-    strips.size += 1;
-    EXPECT_EQ(KxProcNativePicture(&record, &info, &native, &strips, &progress),
-              KX_ERR_NOT_IMPLEMENTED);
 }
 
 TEST_F(KxChecksTest, NativeFileMustStartWithMM) {

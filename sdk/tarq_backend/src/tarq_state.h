@@ -53,6 +53,7 @@ struct TarqState {
     int currentSpeed = 0;
     int bestSpeed = 0;
     uint32_t compressedOffset = 0;
+    uint32_t compressedLength = 0;  // bytes of compressed data there
     uint8_t cardFlags = 0;
     TarqStatus status;
     std::array<uint8_t, kCompressionTableSize> compressionTable{};

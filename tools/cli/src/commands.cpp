@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "sdk_camera.h"
@@ -39,19 +40,27 @@ int RunCommand(const CliOptions& options) {
     struct Entry {
         const char* name;
         Runner run;
+        size_t minArguments, maxArguments;
+        const char* arguments;
     };
     static const Entry kCameraCommands[] = {
-        {"status", RunStatus},
-        {"list", RunList},
-        {"get", [](const CliOptions& o, CameraSource& c) { return RunFetch(o, c, false); }},
-        {"thumbs", [](const CliOptions& o, CameraSource& c) { return RunFetch(o, c, true); }},
-        {"delete", RunDelete},
-        {"take", RunTake},
-        {"config", RunConfig},
-        {"firmware", RunFirmware},
+        {"status", RunStatus, 0, 0, ""},
+        {"list", RunList, 0, 0, ""},
+        {"get", [](const CliOptions& o, CameraSource& c) { return RunFetch(o, c, false); }, 1, 1,
+         " RANGE"},
+        {"thumbs", [](const CliOptions& o, CameraSource& c) { return RunFetch(o, c, true); }, 1, 1,
+         " RANGE"},
+        {"delete", RunDelete, 1, 1, " all|memory|card|N"},
+        {"take", RunTake, 0, 0, ""},
+        {"config", RunConfig, 0, SIZE_MAX, " [KEY=VALUE...]"},
+        {"firmware", RunFirmware, 1, 1, " FILE --yes"},
     };
     for (const auto& entry : kCameraCommands) {
         if (command != entry.name) continue;
+        // Usage mistakes are told before the camera is woken up.
+        if (options.arguments.size() < entry.minArguments ||
+            options.arguments.size() > entry.maxArguments)
+            return Report({kExitUsage, "usage: velmora-cli " + command + entry.arguments});
         auto camera = OpenCameraSource(options);
         if (auto* error = std::get_if<CliError>(&camera)) return Report(*error);
         return entry.run(options, *std::get<std::unique_ptr<CameraSource>>(camera));

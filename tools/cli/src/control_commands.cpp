@@ -10,8 +10,6 @@
 namespace velmora::cli {
 
 int RunDelete(const CliOptions& options, CameraSource& camera) {
-    if (options.arguments.size() != 1)
-        return Report({kExitUsage, "delete takes all, memory, card or N"});
     auto result = camera.Delete(options.arguments[0]);
     if (auto* error = std::get_if<CliError>(&result)) return Report(*error);
     if (!options.quiet) std::printf("deleted %s\n", options.arguments[0].c_str());
@@ -47,7 +45,6 @@ int RunConfig(const CliOptions& options, CameraSource& camera) {
 }
 
 int RunFirmware(const CliOptions& options, CameraSource& camera) {
-    if (options.arguments.size() != 1) return Report({kExitUsage, "firmware takes one FILE"});
     if (!options.yes)
         return Report(
             {kExitUsage, "firmware replaces the camera's program; add --yes to go ahead"});

@@ -32,10 +32,6 @@ int ReportOutput(const CliOptions& options, const OutputResult& result) {
 }  // namespace
 
 int RunFetch(const CliOptions& options, CameraSource& camera, bool thumbnails) {
-    const char* command = thumbnails ? "thumbs" : "get";
-    if (options.arguments.size() != 1)
-        return Report(
-            {kExitUsage, std::string(command) + " takes one RANGE (all, N, N-M or a comma list)"});
     if (thumbnails && options.format == OutputFormat::kQpx)
         return Report({kExitUsage, "thumbs cannot be written as qpx"});
     auto count = camera.PictureCount();

@@ -44,7 +44,7 @@ class ProfileData {
 };
 
 // The largest profile file read or written.
-constexpr size_t kProfileFileLimit = 16 * 1024 * 1024;
+constexpr size_t kProfileFileLimit = size_t{16} * 1024 * 1024;
 
 struct ProfileParseResult {
     bool ok = false;

@@ -24,9 +24,19 @@ std::optional<PictureContent> PictureContent::Create(const ContentOptions& optio
     return content;
 }
 
-RgbImage PictureContent::Picture(unsigned index, int width, int height) const {
-    if (!files_.empty()) return ScaleToCover(files_[index % files_.size()], width, height);
-    return RenderScene(SceneAt(index), width, height);
+const RgbImage& PictureContent::Picture(unsigned index, int width, int height) const {
+    const Key key{Slot(index), width, height};
+    auto it = rendered_.find(key);
+    if (it == rendered_.end()) {
+        RgbImage image = files_.empty() ? RenderScene(SceneAt(index), width, height)
+                                        : ScaleToCover(files_[key.slot], width, height);
+        it = rendered_.emplace(key, std::move(image)).first;
+    }
+    return it->second;
+}
+
+unsigned PictureContent::Period() const {
+    return files_.empty() ? kSceneCount : static_cast<unsigned>(files_.size());
 }
 
 std::string PictureContent::Label(unsigned index) const {

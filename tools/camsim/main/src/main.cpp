@@ -11,6 +11,8 @@
 #include "camsim/tarq_encoder_pipeline.h"
 #include "camsim/wemb_camera.h"
 #include "camsim/wemb_encoder_pipeline.h"
+#include "camsim/zolk_camera.h"
+#include "camsim/zolk_encoder_pipeline.h"
 #include "camsim_options.h"
 #include "simline_camera_line.h"
 
@@ -61,6 +63,20 @@ int RunWemb(const CamsimOptions& options, CameraLine& line, const PictureContent
     return 0;
 }
 
+int RunZolk(const CamsimOptions& options, CameraLine& line, const PictureContent& content,
+            ExchangeLog& log, const std::string& device) {
+    ZolkEncoderPipeline imaging;
+    ZolkCameraSetup setup;
+    setup.pictures = options.count;
+    setup.loader = options.boot;
+    ZolkCamera camera(line, imaging, content, options.faults, log, setup);
+    std::string error;
+    if (!camera.Populate(&error)) return Fail(error);
+    AnnounceDevice(device);
+    camera.Serve();
+    return 0;
+}
+
 int Run(int argc, char** argv) {
     std::string error;
     std::optional<CamsimOptions> options = ParseCamsimOptions(
@@ -73,8 +89,6 @@ int Run(int argc, char** argv) {
         std::fputs(CamsimHelp().c_str(), stdout);
         return 0;
     }
-    if (options->camera == CameraModel::Zolk) return Fail("the Zolk camera is not simulated yet");
-
     // Ends with the parent, so that a crashed test leaves no simulator behind.
     const pid_t parent = getppid();
     prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -89,11 +103,13 @@ int Run(int argc, char** argv) {
     std::optional<PictureContent> content = PictureContent::Create(options->content, &error);
     if (!content) return Fail(error);
 
+    const bool pty = options->socketPath.empty();
     SimLineOptions lineOptions;
     lineOptions.timing = options->timing;
-    lineOptions.garbleOnRateMismatch = true;
+    // A pseudo-terminal shows no breaks, so the two ends' rates cannot be
+    // kept together there: the camera follows the protocol logically.
+    lineOptions.garbleOnRateMismatch = !pty;
     lineOptions.cameraRate = 9600;
-    const bool pty = options->socketPath.empty();
     std::unique_ptr<SimLineServer> server =
         pty ? SimLineServer::OpenPseudoTerminal(lineOptions, &error)
             : SimLineServer::ListenSocket(options->socketPath, lineOptions, &error);
@@ -101,10 +117,15 @@ int Run(int argc, char** argv) {
     const std::string device = server->HostDevice();
     SimLineCameraLine line(std::move(server), !pty, log);
 
-    if (options->camera == CameraModel::Wemb) {
-        return RunWemb(*options, line, *content, log, device);
+    switch (options->camera) {
+        case CameraModel::Tarq:
+            return RunTarq(*options, line, *content, log, device);
+        case CameraModel::Zolk:
+            return RunZolk(*options, line, *content, log, device);
+        case CameraModel::Wemb:
+            return RunWemb(*options, line, *content, log, device);
     }
-    return RunTarq(*options, line, *content, log, device);
+    return 1;
 }
 
 }  // namespace

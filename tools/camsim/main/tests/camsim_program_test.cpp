@@ -53,12 +53,11 @@ std::vector<uint8_t> Cmd(uint8_t op, uint8_t b2 = 0, uint8_t b3 = 0) {
     return {op, 0, b2, b3, 0, 0, 0, 0x1A};
 }
 
-CamsimProcess Launch(LaunchOptions options) {
+std::optional<CamsimProcess> Launch(const LaunchOptions& options) {
     std::string error;
     std::optional<CamsimProcess> process = CamsimProcess::Launch(options, &error);
     EXPECT_TRUE(process) << error;
-    if (!process) std::abort();
-    return std::move(*process);
+    return process;
 }
 
 void ExpectStatus(Host& host, unsigned memoryCount) {
@@ -76,12 +75,14 @@ void ExpectStatus(Host& host, unsigned memoryCount) {
 
 TEST(CamsimProgram, TarqOnTheVirtualLineFollowsRatesAndBreaks) {
     LaunchOptions options;
-    options.arguments = {"--count", "2", "--card", "1"};
-    CamsimProcess sim = Launch(options);
+    options.arguments = {"--count", "1", "--card", "1", "--scene", "photo"};
+    std::optional<CamsimProcess> launched = Launch(options);
+    ASSERT_TRUE(launched);
+    CamsimProcess& sim = *launched;
     ASSERT_EQ(sim.Device().rfind("sim:", 0), 0u) << sim.Device();
     Host host(sim.Device());
     ASSERT_TRUE(host.Ok());
-    ExpectStatus(host, 2);
+    ExpectStatus(host, 1);
 
     host.Send(Cmd(0x41, 0x11, 0x52));  // 115200
     ASSERT_EQ(host.Receive(1), std::vector<uint8_t>{0xD1});
@@ -90,7 +91,7 @@ TEST(CamsimProgram, TarqOnTheVirtualLineFollowsRatesAndBreaks) {
     EXPECT_TRUE(host.Receive(1, 500).empty());
     host.Port().FlushInput();
     ASSERT_EQ(host.Port().SetBitRate(115200), 0u);
-    ExpectStatus(host, 2);
+    ExpectStatus(host, 1);
 
     // The host's break pulse: on, a pause, off, a pause for the camera to settle.
     host.Port().SetBreak(true);
@@ -98,7 +99,7 @@ TEST(CamsimProgram, TarqOnTheVirtualLineFollowsRatesAndBreaks) {
     host.Port().SetBreak(false);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_EQ(host.Port().SetBitRate(9600), 0u);
-    ExpectStatus(host, 2);
+    ExpectStatus(host, 1);
     const std::string log = sim.ReadLog();
     EXPECT_NE(log.find("tarq 0x41 11 52 00 00 -> ack rate 115200"), std::string::npos) << log;
     EXPECT_NE(log.find("tarq break: rate 9600"), std::string::npos) << log;
@@ -107,8 +108,10 @@ TEST(CamsimProgram, TarqOnTheVirtualLineFollowsRatesAndBreaks) {
 TEST(CamsimProgram, TarqBootModeOnAPseudoTerminal) {
     LaunchOptions options;
     options.pty = true;
-    options.arguments = {"--boot"};
-    CamsimProcess sim = Launch(options);
+    options.arguments = {"--boot", "--count", "0"};
+    std::optional<CamsimProcess> launched = Launch(options);
+    ASSERT_TRUE(launched);
+    CamsimProcess& sim = *launched;
     ASSERT_EQ(sim.Device().rfind("/dev/", 0), 0u) << sim.Device();
     Host host(sim.Device());
     ASSERT_TRUE(host.Ok());
@@ -121,7 +124,9 @@ TEST(CamsimProgram, WembAnswersItsTransactions) {
     LaunchOptions options;
     options.camera = "wemb";
     options.arguments = {"--count", "3"};
-    CamsimProcess sim = Launch(options);
+    std::optional<CamsimProcess> launched = Launch(options);
+    ASSERT_TRUE(launched);
+    CamsimProcess& sim = *launched;
     Host host(sim.Device());
     ASSERT_TRUE(host.Ok());
     host.Send({0x05});
@@ -130,6 +135,26 @@ TEST(CamsimProgram, WembAnswersItsTransactions) {
     EXPECT_EQ(host.Receive(1), std::vector<uint8_t>{static_cast<uint8_t>(~('M' + 'P'))});
     host.Send({0x06});
     EXPECT_EQ(host.Receive(1), std::vector<uint8_t>{3});
+}
+
+TEST(CamsimProgram, ZolkAnswersItsStatusInBlocks) {
+    LaunchOptions options;
+    options.camera = "zolk";
+    options.arguments = {"--count", "1"};
+    std::optional<CamsimProcess> launched = Launch(options);
+    ASSERT_TRUE(launched);
+    CamsimProcess& sim = *launched;
+    Host host(sim.Device());
+    ASSERT_TRUE(host.Ok());
+    host.Send({0x1B, 'J'});
+    const std::vector<uint8_t> block = host.Receive(16);
+    ASSERT_EQ(block.size(), 16u);
+    uint8_t x = 0;
+    for (size_t i = 0; i < 15; ++i) x ^= block[i];
+    EXPECT_EQ(x, block[15]);
+    EXPECT_EQ(block[12], '0');
+    EXPECT_EQ(block[13], '1');
+    host.Send({0x06});
 }
 
 TEST(CamsimProgram, LauncherReportsAProgramThatNamesNoDevice) {

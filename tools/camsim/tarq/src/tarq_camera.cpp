@@ -44,7 +44,9 @@ TarqCamera::TarqCamera(CameraLine& line, const TarqImaging& imaging, const Pictu
       faults_(faults),
       log_(log),
       setup_(setup),
-      state_(setup.cardPictures.has_value()),
+      // Room for the pictures asked for at quality 1, at least.
+      state_(setup.cardPictures.has_value(), std::max(kTarqMemoryUnits, 2 * setup.memoryPictures),
+             std::max(kTarqCardUnits, 2 * setup.cardPictures.value_or(0))),
       bootMode_(setup.bootMode) {
     line_.SetCameraRate(rate_);
 }

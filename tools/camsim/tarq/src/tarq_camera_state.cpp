@@ -45,8 +45,10 @@ int32_t TarqClockValueOf(std::time_t when) {
     return static_cast<int32_t>(2 * (when - baseTime));
 }
 
-TarqCameraState::TarqCameraState(bool inserted)
+TarqCameraState::TarqCameraState(bool inserted, unsigned memorySpace, unsigned cardSpace)
     : cardInserted(inserted),
+      memoryUnits(memorySpace),
+      cardUnits(cardSpace),
       clockAtSet_(TarqClockValueOf(std::time(nullptr))),
       setAt_(std::chrono::steady_clock::now()) {
     std::memcpy(owner.data(), kDefaultOwner, sizeof kDefaultOwner - 1);
@@ -72,12 +74,12 @@ unsigned TarqCameraState::CardUnitsUsed() const {
 }
 
 unsigned TarqCameraState::MemoryRoom(uint8_t quality) const {
-    return Room(std::max(kTarqMemoryUnits, MemoryUnitsUsed()), MemoryUnitsUsed(), quality);
+    return Room(memoryUnits, MemoryUnitsUsed(), quality);
 }
 
 unsigned TarqCameraState::CardRoom(uint8_t quality) const {
     if (!cardInserted) return 0;
-    return Room(std::max(kTarqCardUnits, CardUnitsUsed()), CardUnitsUsed(), quality);
+    return Room(cardUnits, CardUnitsUsed(), quality);
 }
 
 std::array<uint8_t, kTarqStatusBytes> TarqCameraState::Status() const {
@@ -102,7 +104,7 @@ std::array<uint8_t, kTarqStatusBytes> TarqCameraState::Status() const {
     s[31] = 0x34;  // a little-endian word
     s[32] = 0x12;
     const unsigned memUsed = MemoryUnitsUsed();
-    const unsigned memTotal = std::max(kTarqMemoryUnits, memUsed);
+    const unsigned memTotal = memoryUnits;
     Put16(&s[34], static_cast<unsigned>(memory.size()));
     Put16(&s[36], memUsed);
     Put16(&s[38], memTotal - memUsed);
@@ -110,7 +112,7 @@ std::array<uint8_t, kTarqStatusBytes> TarqCameraState::Status() const {
     for (uint8_t q = 0; q < 3; ++q) Put16(&s[42 + 2 * q], MemoryRoom(q));
     if (cardInserted) {
         const unsigned cardUsed = CardUnitsUsed();
-        const unsigned cardTotal = std::max(kTarqCardUnits, cardUsed);
+        const unsigned cardTotal = cardUnits;
         Put16(&s[50], static_cast<unsigned>(card.size()));
         Put16(&s[52], cardUsed);
         Put16(&s[54], cardTotal - cardUsed);

@@ -79,15 +79,20 @@ bool TarqCamera::Shoot(bool toCard, std::string* error) {
         *error = toCard ? "card full or absent" : "internal memory full";
         return false;
     }
-    const RgbImage picture = content_.Picture(viewIndex_, kTarqSensorWidth, kTarqSensorHeight);
-    std::optional<TarqShot> shot = imaging_.Shoot(picture, s.quality, error);
-    if (!shot) return false;
+    const RgbImage& picture = content_.Picture(viewIndex_, kTarqSensorWidth, kTarqSensorHeight);
+    const auto key = std::make_pair(content_.Slot(viewIndex_), static_cast<int>(s.quality));
+    auto cached = shots_.find(key);
+    if (cached == shots_.end()) {
+        std::optional<TarqShot> shot = imaging_.Shoot(picture, s.quality, error);
+        if (!shot) return false;
+        cached = shots_.emplace(key, std::move(*shot)).first;
+    }
     TarqPicture taken;
     taken.quality = s.quality;
-    taken.info = state_.NewPictureInfo(static_cast<uint32_t>(shot->compressed.size()),
+    taken.info = state_.NewPictureInfo(static_cast<uint32_t>(cached->second.compressed.size()),
                                        content_.Label(viewIndex_));
-    taken.shot = std::move(*shot);
-    taken.thumbnailPicture = Resample(picture, 96, 64);
+    taken.shot = cached->second;
+    taken.thumbnailPicture = content_.Picture(viewIndex_, 96, 64);
     if (toCard) {
         taken.card = imaging_.CardFile(taken.info, taken.shot, taken.thumbnailPicture,
                                        state_.Status(), error);
@@ -173,15 +178,20 @@ void TarqCamera::ReadPictureData(const Packet& p) {
 }
 
 void TarqCamera::ReadPreview(const Packet&) {
-    std::string error;
-    const RgbImage view = content_.Picture(viewIndex_, kTarqSensorWidth, kTarqSensorHeight);
-    std::optional<std::vector<uint8_t>> preview = imaging_.Preview(view, &error);
-    if (!preview) {
-        outcome_ += " " + error;
-        return Refuse();
+    const unsigned slot = content_.Slot(viewIndex_);
+    auto cached = previews_.find(slot);
+    if (cached == previews_.end()) {
+        std::string error;
+        const RgbImage& view = content_.Picture(viewIndex_, kTarqSensorWidth, kTarqSensorHeight);
+        std::optional<std::vector<uint8_t>> preview = imaging_.Preview(view, &error);
+        if (!preview) {
+            outcome_ += " " + error;
+            return Refuse();
+        }
+        cached = previews_.emplace(slot, std::move(*preview)).first;
     }
     Accept();
-    SendReply(*preview, 1025);
+    SendReply(cached->second, 1025);
 }
 
 void TarqCamera::SetSetting(const Packet& p) {

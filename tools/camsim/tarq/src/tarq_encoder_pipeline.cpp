@@ -1,10 +1,9 @@
 #include "camsim/tarq_encoder_pipeline.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "camsim/matrix_element.h"
 #include "native_file.h"
 #include "velmora/tarq_encoders.h"
 
@@ -59,14 +58,10 @@ std::string TarqColourMatrixRecord(const IpCameraColorMatrix& matrix) {
     std::string record = "0100";
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 4; ++col) {
-            const double v = matrix.m[row][col];
-            // Five mantissa digits divided by the largest power of ten that keeps them five.
-            const double magnitude = std::fabs(v);
-            int k = 0;
-            while (k < 9 && std::lround(magnitude * std::pow(10.0, k + 1)) <= 99999) ++k;
-            const long mantissa = std::min(99999L, std::lround(magnitude * std::pow(10.0, k)));
+            const MatrixElement e = SplitMatrixElement(matrix.m[row][col]);
             char field[32];
-            std::snprintf(field, sizeof field, "%c%05ld1%d", v < 0 ? '1' : '0', mantissa, k);
+            std::snprintf(field, sizeof field, "%c%05ld1%d", e.negative ? '1' : '0', e.mantissa,
+                          e.divisorPower);
             record += field;
         }
     }

@@ -47,7 +47,12 @@ WembCamera::WembCamera(CameraLine& line, const WembImaging& imaging, const Pictu
 
 bool WembCamera::Populate(std::string* error) {
     for (unsigned i = 0; i < pictureCount_; ++i) {
-        const RgbImage picture = content_.Picture(i, kWembSimPictureWidth, kWembSimPictureHeight);
+        // The content repeats; encoding it once per slot is enough.
+        if (content_.Slot(i) < i) {
+            pictures_.push_back(pictures_[content_.Slot(i)]);
+            continue;
+        }
+        const RgbImage& picture = content_.Picture(i, kWembSimPictureWidth, kWembSimPictureHeight);
         std::optional<std::vector<uint8_t>> data = imaging_.PictureData(picture, error);
         if (!data) return false;
         std::optional<std::vector<uint8_t>> thumbnail = imaging_.ThumbnailData(picture, error);
@@ -150,7 +155,7 @@ void WembCamera::Transaction() {
     const std::span<const uint8_t> params = std::span<const uint8_t>(command).subspan(2);
     const std::string head = "wemb " + name +
                              (params.empty() ? "" : " " + HexBytes(params.data(), params.size())) +
-                             " ->" + outcome_;
+                             " ->";
     // An unknown command is echoed with a wrong checksum, which the host refuses.
     const uint8_t echo =
         shape ? WembChecksum(command) : static_cast<uint8_t>(~WembChecksum(command));
@@ -160,14 +165,16 @@ void WembCamera::Transaction() {
         Send(stray);
         outcome_ += " fault: extra bytes;";
     }
+    const std::string faultNotes = outcome_;
     const std::optional<uint8_t> verdict = ReadByte(kHostWaitMs);
     if (verdict != kAck) {
-        log_.Write(head + (verdict == kNak ? " host refused the echo" : " no verdict"));
+        log_.Write(head + faultNotes +
+                   (verdict == kNak ? " host refused the echo" : " no verdict"));
         return;
     }
     outcome_.clear();
     Perform(name, params);
-    log_.Write(head + " ok" + outcome_);
+    log_.Write(head + faultNotes + " ok" + outcome_);
 }
 
 void WembCamera::Perform(const std::string& name, std::span<const uint8_t> params) {

@@ -2,6 +2,7 @@
 #ifndef VELMORA_CAMSIM_PICTURE_CONTENT_H
 #define VELMORA_CAMSIM_PICTURE_CONTENT_H
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,19 +17,31 @@ struct ContentOptions {
 };
 
 // Picture `index` (0-based) of a camera, at the camera's size. Files are
-// taken in turn and repeat; scenes cycle from the chosen one.
+// taken in turn and repeat; scenes cycle from the chosen one. Rendered
+// pictures are kept, since the content repeats.
 class PictureContent {
   public:
     static std::optional<PictureContent> Create(const ContentOptions& options, std::string* error);
-    RgbImage Picture(unsigned index, int width, int height) const;
+    const RgbImage& Picture(unsigned index, int width, int height) const;
     // What picture `index` shows: the scene's name or the file's name.
     std::string Label(unsigned index) const;
+    // Pictures with the same slot show the same thing.
+    unsigned Slot(unsigned index) const { return index % Period(); }
 
   private:
     Scene SceneAt(unsigned index) const;
+    unsigned Period() const;
+
     std::vector<RgbImage> files_;
     std::vector<std::string> fileNames_;
     Scene firstScene_ = Scene::ColourChart;
+    struct Key {
+        unsigned slot;
+        int width;
+        int height;
+        auto operator<=>(const Key&) const = default;
+    };
+    mutable std::map<Key, RgbImage> rendered_;
 };
 
 }  // namespace velmora::camsim

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -125,6 +126,10 @@ class TarqCamera {
     uint32_t blockOrdinal_ = 0;
     bool extraPending_ = false;
     std::string outcome_;
+    // Encoding is slow and the content repeats: one shot per content slot
+    // and quality, one preview per slot.
+    std::map<std::pair<unsigned, int>, TarqShot> shots_;
+    std::map<unsigned, std::vector<uint8_t>> previews_;
 };
 
 }  // namespace velmora::camsim

@@ -39,7 +39,8 @@ struct TarqPicture {
 };
 
 // Internal memory and card space in units: a picture takes 4 at quality 0,
-// 2 at quality 1 and 1 at quality 2.
+// 2 at quality 1 and 1 at quality 2. Larger when more pictures are asked
+// for at start.
 constexpr unsigned kTarqMemoryUnits = 64;
 constexpr unsigned kTarqCardUnits = 256;
 unsigned TarqUnitsOf(uint8_t quality);
@@ -49,12 +50,15 @@ int32_t TarqClockValueOf(std::time_t when);
 
 class TarqCameraState {
   public:
-    explicit TarqCameraState(bool cardInserted);
+    TarqCameraState(bool cardInserted, unsigned memoryUnits = kTarqMemoryUnits,
+                    unsigned cardUnits = kTarqCardUnits);
 
     TarqSettings settings;
     std::vector<TarqPicture> memory;
     std::vector<TarqPicture> card;
     bool cardInserted;
+    unsigned memoryUnits;
+    unsigned cardUnits;
     std::array<uint8_t, 32> owner{};
     uint16_t firmwareRevision = 0x0100;
     uint16_t nextPictureNumber = 1;

@@ -17,7 +17,8 @@ struct LaunchOptions {
     bool pty = false;                    // false: --line on a temporary socket
     std::vector<std::string> arguments;  // further options: --scene, --faults, --card ...
     std::string executable;              // empty: velmora-camsim beside the running test
-    int startTimeoutMs = 10000;
+    // The simulator encodes its pictures first; sanitizer builds take long.
+    int startTimeoutMs = 60000;
 };
 
 class CamsimProcess {

@@ -1,5 +1,5 @@
-// The library's fixed data: defaults of the three configurable records, the
-// sensor linearisation, the base tone table and the reference primaries.
+// The image library's fixed data (shared with the camera-side encoders): defaults of the three
+// configurable records, the sensor linearisation, the base tone table and the reference primaries.
 #ifndef TARQIP_FIXED_TABLES_H
 #define TARQIP_FIXED_TABLES_H
 

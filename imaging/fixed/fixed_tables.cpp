@@ -1,4 +1,4 @@
-#include "fixed_tables.h"
+#include "tarqip/fixed_tables.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,0 +1,155 @@
+// The test driver: lets a test act as the user on the headless window
+// system, answers modal boxes from a script, and reads every control back.
+// Actions run on the window's own thread (directly when that is the calling
+// thread, else by a sent message), so a test may drive windows of any
+// thread. Actions answer false, doing nothing, when the control is missing,
+// hidden or disabled, as a user could not reach it either.
+#pragma once
+
+#include <velmora/win.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The driver is C++ and exported as a whole from the shared library.
+#pragma GCC visibility push(default)
+
+namespace velmora::win::driver {
+
+void SetDesktopSize(LONG width, LONG height);
+
+// Processes every message waiting for the calling thread. False if WM_QUIT
+// is waiting; it stays in the queue.
+bool Pump();
+
+// Acting as the user.
+bool Click(HWND dialog, ULONG id);  // push button, check box or radio button
+bool ChooseComboEntry(HWND dialog, ULONG id, LONG index);
+bool Type(HWND dialog, ULONG id, std::string_view text);  // replaces an entry field's text
+bool SetSpinValue(HWND dialog, ULONG id, LONG value);     // a number, or an array index
+bool SpinUp(HWND dialog, ULONG id);
+bool SpinDown(HWND dialog, ULONG id);
+bool SelectPage(HWND notebook, ULONG pageId);
+bool PressKey(HWND window, USHORT character, USHORT keyFlags);  // KC_CTRL, KC_SHIFT, KC_ALT
+bool PressVirtualKey(HWND window, USHORT virtualKey, USHORT keyFlags);
+bool ClickAt(HWND window, LONG x, LONG y);
+bool DoubleClickAt(HWND window, LONG x, LONG y);
+bool ContextMenuAt(HWND window, LONG x, LONG y);
+bool ChooseMenuItem(HWND frame, ULONG id);  // from the frame's menu bar
+bool ChoosePopupItem(HWND menu, ULONG id);  // from an open pop-up menu
+bool Scroll(HWND scrollBar, USHORT command, SHORT sliderPosition = 0);
+bool CloseFrame(HWND frame);  // the system menu's Close
+
+// Reading back.
+std::string Text(HWND window);
+bool IsEnabled(HWND window);
+bool IsVisible(HWND window);
+HWND Control(HWND dialog, ULONG id);
+USHORT CheckState(HWND dialog, ULONG id);
+
+struct ComboState {
+    std::vector<std::string> entries;
+    LONG selection = LIT_NONE;
+};
+ComboState Combo(HWND dialog, ULONG id);
+
+struct SpinState {
+    LONG value = 0;
+    LONG lower = 0;
+    LONG upper = 0;
+    std::vector<std::string> array;
+    std::string shown;
+};
+SpinState Spin(HWND dialog, ULONG id);
+
+struct PageState {
+    ULONG id = 0;
+    USHORT style = 0;
+    HWND window = 0;
+    std::string tabText;
+    std::string statusText;
+};
+struct NotebookState {
+    std::vector<PageState> pages;
+    ULONG topPage = 0;
+    SIZEL majorTab = {0, 0};
+    SIZEL minorTab = {0, 0};
+};
+NotebookState Notebook(HWND notebook);
+
+struct MenuItemState {
+    ULONG id = 0;
+    USHORT level = 0;
+    std::string text;
+    ULONG style = 0;
+    bool enabled = true;  // the item's own attribute
+    bool checked = false;
+};
+struct MenuState {
+    std::vector<MenuItemState> items;  // in resource order, with levels
+    bool poppedUp = false;
+    POINTL popupPosition = {0, 0};  // desktop coordinates
+};
+MenuState Menu(HWND menu);
+
+struct ScrollBarState {
+    SHORT position = 0, first = 0, last = 0, visible = 0, total = 0;
+};
+ScrollBarState ScrollBar(HWND scrollBar);
+
+// Frame creation flags of a frame or dialog.
+ULONG FrameFlags(HWND frame);
+
+// Scripted answers of modal calls, used in the order given.
+void AnswerMessageBox(ULONG answer);  // MBID_…
+
+struct FileDialogAnswer {
+    bool ok = true;
+    std::vector<std::string> files;
+};
+void AnswerFileDialog(FileDialogAnswer answer);
+
+// Runs when the next modal dialog (WinDlgBox, WinProcessDlg) with this
+// template id (0 = any) has processed its waiting messages. An act that
+// leaves the dialog open is followed, at the next idle moment, by the next
+// act or by the unscripted behaviour.
+void WhenDialogRuns(ULONG dialogId, std::function<void(HWND dialog)> act);
+
+// What a modal call without a scripted answer does: the message box takes
+// its default button, the file dialog and a dialog are cancelled (kAnswer),
+// or the call waits for another thread to act (kWait, dialogs only).
+enum class Unscripted { kAnswer, kWait };
+void SetUnscripted(Unscripted behaviour);
+
+// What the modal calls showed.
+struct ShownMessageBox {
+    HWND parent = 0, owner = 0;
+    std::string text, caption;
+    ULONG id = 0, style = 0, answer = 0;
+    bool scripted = false;
+};
+std::vector<ShownMessageBox> MessageBoxesShown();
+
+struct ShownFileDialog {
+    ULONG flags = 0;
+    std::string title, initialName;
+    LONG x = 0, y = 0;
+    bool scripted = false;
+};
+std::vector<ShownFileDialog> FileDialogsShown();
+
+struct ShownDialog {
+    ULONG dialogId = 0;
+    ULONG result = 0;
+    bool scripted = false;
+};
+std::vector<ShownDialog> DialogsRun();
+
+// Forgets scripts and records.
+void Reset();
+
+}  // namespace velmora::win::driver
+
+#pragma GCC visibility pop

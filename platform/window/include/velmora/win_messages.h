@@ -1,0 +1,157 @@
+/* Message numbers of the window system and its controls, with the
+ * notification codes the controls send to their owners. */
+#ifndef VELMORA_WIN_MESSAGES_H
+#define VELMORA_WIN_MESSAGES_H
+
+/* Window messages. */
+#define WM_NULL 0x0000
+#define WM_CREATE 0x0001
+#define WM_DESTROY 0x0002
+#define WM_ENABLE 0x0004
+#define WM_SHOW 0x0005
+/* Sent by WinSetWindowText; mp1 is the new text (PCSZ). */
+#define WM_SETWINDOWPARAMS 0x000A
+#define WM_MOVE 0x0006
+#define WM_SIZE 0x0007
+#define WM_ACTIVATE 0x000D
+#define WM_SETFOCUS 0x000F
+#define WM_COMMAND 0x0020
+#define WM_SYSCOMMAND 0x0021
+#define WM_PAINT 0x0023
+#define WM_TIMER 0x0024
+#define WM_CLOSE 0x0029
+#define WM_QUIT 0x002A
+#define WM_CONTROL 0x0030
+#define WM_VSCROLL 0x0031
+#define WM_HSCROLL 0x0032
+#define WM_INITMENU 0x0033
+#define WM_MENUEND 0x0035
+#define WM_INITDLG 0x003B
+#define WM_FOCUSCHANGE 0x0045
+#define WM_REALIZEPALETTE 0x0050
+#define WM_MOUSEMOVE 0x0070
+#define WM_BUTTON1DOWN 0x0071
+#define WM_BUTTON1UP 0x0072
+#define WM_BUTTON1DBLCLK 0x0073
+#define WM_BUTTON2DOWN 0x0074
+#define WM_BUTTON2UP 0x0075
+#define WM_CHAR 0x007A
+#define WM_VRNDISABLED 0x007E
+#define WM_VRNENABLED 0x007F
+#define WM_BUTTON1CLICK 0x0413
+#define WM_BUTTON2CLICK 0x0416
+#define WM_CONTEXTMENU 0x0424
+#define WM_USER 0x1000
+
+/* WM_COMMAND sources (low word of mp2). */
+#define CMDSRC_PUSHBUTTON 1
+#define CMDSRC_MENU 2
+#define CMDSRC_ACCELERATOR 3
+#define CMDSRC_OTHER 0
+
+/* WM_CHAR flags (low word of mp1). */
+#define KC_CHAR 0x0001
+#define KC_VIRTUALKEY 0x0002
+#define KC_SCANCODE 0x0004
+#define KC_SHIFT 0x0008
+#define KC_CTRL 0x0010
+#define KC_ALT 0x0020
+#define KC_KEYUP 0x0040
+
+/* Push buttons, check boxes and radio buttons. */
+#define BM_CLICK 0x0120
+#define BM_QUERYCHECKINDEX 0x0121
+#define BM_QUERYHILITE 0x0122
+#define BM_SETHILITE 0x0123
+#define BM_QUERYCHECK 0x0124 /* 292 */
+#define BM_SETCHECK 0x0125   /* 293 */
+#define BM_SETDEFAULT 0x0126
+#define BN_CLICKED 1
+#define BN_DBLCLICKED 2
+
+/* Entry fields. */
+#define EM_QUERYCHANGED 0x0140
+#define EM_SETTEXTLIMIT 0x0143
+#define EM_QUERYREADONLY 0x014A
+#define EM_SETREADONLY 0x014B
+#define EN_SETFOCUS 0x0001
+#define EN_KILLFOCUS 0x0002
+#define EN_CHANGE 0x0004
+
+/* List boxes and the list of a combo box. */
+#define LM_QUERYITEMCOUNT 0x0160
+#define LM_INSERTITEM 0x0161
+#define LM_DELETEITEM 0x0163
+#define LM_SELECTITEM 0x0164
+#define LM_QUERYSELECTION 0x0165
+#define LM_SETITEMTEXT 0x0166
+#define LM_QUERYITEMTEXTLENGTH 0x0167
+#define LM_QUERYITEMTEXT 0x0168
+#define LM_SEARCHSTRING 0x016B
+#define LM_DELETEALL 0x016E
+#define LIT_END (-1)
+#define LIT_FIRST (-1)
+#define LIT_NONE (-1)
+#define LIT_ERROR (-3)
+#define CBN_EFCHANGE 1
+#define CBN_LBSELECT 4
+
+/* Menus. */
+#define MM_INSERTITEM 0x0180
+#define MM_DELETEITEM 0x0181
+#define MM_QUERYITEMCOUNT 0x0184
+#define MM_QUERYITEMTEXT 0x018B
+#define MM_SETITEMTEXT 0x018E
+#define MM_QUERYITEMATTR 0x0191
+#define MM_SETITEMATTR 0x0192
+
+/* Scroll bars. */
+#define SBM_SETSCROLLBAR 0x01A0
+#define SBM_SETPOS 0x01A1
+#define SBM_QUERYPOS 0x01A2
+#define SBM_QUERYRANGE 0x01A3
+#define SBM_SETTHUMBSIZE 0x01A6
+#define SB_LINEUP 1
+#define SB_LINEDOWN 2
+#define SB_PAGEUP 3
+#define SB_PAGEDOWN 4
+#define SB_SLIDERTRACK 5
+#define SB_SLIDERPOSITION 6
+#define SB_ENDSCROLL 7
+
+/* Spin buttons. */
+#define SPBM_OVERRIDESETLIMITS 0x0200
+#define SPBM_QUERYLIMITS 0x0201
+#define SPBM_SETTEXTLIMIT 0x0202
+#define SPBM_SPINUP 0x0203
+#define SPBM_SPINDOWN 0x0204
+#define SPBM_QUERYVALUE 0x0205 /* 517 */
+#define SPBM_SETARRAY 0x0206
+#define SPBM_SETLIMITS 0x0207       /* 519 */
+#define SPBM_SETCURRENTVALUE 0x0208 /* 520 */
+#define SPBQ_UPDATEIFVALID 0
+#define SPBQ_ALWAYSUPDATE 1
+#define SPBQ_DONOTUPDATE 3
+#define SPBN_UPARROW 0x020A
+#define SPBN_DOWNARROW 0x020B
+#define SPBN_ENDSPIN 0x020C
+#define SPBN_CHANGE 0x020D
+
+/* Notebooks. */
+#define BKM_DELETEPAGE 0x0354 /* 852 */
+#define BKM_INSERTPAGE 0x0355 /* 853 */
+#define BKM_TURNTOPAGE 0x0357 /* 855 */
+#define BKM_QUERYPAGECOUNT 0x0358
+#define BKM_QUERYPAGEID 0x0359
+#define BKM_QUERYPAGEWINDOWHWND 0x035B
+#define BKM_QUERYTABTEXT 0x035D
+#define BKM_SETDIMENSIONS 0x035E
+#define BKM_SETPAGEWINDOWHWND 0x0360 /* 864 */
+#define BKM_SETSTATUSLINETEXT 0x0361
+#define BKM_SETTABTEXT 0x0363 /* 867 */
+#define BKM_QUERYPAGESTYLE 0x0365
+#define BKM_QUERYSTATUSLINETEXT 0x0366
+#define BKN_PAGESELECTED 130
+#define BKN_PAGEDELETED 133
+
+#endif

@@ -1,0 +1,110 @@
+/* Resources: the dialogs, menus, accelerator tables and strings that a
+ * program or plug-in carries, written as tables that read like a resource
+ * script and found by module handle and id (module 0 = the program itself).
+ * Texts are UTF-8.
+ *
+ *   static const DLGITEMROW kSelect[] = {
+ *       {WC_STATIC, "Velmora", 258, 0, 124, 220, 26, SS_TEXT | DT_CENTER | WS_VISIBLE},
+ *       {WC_BUTTON, "~Start", 259, 30, 8, 64, 18, BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP},
+ *   };
+ *   static const DLGTABLE kDialogs[] = {{257, "", 0, 0, 220, 150, 0, 0, VELMORA_ROWS(kSelect)}};
+ *   static const RESOURCESET kResources = {VELMORA_ROWS(kDialogs), ...};
+ *   VELMORA_RESOURCES(kResources)
+ */
+#ifndef VELMORA_WIN_RESOURCES_H
+#define VELMORA_WIN_RESOURCES_H
+
+#include <velmora/win_types.h>
+
+/* One control of a dialog: class, text, id, position and size in dialog
+ * units (origin bottom left of the dialog), style. */
+typedef struct _DLGITEMROW {
+    PCSZ pszClass;
+    PCSZ pszText;
+    ULONG id;
+    SHORT x;
+    SHORT y;
+    SHORT cx;
+    SHORT cy;
+    ULONG flStyle;
+} DLGITEMROW;
+
+/* A dialog: id, title, position and size in dialog units, window style,
+ * frame creation flags (FCF_TITLEBAR and so on; 0 = a bare page), controls. */
+typedef struct _DLGTABLE {
+    ULONG id;
+    PCSZ pszTitle;
+    SHORT x;
+    SHORT y;
+    SHORT cx;
+    SHORT cy;
+    ULONG flStyle;
+    ULONG flCreateFlags;
+    const DLGITEMROW* items;
+    ULONG cItems;
+} DLGTABLE;
+
+/* One menu item; level 0 is the menu bar (or the pop-up itself), level 1 a
+ * submenu of the item above it with MIS_SUBMENU, and so on. */
+typedef struct _MENUROW {
+    USHORT level;
+    ULONG id;
+    PCSZ pszText;
+    ULONG afStyle;
+    ULONG afAttribute;
+} MENUROW;
+
+typedef struct _MENUTABLE {
+    ULONG id;
+    const MENUROW* rows;
+    ULONG cRows;
+} MENUTABLE;
+
+typedef struct _ACCELTABLEROW {
+    ULONG id;
+    const ACCEL* keys;
+    ULONG cKeys;
+} ACCELTABLEROW;
+
+typedef struct _STRINGROW {
+    ULONG id;
+    PCSZ pszText;
+} STRINGROW;
+
+typedef struct _RESOURCESET {
+    const DLGTABLE* dialogs;
+    ULONG cDialogs;
+    const MENUTABLE* menus;
+    ULONG cMenus;
+    const ACCELTABLEROW* accelTables;
+    ULONG cAccelTables;
+    const STRINGROW* strings;
+    ULONG cStrings;
+} RESOURCESET;
+
+/* Called by VELMORA_RESOURCES when the program starts (or a plug-in is
+ * loaded) and again when it ends; module handle 0 finds the program's sets. */
+VELMORA_EXPORT BOOL WinRegisterResources(const RESOURCESET* pSet);
+VELMORA_EXPORT BOOL WinUnregisterResources(const RESOURCESET* pSet);
+
+/* A plug-in's resources are found through this export, resolved by name
+ * (DosQueryProcAddr) on the module handle. */
+#define VELMORA_RESOURCES_EXPORT "VelmoraResources"
+typedef const RESOURCESET* (*PFNRESOURCES)(void);
+
+#define VELMORA_ROWS(array) (array), (ULONG)(sizeof(array) / sizeof((array)[0]))
+
+#ifdef __cplusplus
+#define VELMORA_RESOURCES(set)                                                                    \
+    extern "C" __attribute__((visibility("default"))) const RESOURCESET* VelmoraResources(void) { \
+        return &(set);                                                                            \
+    }                                                                                             \
+    namespace {                                                                                   \
+    const struct VelmoraResourceRegistration {                                                    \
+        VelmoraResourceRegistration() { WinRegisterResources(&(set)); }                           \
+        ~VelmoraResourceRegistration() { WinUnregisterResources(&(set)); }                        \
+    } velmoraResourceRegistration;                                                                \
+    }
+#endif
+
+#endif

@@ -1,0 +1,84 @@
+// The standard file dialog, modal with a nested message loop. Headless, the
+// script chooses the files once the thread is idle; without a scripted
+// answer the dialog is cancelled.
+#include <cstdlib>
+#include <cstring>
+
+#include "modal.h"
+#include "modal_script.h"
+#include "text.h"
+#include "thread_state.h"
+
+using namespace velmora::win;
+
+namespace {
+
+PSZ Duplicate(const std::string& text) {
+    auto* copy = static_cast<PSZ>(std::malloc(text.size() + 1));
+    if (copy != nullptr) std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+// The list WinFreeFileDlgList releases: the names, then a null entry.
+PAPSZ FileList(const std::vector<std::string>& files) {
+    auto list = static_cast<PAPSZ>(std::calloc(files.size() + 1, sizeof(PSZ)));
+    if (list == nullptr) return nullptr;
+    for (size_t i = 0; i < files.size(); ++i) {
+        list[i] = Duplicate(files[i]);
+        if (list[i] == nullptr) {
+            WinFreeFileDlgList(list);
+            return nullptr;
+        }
+    }
+    return list;
+}
+
+}  // namespace
+
+VELMORA_EXPORT HWND WinFileDlg(HWND /*hwndParent*/, HWND /*hwndOwner*/, PFILEDLG pfild) {
+    if (pfild == nullptr || pfild->cbSize < sizeof(FILEDLG)) return 0;
+    const char* initial = pfild->szFullFile;
+    std::string initialName(initial, strnlen(initial, CCHMAXPATH));
+    std::optional<driver::FileDialogAnswer> scripted;
+    bool answered = false;
+    auto answerNow = [&] {
+        scripted = NextFileDialogAnswer();
+        answered = true;
+    };
+    if (CurrentThread()->hmq != 0) {
+        RunModalLoop([&] { return answered; }, answerNow);
+    } else {
+        answerNow();
+    }
+    driver::FileDialogAnswer answer = scripted.value_or(driver::FileDialogAnswer{false, {}});
+    RecordFileDialog({pfild->fl, pfild->pszTitle ? pfild->pszTitle : "", initialName, pfild->x,
+                      pfild->y, scripted.has_value()});
+
+    pfild->lSRC = FDS_SUCCESSFUL;
+    pfild->papszFQFilename = nullptr;
+    pfild->ulFQFCount = 0;
+    if (!answer.ok || answer.files.empty()) {
+        pfild->lReturn = DID_CANCEL;
+        return 1;
+    }
+    if (!(pfild->fl & FDS_MULTIPLESEL)) answer.files.resize(1);
+    pfild->lReturn = DID_OK;
+    CopyText(answer.files.front(), CCHMAXPATH, pfild->szFullFile);
+    pfild->ulFQFCount = static_cast<ULONG>(answer.files.size());
+    if (pfild->fl & FDS_MULTIPLESEL) {
+        pfild->papszFQFilename = FileList(answer.files);
+        if (pfild->papszFQFilename == nullptr) {
+            pfild->lReturn = DID_CANCEL;
+            pfild->ulFQFCount = 0;
+            pfild->lSRC = FDS_ERR_DEALLOCATE_MEMORY;
+        }
+    }
+    return 1;
+}
+
+VELMORA_EXPORT BOOL WinFreeFileDlgList(PAPSZ papszFQFilename) {
+    if (papszFQFilename == nullptr) return FALSE;
+    for (PSZ* name = papszFQFilename; *name != nullptr; ++name) std::free(*name);
+    std::free(papszFQFilename);
+    return TRUE;
+}

@@ -1,0 +1,62 @@
+// Message boxes. The box runs a nested message loop on the calling thread;
+// headless, the script answers once the thread is idle, and without a
+// scripted answer the box takes its default button, as if the user pressed
+// Enter.
+#include <algorithm>
+
+#include "modal.h"
+#include "modal_script.h"
+#include "thread_state.h"
+
+using namespace velmora::win;
+
+namespace {
+
+// The buttons of each MB_ style, first button first.
+std::vector<ULONG> ButtonsOf(ULONG style) {
+    switch (style & 0x000F) {
+        case MB_OKCANCEL:
+            return {MBID_OK, MBID_CANCEL};
+        case MB_RETRYCANCEL:
+            return {MBID_RETRY, MBID_CANCEL};
+        case MB_ABORTRETRYIGNORE:
+            return {MBID_ABORT, MBID_RETRY, MBID_IGNORE};
+        case MB_YESNO:
+            return {MBID_YES, MBID_NO};
+        case MB_YESNOCANCEL:
+            return {MBID_YES, MBID_NO, MBID_CANCEL};
+        case MB_CANCEL:
+            return {MBID_CANCEL};
+        case MB_ENTER:
+            return {MBID_ENTER};
+        case MB_ENTERCANCEL:
+            return {MBID_ENTER, MBID_CANCEL};
+        default:
+            return {MBID_OK};
+    }
+}
+
+}  // namespace
+
+VELMORA_EXPORT ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption,
+                                   ULONG idWindow, ULONG flStyle) {
+    std::vector<ULONG> buttons = ButtonsOf(flStyle);
+    size_t defaultButton = (flStyle & MB_DEFBUTTON3) ? 2 : (flStyle & MB_DEFBUTTON2) ? 1 : 0;
+    std::optional<ULONG> scripted;
+    ULONG answer = MBID_ERROR;
+    bool answered = false;
+    auto answerNow = [&] {
+        scripted = NextMessageBoxAnswer();
+        answer = scripted.value_or(buttons[std::min(defaultButton, buttons.size() - 1)]);
+        if (std::find(buttons.begin(), buttons.end(), answer) == buttons.end()) answer = MBID_ERROR;
+        answered = true;
+    };
+    if (CurrentThread()->hmq != 0) {
+        RunModalLoop([&] { return answered; }, answerNow);  // WM_QUIT first: MBID_ERROR
+    } else {
+        answerNow();
+    }
+    RecordMessageBox({hwndParent, hwndOwner, pszText ? pszText : "", pszCaption ? pszCaption : "",
+                      idWindow, flStyle, answer, scripted.has_value()});
+    return answer;
+}

@@ -1,0 +1,21 @@
+// Modal calls: the nested message loop, and the scripted answers that stand
+// in for the user when no presenter shows the boxes.
+#pragma once
+
+#include <velmora/win.h>
+
+#include <functional>
+
+namespace velmora::win {
+
+// Runs the calling thread's messages until `done` answers true. False when
+// WM_QUIT arrived first; it stays in the queue for the outer loop.
+// `whenIdle` runs each time the queue is empty and `done` is still false.
+bool RunModalLoop(const std::function<bool()>& done, const std::function<void()>& whenIdle);
+
+// Private message that runs a function (mp1) on a window's own thread; mp2
+// must be RunOnWindowThreadKey(), so that no stray message can pass for it.
+inline constexpr ULONG kRunOnWindowThread = 0x0FF0;
+MPARAM RunOnWindowThreadKey();
+
+}  // namespace velmora::win

@@ -1,0 +1,28 @@
+#include "modal.h"
+#include "thread_state.h"
+
+namespace velmora::win {
+
+MPARAM RunOnWindowThreadKey() {
+    static const char key = 0;
+    return MPFROMP(&key);
+}
+
+bool RunModalLoop(const std::function<bool()>& done, const std::function<void()>& whenIdle) {
+    HAB hab = CurrentThread()->hab;
+    QMSG message;
+    while (!done()) {
+        if (!WinPeekMsg(hab, &message, 0, 0, 0, PM_NOREMOVE)) {
+            whenIdle();
+            if (done()) break;
+        }
+        if (!WinGetMsg(hab, &message, 0, 0, 0)) {
+            WinPostMsg(0, WM_QUIT, 0, 0);
+            return false;
+        }
+        WinDispatchMsg(hab, &message);
+    }
+    return true;
+}
+
+}  // namespace velmora::win

@@ -1,0 +1,20 @@
+// The scripted answers of modal calls and the record of what they showed.
+#pragma once
+
+#include <velmora/win_driver.h>
+
+#include <optional>
+
+namespace velmora::win {
+
+std::optional<ULONG> NextMessageBoxAnswer();
+std::optional<driver::FileDialogAnswer> NextFileDialogAnswer();
+// The act for the next modal dialog, if it is meant for this template id.
+std::function<void(HWND)> NextDialogAct(ULONG dialogId);
+driver::Unscripted UnscriptedBehaviour();
+
+void RecordMessageBox(driver::ShownMessageBox shown);
+void RecordFileDialog(driver::ShownFileDialog shown);
+void RecordDialog(driver::ShownDialog shown);
+
+}  // namespace velmora::win

@@ -1,0 +1,223 @@
+#include "notebook.h"
+
+#include <algorithm>
+
+#include "controls.h"
+#include "text.h"
+#include "window_class.h"
+
+namespace velmora::win {
+namespace {
+
+constexpr LONG kMargin = 4;
+constexpr LONG kStatusLineHeight = 18;
+
+NotebookPage* FindPage(NotebookData& data, ULONG id) {
+    auto found = std::find_if(data.pages.begin(), data.pages.end(),
+                              [&](const NotebookPage& page) { return page.id == id; });
+    return found == data.pages.end() ? nullptr : &*found;
+}
+
+long IndexOf(const NotebookData& data, ULONG id) {
+    for (size_t i = 0; i < data.pages.size(); ++i) {
+        if (data.pages[i].id == id) return static_cast<long>(i);
+    }
+    return -1;
+}
+
+void FitPage(HWND notebook, const NotebookPage& page) {
+    if (page.window == 0 || !(page.style & BKA_AUTOPAGESIZE)) return;
+    RECTL rect = NotebookPageRect(notebook);
+    WinSetWindowPos(page.window, 0, rect.xLeft, rect.yBottom, rect.xRight - rect.xLeft,
+                    rect.yTop - rect.yBottom, SWP_MOVE | SWP_SIZE);
+}
+
+void ShowOnly(HWND notebook, NotebookData& data) {
+    // A copy: showing a page runs its window procedure.
+    const std::vector<NotebookPage> pages = data.pages;
+    ULONG top = data.topPage;
+    for (const NotebookPage& page : pages) {
+        if (page.window == 0) continue;
+        if (page.id == top) FitPage(notebook, page);
+        WinShowWindow(page.window, page.id == top);
+    }
+}
+
+MRESULT TurnTo(HWND notebook, NotebookData& data, ULONG id) {
+    if (FindPage(data, id) == nullptr) return MRFROMLONG(FALSE);
+    ULONG previous = data.topPage;
+    data.topPage = id;
+    ShowOnly(notebook, data);
+    if (previous != id) {
+        PAGESELECTNOTIFY notify{notebook, previous, id};
+        WinSendMsg(WinQueryWindow(notebook, QW_OWNER), WM_CONTROL,
+                   MPFROM2SHORT(WinQueryWindowUShort(notebook, QWS_ID), BKN_PAGESELECTED),
+                   MPFROMP(&notify));
+    }
+    return MRFROMLONG(TRUE);
+}
+
+MRESULT Insert(NotebookData& data, ULONG relative, USHORT style, USHORT order) {
+    long at = IndexOf(data, relative);
+    size_t index;
+    switch (order) {
+        case BKA_FIRST:
+            index = 0;
+            break;
+        case BKA_LAST:
+            index = data.pages.size();
+            break;
+        case BKA_NEXT:
+            if (at < 0) return 0;
+            index = at + 1;
+            break;
+        case BKA_PREV:
+            if (at < 0) return 0;
+            index = at;
+            break;
+        default:
+            return 0;
+    }
+    NotebookPage page;
+    page.id = data.nextId++;
+    page.style = style;
+    data.pages.insert(data.pages.begin() + index, page);
+    if (data.topPage == 0) data.topPage = page.id;  // the first page starts on top
+    return MRFROMLONG(page.id);
+}
+
+MRESULT Delete(HWND notebook, NotebookData& data, ULONG id, USHORT which) {
+    long at = IndexOf(data, id);
+    size_t first = 0, last = data.pages.size();
+    if (which == BKA_SINGLE || which == BKA_TAB) {
+        if (at < 0) return MRFROMLONG(FALSE);
+        first = at;
+        last = at + 1;
+        // A major tab takes its minor pages with it.
+        if (which == BKA_TAB) {
+            while (last < data.pages.size() && (data.pages[last].style & BKA_MINOR)) ++last;
+        }
+    } else if (which != BKA_ALL) {
+        return MRFROMLONG(FALSE);
+    }
+    bool topGone = false;
+    for (size_t i = first; i < last; ++i) {
+        if (data.pages[i].window) WinShowWindow(data.pages[i].window, FALSE);
+        topGone |= data.pages[i].id == data.topPage;
+    }
+    data.pages.erase(data.pages.begin() + first, data.pages.begin() + last);
+    if (topGone) {
+        data.topPage = 0;
+        if (!data.pages.empty()) TurnTo(notebook, data, data.pages.front().id);
+    }
+    return MRFROMLONG(TRUE);
+}
+
+MRESULT QueryPageId(const NotebookData& data, ULONG id, USHORT which) {
+    if (data.pages.empty()) return 0;
+    long at = IndexOf(data, id);
+    switch (which) {
+        case BKA_FIRST:
+            return MRFROMLONG(data.pages.front().id);
+        case BKA_LAST:
+            return MRFROMLONG(data.pages.back().id);
+        case BKA_TOP:
+            return MRFROMLONG(data.topPage);
+        case BKA_NEXT:
+            return at >= 0 && at + 1 < static_cast<long>(data.pages.size())
+                       ? MRFROMLONG(data.pages[at + 1].id)
+                       : 0;
+        case BKA_PREV:
+            return at > 0 ? MRFROMLONG(data.pages[at - 1].id) : 0;
+        default:
+            return 0;
+    }
+}
+
+MRESULT QueryText(const std::string& text, MPARAM mp2) {
+    auto* booktext = reinterpret_cast<PBOOKTEXT>(mp2);
+    if (booktext == nullptr) return 0;
+    return MRFROMLONG(CopyText(text, static_cast<LONG>(booktext->textLen), booktext->pString));
+}
+
+}  // namespace
+
+RECTL NotebookPageRect(HWND notebook) {
+    RECTL rect{0, 0, 0, 0};
+    auto* data = ControlOf<NotebookData>(notebook);
+    if (data == nullptr || !WinQueryWindowRect(notebook, &rect)) return rect;
+    return RECTL{kMargin, kMargin + kStatusLineHeight + data->minorTab.cy,
+                 std::max(kMargin, rect.xRight - data->majorTab.cx - kMargin),
+                 std::max(kMargin + kStatusLineHeight + data->minorTab.cy, rect.yTop - kMargin)};
+}
+
+MRESULT NotebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_CREATE) {
+        SetControlData(hwnd, std::make_unique<NotebookData>());
+        return 0;
+    }
+    auto* data = ControlOf<NotebookData>(hwnd);
+    if (data == nullptr) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    ULONG id = LONGFROMMP(mp1);
+    switch (msg) {
+        case BKM_INSERTPAGE:
+            return Insert(*data, id, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
+        case BKM_DELETEPAGE:
+            return Delete(hwnd, *data, id, SHORT1FROMMP(mp2));
+        case BKM_TURNTOPAGE:
+            return TurnTo(hwnd, *data, id);
+        case BKM_QUERYPAGECOUNT:
+            return MRFROMSHORT(data->pages.size());
+        case BKM_QUERYPAGEID:
+            return QueryPageId(*data, id, SHORT1FROMMP(mp2));
+        case BKM_QUERYPAGESTYLE: {
+            NotebookPage* page = FindPage(*data, id);
+            return page ? MRFROMSHORT(page->style) : 0;
+        }
+        case BKM_SETPAGEWINDOWHWND: {
+            NotebookPage* page = FindPage(*data, id);
+            if (page == nullptr) return MRFROMLONG(FALSE);
+            page->window = HWNDFROMMP(mp2);
+            ShowOnly(hwnd, *data);
+            return MRFROMLONG(TRUE);
+        }
+        case BKM_QUERYPAGEWINDOWHWND: {
+            NotebookPage* page = FindPage(*data, id);
+            return page ? MRFROMLONG(page->window) : 0;
+        }
+        case BKM_SETTABTEXT:
+        case BKM_SETSTATUSLINETEXT: {
+            NotebookPage* page = FindPage(*data, id);
+            if (page == nullptr) return MRFROMLONG(FALSE);
+            auto* text = reinterpret_cast<PCSZ>(mp2);
+            (msg == BKM_SETTABTEXT ? page->tabText : page->statusText) = text ? text : "";
+            return MRFROMLONG(TRUE);
+        }
+        case BKM_QUERYTABTEXT:
+        case BKM_QUERYSTATUSLINETEXT: {
+            NotebookPage* page = FindPage(*data, id);
+            if (page == nullptr) return 0;
+            return QueryText(msg == BKM_QUERYTABTEXT ? page->tabText : page->statusText, mp2);
+        }
+        case BKM_SETDIMENSIONS: {
+            SIZEL size{SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)};
+            USHORT which = SHORT1FROMMP(mp2);
+            if (which == BKA_MAJORTAB) {
+                data->majorTab = size;
+            } else if (which == BKA_MINORTAB) {
+                data->minorTab = size;
+            } else {
+                return MRFROMLONG(FALSE);
+            }
+            ShowOnly(hwnd, *data);
+            return MRFROMLONG(TRUE);
+        }
+        case WM_SIZE:
+            ShowOnly(hwnd, *data);
+            return 0;
+        default:
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+}  // namespace velmora::win

@@ -1,0 +1,60 @@
+#include "sys_values.h"
+
+#include <atomic>
+
+#include "thread_state.h"
+
+namespace velmora::win {
+namespace {
+
+std::atomic<LONG> desktopWidth{1024};
+std::atomic<LONG> desktopHeight{768};
+
+}  // namespace
+
+LONG DesktopWidth() {
+    return desktopWidth;
+}
+LONG DesktopHeight() {
+    return desktopHeight;
+}
+
+void SetDesktopSize(LONG width, LONG height) {
+    desktopWidth = width;
+    desktopHeight = height;
+}
+
+}  // namespace velmora::win
+
+using namespace velmora::win;
+
+VELMORA_EXPORT LONG WinQuerySysValue(HWND /*hwndDesktop*/, LONG iSysValue) {
+    switch (iSysValue) {
+        case SV_CXSCREEN:
+            return DesktopWidth();
+        case SV_CYSCREEN:
+            return DesktopHeight();
+        case SV_CXSIZEBORDER:
+        case SV_CYSIZEBORDER:
+            return 4;
+        case SV_CXBORDER:
+        case SV_CYBORDER:
+            return 1;
+        case SV_CXDLGFRAME:
+        case SV_CYDLGFRAME:
+            return 3;
+        case SV_CXVSCROLL:
+        case SV_CYHSCROLL:
+            return 16;
+        case SV_CYTITLEBAR:
+            return 22;
+        case SV_CYMENU:
+            return 20;
+        case SV_CXICON:
+        case SV_CYICON:
+            return 32;
+        default:
+            SetLastError(1);
+            return 0;
+    }
+}

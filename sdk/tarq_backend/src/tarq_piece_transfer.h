@@ -1,0 +1,21 @@
+// Receiving a long camera-to-host transfer (picture or preview data) in
+// pieces of 1024 bytes, with progress reports and cancellation.
+#ifndef TARQ_PIECE_TRANSFER_H
+#define TARQ_PIECE_TRANSFER_H
+
+#include <cstdint>
+
+#include "tarq.h"
+#include "tarq_link.h"
+
+namespace velmora::tarq {
+
+// `total` bytes into `data`; the last piece is followed by the completion
+// byte. A cancel answered before everything has arrived stops the camera
+// with one abort piece. SDK code.
+int16_t TarqReceivePieces(TarqLink& link, uint8_t* data, uint32_t total,
+                          const KxProgress& progress);
+
+}  // namespace velmora::tarq
+
+#endif

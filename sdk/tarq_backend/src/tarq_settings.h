@@ -1,0 +1,16 @@
+// The settings of a Tarq camera: clock and owner text, shooting settings.
+// Results are SDK codes.
+#ifndef TARQ_SETTINGS_H
+#define TARQ_SETTINGS_H
+
+#include "tarq.h"
+
+namespace velmora::tarq {
+
+int16_t TarqGetSettings(KxCamera& camera, KxClockConfig* clock, KxCameraConfig* config);
+// Applies the records in order; the first refusal stops, steps before it stay.
+int16_t TarqSetSettings(KxCamera& camera, const KxClockConfig* clock, const KxCameraConfig* config);
+
+}  // namespace velmora::tarq
+
+#endif

@@ -1,0 +1,30 @@
+// The codes of a compression table as the encoder writes them: for every
+// prefix table, the codes that the decoder's 8-bit lookup reads back as the
+// same symbol.
+#ifndef VELMORA_TARQ_CODE_BOOK_H
+#define VELMORA_TARQ_CODE_BOOK_H
+
+#include <cstdint>
+#include <vector>
+
+#include "tarqip.h"
+
+namespace velmora::tarq {
+
+struct Code {
+    uint32_t bits = 0;
+    int length = 0;  // 0: no usable code
+    int symbol = 0;
+};
+
+struct CodeBook {
+    Code blockType[9][9];           // [table][type]; table 0 has no type 0
+    std::vector<Code> residual[8];  // usable codes of each residual table
+    int rawWidth = 0;               // 0: raw blocks cannot be written
+};
+
+CodeBook MakeCodeBook(const IpCompressionTable& table);
+
+}  // namespace velmora::tarq
+
+#endif

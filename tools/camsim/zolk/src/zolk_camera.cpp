@@ -1,0 +1,255 @@
+// The link side of the simulated Zolk camera: command framing, block
+// answers, confirmations, breaks and rates, and where faults strike.
+#include "camsim/zolk_camera.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace velmora::camsim {
+namespace {
+
+constexpr uint8_t kEsc = 0x1B;
+constexpr uint8_t kAck = 0x06;
+constexpr uint8_t kNak = 0x15;
+constexpr uint8_t kEot = 0x04;
+constexpr uint8_t kCan = 0x18;
+constexpr uint32_t kIdleWaitMs = 1000;
+constexpr uint32_t kHostWaitMs = 5000;
+constexpr unsigned kMaxBlockRepeats = 5;
+
+struct CommandShape {
+    uint8_t letter;
+    size_t argumentBytes;
+};
+
+constexpr CommandShape kCommands[] = {
+    {'A', 4}, {'c', 20}, {'J', 0}, {'S', 0}, {'V', 4}, {'O', 4}, {'t', 8},  {'W', 8}, {'Z', 12},
+    {'E', 4}, {'N', 0},  {'T', 4}, {'Y', 0}, {'R', 0}, {'D', 0}, {'X', 12}, {'B', 4},
+};
+
+uint8_t Xor(std::span<const uint8_t> bytes) {
+    uint8_t x = 0;
+    for (uint8_t b : bytes) x ^= b;
+    return x;
+}
+
+}  // namespace
+
+ZolkCamera::ZolkCamera(CameraLine& line, const ZolkImaging& imaging, const PictureContent& content,
+                       const FaultPlan& faults, ExchangeLog& log, const ZolkCameraSetup& setup)
+    : line_(line),
+      imaging_(imaging),
+      content_(content),
+      faults_(faults),
+      log_(log),
+      setup_(setup),
+      config_{0, 0, 0, 1, 0, 0, 1, 1, 3, 0, 1, 1, 3, 0, 60},
+      clockAtSet_(ZolkCameraTimeOf(std::time(nullptr))),
+      setAt_(std::chrono::steady_clock::now()),
+      loader_(setup.loader) {
+    line_.SetCameraRate(rate_);
+}
+
+bool ZolkCamera::Populate(std::string* error) {
+    for (unsigned i = 0; i < setup_.pictures; ++i) {
+        if (!Shoot(error)) return false;
+    }
+    return true;
+}
+
+void ZolkCamera::Serve() {
+    bool afterEsc = false;
+    while (!closed_) {
+        const std::optional<uint8_t> byte = ReadByte(kIdleWaitMs);
+        if (!byte) continue;
+        if (afterEsc) {
+            afterEsc = false;
+            Command(*byte);
+        } else if (*byte == kEsc) {
+            afterEsc = true;
+        }
+    }
+}
+
+std::optional<uint8_t> ZolkCamera::ReadByte(uint32_t timeoutMs) {
+    while (true) {
+        const LineInput in = line_.Receive(timeoutMs);
+        switch (in.kind) {
+            case LineInput::Kind::Closed:
+                closed_ = true;
+                return std::nullopt;
+            case LineInput::Kind::Timeout:
+                return std::nullopt;
+            case LineInput::Kind::Break:
+                ResetLine();
+                return std::nullopt;
+            case LineInput::Kind::Byte:
+                if (in.hostRate != 0 && in.hostRate != rate_) continue;  // noise
+                return in.byte;
+        }
+    }
+}
+
+void ZolkCamera::ResetLine() {
+    // A break returns the camera's line to its power-on state.
+    if (rate_ != 9600 || blockSize_ != 16 || config_[13] || downloadMode_) {
+        log_.Write("zolk break: 9600 bit/s, 16-byte blocks, no acknowledge or download mode");
+    }
+    SetRate(9600);
+    blockSize_ = 16;
+    config_[13] = 0;
+    downloadMode_ = false;
+}
+
+bool ZolkCamera::Send(std::span<const uint8_t> bytes) {
+    if (!line_.Send(bytes)) {
+        closed_ = true;
+        return false;
+    }
+    return true;
+}
+
+void ZolkCamera::SetRate(uint32_t rate) {
+    rate_ = rate;
+    line_.SetCameraRate(rate);
+}
+
+void ZolkCamera::Command(uint8_t letter) {
+    const CommandShape* shape = nullptr;
+    for (const CommandShape& c : kCommands) {
+        if (c.letter == letter) shape = &c;
+    }
+    if (!shape) return;
+    std::vector<uint8_t> args;
+    while (args.size() < shape->argumentBytes) {
+        const std::optional<uint8_t> b = ReadByte(kHostWaitMs);
+        if (!b) return;
+        args.push_back(*b);
+    }
+    const uint32_t n = ++commandOrdinal_;
+    outcome_.clear();
+    extraPending_ = false;
+    const std::string head = std::string("zolk ") + static_cast<char>(letter) +
+                             std::string(args.begin(), args.end()) + " ->";
+    if (faults_.Hits(FaultKind::Drop, n)) {
+        log_.Write(head + " fault: line dropped");
+        line_.Hangup();
+        closed_ = true;
+        return;
+    }
+    if (faults_.Hits(FaultKind::Silent, n)) {
+        log_.Write(head + " fault: silent");
+        return;
+    }
+    if (auto stall = faults_.At(FaultKind::Stall, n)) {
+        outcome_ = " fault: stalled " + std::to_string(stall->stallMs) + " ms;";
+        std::this_thread::sleep_for(std::chrono::milliseconds(stall->stallMs));
+    }
+    // No busy answer in this protocol: a busy camera refuses.
+    if (faults_.Hits(FaultKind::Nak, n) || faults_.Hits(FaultKind::Busy, n)) {
+        SendByte(kNak);
+        log_.Write(head + " fault: refused");
+        return;
+    }
+    extraPending_ = faults_.Hits(FaultKind::Extra, n);
+    Perform(letter, args);
+    log_.Write(head + (outcome_.empty() ? " no answer" : outcome_));
+}
+
+bool ZolkCamera::SendBlocks(std::span<const uint8_t> data, size_t blockSize, bool ackFirst) {
+    if (ackFirst) SendByte(kAck);
+    const size_t piece = blockSize - 1;
+    std::vector<uint8_t> block(blockSize);
+    size_t blocks = 0;
+    for (size_t at = 0; at < data.size(); at += piece) {
+        std::fill(block.begin(), block.end(), 0);
+        std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(at),
+                    std::min(piece, data.size() - at), block.begin());
+        const uint8_t check = Xor(std::span<const uint8_t>(block).first(piece));
+        unsigned repeats = 0;
+        while (true) {
+            block[piece] = check;
+            if (faults_.Hits(FaultKind::Checksum, ++blockOrdinal_)) {
+                block[piece] = static_cast<uint8_t>(~check);
+                outcome_ += " fault: bad check byte;";
+            }
+            if (!Send(block)) return false;
+            if (extraPending_) {
+                const uint8_t stray[] = {0x55, 0xAA};
+                Send(stray);
+                extraPending_ = false;
+                outcome_ += " fault: extra bytes;";
+            }
+            const std::optional<uint8_t> answer = ReadByte(kHostWaitMs);
+            if (answer == kAck) break;
+            if (answer != kNak || ++repeats > kMaxBlockRepeats) {
+                outcome_ += answer == kCan ? " cancelled by the host" : " no answer to a block";
+                return false;
+            }
+        }
+        ++blocks;
+    }
+    outcome_ += " data " + std::to_string(data.size()) + " in " + std::to_string(blocks) +
+                " blocks of " + std::to_string(blockSize);
+    return true;
+}
+
+void ZolkCamera::Confirm(bool ok, bool forced) {
+    if (!forced && !config_[13]) {
+        outcome_ += ok ? " done (unconfirmed)" : " refused (unconfirmed)";
+        return;
+    }
+    if (ok) {
+        const uint8_t confirmation[] = {kAck, kEot};
+        Send(confirmation);
+        outcome_ += " confirmed";
+    } else {
+        SendByte(kNak);
+        outcome_ += " refused";
+    }
+    if (extraPending_) {
+        const uint8_t stray[] = {0x55, 0xAA};
+        Send(stray);
+        outcome_ += " fault: extra bytes";
+    }
+}
+
+void ZolkCamera::Download() {
+    std::vector<uint8_t> image;
+    image.reserve(kZolkFirmwareImageBytes);
+    unsigned blocks = 0;
+    while (image.size() < kZolkFirmwareImageBytes) {
+        // Fixed cut: one single byte at 16510, 65 bytes at the end.
+        const size_t at = image.size();
+        const size_t take = at == 16510 ? 1 : at >= 41022 ? 65 : 127;
+        std::vector<uint8_t> block;
+        while (block.size() < 128) {
+            const std::optional<uint8_t> b = ReadByte(kHostWaitMs);
+            if (!b) {
+                outcome_ += " download stopped after " + std::to_string(blocks) + " blocks";
+                return;
+            }
+            block.push_back(*b);
+        }
+        if (Xor(std::span<const uint8_t>(block).first(127)) != block[127]) {
+            SendByte(kNak);
+            continue;
+        }
+        image.insert(image.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(take));
+        ++blocks;
+        SendByte(kAck);
+    }
+    downloadMode_ = false;
+    static constexpr char kImageText[] = "Morvi";
+    bool text = true;
+    for (int i = 0; i < 5; ++i)
+        text = text && (image[static_cast<size_t>(i)] & 0x7F) == kImageText[i];
+    if (!text) {
+        outcome_ += " download of " + std::to_string(blocks) + " blocks is no firmware";
+        return;
+    }
+    loader_ = false;
+    outcome_ += " firmware of " + std::to_string(blocks) + " blocks installed";
+}
+
+}  // namespace velmora::camsim

@@ -1,0 +1,171 @@
+// velmora-cli run as a user runs it: as a process against the camera
+// simulators, with its files read back by other programs.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "camsim/camsim_launcher.h"
+
+namespace fs = std::filesystem;
+using velmora::camsim::CamsimProcess;
+using velmora::camsim::LaunchOptions;
+
+namespace {
+
+std::string Shell(const std::string& command, int* status = nullptr) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return out;
+    std::array<char, 512> buffer{};
+    while (fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
+    int rc = ::pclose(pipe);
+    if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return out;
+}
+
+std::string CliPath() {
+    std::array<char, 4096> self{};
+    ssize_t n = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
+    return (fs::path(std::string(self.data(), n > 0 ? static_cast<size_t>(n) : 0)).parent_path() /
+            "velmora-cli")
+        .string();
+}
+
+std::vector<uint8_t> ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class CliEndToEnd : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("cli-e2e-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    CamsimProcess Start(const std::string& camera, std::vector<std::string> arguments = {}) {
+        LaunchOptions options;
+        options.camera = camera;
+        options.arguments = std::move(arguments);
+        std::string error;
+        auto sim = CamsimProcess::Launch(options, &error);
+        if (!sim) ADD_FAILURE() << "simulator did not start: " << error;
+        return std::move(*sim);
+    }
+
+    // Runs the tool; returns its exit status and fills `output` with what it
+    // printed (both streams).
+    int Cli(const std::string& arguments, std::string* output = nullptr) {
+        int status = -1;
+        std::string out = Shell(CliPath() + " " + arguments + " 2>&1", &status);
+        if (output) *output = out;
+        return status;
+    }
+
+    std::string Identify(const fs::path& file) {
+        return Shell("identify -format '%w %h %z %[channels]' " + file.string() + " 2>&1");
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(CliEndToEnd, WembPicturesAndThumbnailsInEveryFormat) {
+    auto sim = Start("wemb", {"--count", "2"});
+    std::string port = " -c wemb -p " + sim.Device() + " -q ";
+    std::string out;
+    ASSERT_EQ(Cli(port + "get all -o " + (dir_ / "png").string() + " -f png", &out), 0) << out;
+    ASSERT_EQ(Cli(port + "get 2 -o " + (dir_ / "bmp").string(), &out), 0) << out;
+    ASSERT_EQ(Cli(port + "get 2 -o " + (dir_ / "bmp26").string() + " -f bmp26", &out), 0) << out;
+    ASSERT_EQ(Cli(port + "thumbs 1 -o " + (dir_ / "thumbs").string(), &out), 0) << out;
+
+    EXPECT_EQ(Identify(dir_ / "png/vlm0001.png").substr(0, 6), "320 24");
+    EXPECT_TRUE(fs::exists(dir_ / "png/vlm0002.png"));
+    EXPECT_EQ(fs::file_size(dir_ / "bmp/vlm0002.bmp"), 78u + 320u * 240u * 3u);
+    EXPECT_EQ(fs::file_size(dir_ / "bmp26/vlm0002.bmp"), 26u + 320u * 240u * 3u);
+    EXPECT_NE(Identify(dir_ / "bmp/vlm0002.bmp").find("320 240 8"), std::string::npos);
+    EXPECT_NE(Identify(dir_ / "bmp26/vlm0002.bmp").find("320 240 8"), std::string::npos);
+    EXPECT_NE(Identify(dir_ / "thumbs/vlm0001-thumb.bmp").find("52 36 8"), std::string::npos);
+    // The same picture in both BMP forms carries the same pixels.
+    auto full = ReadFile(dir_ / "bmp/vlm0002.bmp");
+    auto shortForm = ReadFile(dir_ / "bmp26/vlm0002.bmp");
+    EXPECT_TRUE(std::equal(full.begin() + 78, full.end(), shortForm.begin() + 26, shortForm.end()));
+}
+
+TEST_F(CliEndToEnd, ExistingFilesAreNeitherReplacedNorTouchedUnlessAsked) {
+    auto sim = Start("wemb", {"--count", "1"});
+    std::string port = " -c wemb -p " + sim.Device() + " -q -o " + dir_.string() + " ";
+    fs::path file = dir_ / "vlm0001.bmp";
+    std::ofstream(file) << "precious";
+    std::string out;
+    EXPECT_EQ(Cli(port + "get 1", &out), 4) << out;
+    EXPECT_NE(out.find("vlm0001.bmp"), std::string::npos) << out;
+    EXPECT_EQ(fs::file_size(file), 8u);
+    EXPECT_EQ(Cli(port + "get 1 --skip-existing", &out), 0) << out;
+    EXPECT_EQ(fs::file_size(file), 8u);
+    EXPECT_EQ(Cli(port + "get 1 --overwrite", &out), 0) << out;
+    EXPECT_EQ(fs::file_size(file), 78u + 320u * 240u * 3u);
+}
+
+TEST_F(CliEndToEnd, DroppedLineLeavesNoPartialFile) {
+    // The line goes at the first command of the picture fetch, after open and
+    // picture count.
+    auto sim = Start("wemb", {"--count", "1", "--faults", "drop@4"});
+    std::string out;
+    EXPECT_EQ(Cli("-c wemb -p " + sim.Device() + " get 1 -o " + dir_.string(), &out), 1) << out;
+    EXPECT_TRUE(fs::is_empty(dir_)) << out;
+}
+
+TEST_F(CliEndToEnd, InterruptDuringTransferExitsCleanly) {
+    auto sim = Start("wemb", {"--count", "1", "--timing"});
+    std::string command = CliPath() + " -c wemb -p " + sim.Device() + " get 1 -o " + dir_.string();
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::execl("/bin/sh", "sh", "-c", ("exec " + command + " >/dev/null 2>&1").c_str(), nullptr);
+        ::_exit(127);
+    }
+    // Opening takes a second; the paced picture transfer several more.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    ::kill(child, SIGINT);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+TEST_F(CliEndToEnd, UsageAndInputErrorsHaveTheirExitStatus) {
+    std::string out;
+    EXPECT_EQ(Cli("frobnicate", &out), 2) << out;
+    EXPECT_EQ(Cli("get", &out), 2) << out;
+    EXPECT_EQ(Cli("-f gif get all", &out), 2) << out;
+    EXPECT_EQ(Cli("--overwrite --skip-existing get all", &out), 2) << out;
+    fs::path notNative = dir_ / "note.qpx";
+    std::ofstream(notNative) << "this is not a picture";
+    EXPECT_EQ(Cli("info " + notNative.string(), &out), 3) << out;
+    EXPECT_NE(out.find("note.qpx"), std::string::npos);
+    EXPECT_EQ(Cli("convert " + (dir_ / "missing.qpx").string() + " -o " + dir_.string(), &out), 3)
+        << out;
+}
+
+TEST_F(CliEndToEnd, MissingPortFailsQuickly) {
+    std::string out;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Cli("-c wemb -p " + (dir_ / "no-such-port").string() + " status", &out), 1) << out;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_FALSE(fs::exists(dir_ / "no-such-port"));
+}
+
+}  // namespace
