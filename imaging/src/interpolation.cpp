@@ -195,24 +195,33 @@ void InterpolateRow(ConversionState& conversion, const PixelTables& pixels, int 
     }
 
     const ColourTables& t = *pixels.tables;
+    // Adding the sharpening and limiting to 0..255 in one lookup.
+    static const struct Saturation {
+        uint8_t values[768];  // clamp(i - 256)
+        Saturation() {
+            for (int i = 0; i < 768; ++i) values[i] = static_cast<uint8_t>(Clamp(i - 256));
+        }
+    } saturation;
     if (pixels.format == 0) {
         for (int x = 0; x < columns; ++x)
-            out[x] = static_cast<uint8_t>(Clamp(t.tone[t.linearisation[green[x]]] + sharpening[x]));
+            out[x] = saturation.values[256 + sharpening[x] + t.tone[t.linearisation[green[x]]]];
         return;
     }
     constexpr uint64_t kLane = (uint64_t{1} << kPackedLaneBits) - 1;
     constexpr int32_t kBias = 3 * kPackedBias;
-    auto channel = [&](uint64_t sum, int lane, int e) {
-        int32_t v = static_cast<int32_t>((sum >> (kPackedLaneBits * lane)) & kLane) - kBias;
-        v = v < 0 ? 0 : v > 1023 ? 1023 : v;
-        return static_cast<uint8_t>(Clamp(t.tone[v] + e));
+    // Tone value of one output channel, sharpened and limited.
+    auto channel = [&](uint64_t sum, int lane, const uint8_t* sharpened) {
+        const int32_t v = static_cast<int32_t>((sum >> (kPackedLaneBits * lane)) & kLane) - kBias;
+        uint32_t index = static_cast<uint32_t>(v);
+        if (index > 1023) index = v < 0 ? 0 : 1023;  // rare: sums beyond the tone table
+        return sharpened[t.tone[index]];
     };
     for (int x = 0; x < columns; ++x, out += 3) {
         const uint64_t sum = t.packed[0][red[x]] + t.packed[1][green[x]] + t.packed[2][blue[x]];
-        const int e = sharpening[x];
-        out[0] = channel(sum, 2, e);
-        out[1] = channel(sum, 1, e);
-        out[2] = channel(sum, 0, e);
+        const uint8_t* sharpened = saturation.values + 256 + sharpening[x];
+        out[0] = channel(sum, 2, sharpened);
+        out[1] = channel(sum, 1, sharpened);
+        out[2] = channel(sum, 0, sharpened);
     }
 }
 
