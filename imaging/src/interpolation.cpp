@@ -67,16 +67,16 @@ void ComputeRowColour(const Mosaic& m, int y, const uint8_t* greenRow, uint8_t* 
             Clamp((c[i - 1] + c[i + 1] + 2 * c[i] - g[i - 1] - g[i + 1] + 1) >> 1));
 }
 
-// Green sites take the row colour and the column colour, the other sites
-// their own sample and the colour their row lacks: every column worked out
-// both ways and chosen, so that the loop vectorises.
+// Red and blue: green sites take the row colour and the column colour, the
+// other sites their own sample and the colour their row lacks (green is the
+// green row itself). Every column is worked out both ways and chosen, so
+// that the loop vectorises.
 void Triplets(const uint8_t* __restrict up, const uint8_t* __restrict c,
               const uint8_t* __restrict down, const uint8_t* __restrict gAbove,
               const uint8_t* __restrict g, const uint8_t* __restrict gBelow,
               const uint8_t* __restrict krAbove, const uint8_t* __restrict kr,
               const uint8_t* __restrict krBelow, int firstGreen, int columns,
-              uint8_t* __restrict green, uint8_t* __restrict rowColour,
-              uint8_t* __restrict columnColour) {
+              uint8_t* __restrict rowColour, uint8_t* __restrict columnColour) {
     for (int x = 0; x < columns; ++x) {
         const int greenSite = -(((x ^ firstGreen) & 1) ^ 1);  // all ones at green sites
         const int sample = c[x], interpolated = g[x], rowEstimate = kr[x];
@@ -84,7 +84,6 @@ void Triplets(const uint8_t* __restrict up, const uint8_t* __restrict c,
             Clamp((up[x] + down[x] + 2 * sample - gAbove[x] - gBelow[x] + 1) >> 1);
         const int otherEstimate =
             Clamp(interpolated + ((krAbove[x] + krBelow[x] - up[x] - down[x] + 1) >> 1));
-        green[x] = static_cast<uint8_t>((sample & greenSite) | (interpolated & ~greenSite));
         rowColour[x] = static_cast<uint8_t>((rowEstimate & greenSite) | (sample & ~greenSite));
         columnColour[x] =
             static_cast<uint8_t>((columnEstimate & greenSite) | (otherEstimate & ~greenSite));
@@ -162,28 +161,16 @@ void InterpolateRow(ConversionState& conversion, const PixelTables& pixels, int 
     const uint8_t* c = m.origin + y * s;
     const uint8_t* gAbove2 = window.Green(y - 2);
     const uint8_t* gAbove = window.Green(y - 1);
-    const uint8_t* g = window.Green(y);
+    const uint8_t* g = window.Green(y);  // the pixels' green: samples and interpolated
     const uint8_t* gBelow = window.Green(y + 1);
     const uint8_t* gBelow2 = window.Green(y + 2);
-    const uint8_t* krAbove = window.RowColour(y - 1);
-    const uint8_t* kr = window.RowColour(y);
-    const uint8_t* krBelow = window.RowColour(y + 1);
-    uint8_t* red = window.Scratch(0);
-    uint8_t* green = window.Scratch(1);
-    uint8_t* blue = window.Scratch(2);
-    int8_t* sharpening = reinterpret_cast<int8_t*>(window.Scratch(3));
-
-    const bool redRow = (y & 1) == m.redRowParity;
-    uint8_t* rowColour = redRow ? red : blue;
-    uint8_t* columnColour = redRow ? blue : red;
-    Triplets(c - s, c, c + s, gAbove, g, gBelow, krAbove, kr, krBelow, FirstGreenColumn(m, y),
-             columns, green, rowColour, columnColour);
+    int8_t* sharpening = reinterpret_cast<int8_t*>(window.Scratch(2));
 
     // Sharpening from the greens two rows and columns apart, cored; none on
     // the two outermost rows and columns.
     std::memset(sharpening, 0, columns);
     if (y >= 2 && y < m.rows - 2) {
-        uint8_t* difference = window.Scratch(4);  // d + 128, limited to 0..255
+        uint8_t* difference = window.Scratch(3);  // d + 128, limited to 0..255
         for (int x = 2; x < columns - 2; ++x) {
             int d = (8 * g[x] - gAbove2[x - 2] - gAbove2[x] - gAbove2[x + 2] - g[x - 2] - g[x + 2] -
                      gBelow2[x - 2] - gBelow2[x] - gBelow2[x + 2]) >>
@@ -204,9 +191,16 @@ void InterpolateRow(ConversionState& conversion, const PixelTables& pixels, int 
     } saturation;
     if (pixels.format == 0) {
         for (int x = 0; x < columns; ++x)
-            out[x] = saturation.values[256 + sharpening[x] + t.tone[t.linearisation[green[x]]]];
+            out[x] = saturation.values[256 + sharpening[x] + t.tone[t.linearisation[g[x]]]];
         return;
     }
+
+    uint8_t* red = window.Scratch(0);
+    uint8_t* blue = window.Scratch(1);
+    const bool redRow = (y & 1) == m.redRowParity;
+    Triplets(c - s, c, c + s, gAbove, g, gBelow, window.RowColour(y - 1), window.RowColour(y),
+             window.RowColour(y + 1), FirstGreenColumn(m, y), columns, redRow ? red : blue,
+             redRow ? blue : red);
     constexpr uint64_t kLane = (uint64_t{1} << kPackedLaneBits) - 1;
     constexpr int32_t kBias = 3 * kPackedBias;
     // Tone value of one output channel, sharpened and limited.
@@ -217,7 +211,7 @@ void InterpolateRow(ConversionState& conversion, const PixelTables& pixels, int 
         return sharpened[t.tone[index]];
     };
     for (int x = 0; x < columns; ++x, out += 3) {
-        const uint64_t sum = t.packed[0][red[x]] + t.packed[1][green[x]] + t.packed[2][blue[x]];
+        const uint64_t sum = t.packed[0][red[x]] + t.packed[1][g[x]] + t.packed[2][blue[x]];
         const uint8_t* sharpened = saturation.values + 256 + sharpening[x];
         out[0] = channel(sum, 2, sharpened);
         out[1] = channel(sum, 1, sharpened);
