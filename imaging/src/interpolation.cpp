@@ -54,17 +54,22 @@ void ComputeGreenRow(const Mosaic& m, int y, uint8_t* row) {
     }
 }
 
-// The row colour at the green sites of row y (the colour of the row's other
-// sites); zero outside the mosaic and at the other sites.
+// The row colour where (x ^ firstGreen) is even, 0 elsewhere: one straight
+// loop over every column.
+void RowColourAtGreens(const uint8_t* __restrict c, const uint8_t* __restrict g, int firstGreen,
+                       int columns, uint8_t* __restrict k) {
+    for (int i = 0; i < columns; ++i) {
+        const int greenSite = -(((i ^ firstGreen) & 1) ^ 1);
+        const int value = Clamp((c[i - 1] + c[i + 1] + 2 * c[i] - g[i - 1] - g[i + 1] + 1) >> 1);
+        k[i] = static_cast<uint8_t>(value & greenSite);
+    }
+}
+
 void ComputeRowColour(const Mosaic& m, int y, const uint8_t* greenRow, uint8_t* row) {
     std::memset(row, 0, RingStride(m.columns));
     if (y < 0 || y >= m.rows) return;
-    uint8_t* k = row + 2;
-    const uint8_t* g = greenRow + 2;
-    const uint8_t* c = m.origin + y * m.stride;
-    for (int i = FirstGreenColumn(m, y); i < m.columns; i += 2)
-        k[i] = static_cast<uint8_t>(
-            Clamp((c[i - 1] + c[i + 1] + 2 * c[i] - g[i - 1] - g[i + 1] + 1) >> 1));
+    RowColourAtGreens(m.origin + y * m.stride, greenRow + 2, FirstGreenColumn(m, y), m.columns,
+                      row + 2);
 }
 
 // Red and blue: green sites take the row colour and the column colour, the
