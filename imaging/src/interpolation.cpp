@@ -40,16 +40,22 @@ void ComputeGreenRow(const Mosaic& m, int y, uint8_t* row) {
     const int greenParity = FirstGreenColumn(m, y);
     const int columns = m.columns;
     // Every column is worked out and the green sites keep their sample: one
-    // straight loop the compiler can vectorise.
+    // straight loop the compiler can vectorise (the values fit 16 bits).
     for (int i = 0; i < columns; ++i) {
-        const int centre = 2 * c[i];
-        const int vSecond = centre - up2[i] - down2[i];
-        const int hSecond = centre - c[i - 2] - c[i + 2];
-        const int v = std::abs(up[i] - down[i]) + std::abs(vSecond);
-        const int h = std::abs(c[i - 1] - c[i + 1]) + std::abs(hSecond);
-        const int vertical = (vSecond + 2 * (up[i] + down[i]) + 2) >> 2;
-        const int horizontal = (hSecond + 2 * (c[i - 1] + c[i + 1]) + 2) >> 2;
-        const int value = Clamp(v < h ? vertical : horizontal);
+        const int16_t centre = static_cast<int16_t>(2 * c[i]);
+        const int16_t vSecond = static_cast<int16_t>(centre - up2[i] - down2[i]);
+        const int16_t hSecond = static_cast<int16_t>(centre - c[i - 2] - c[i + 2]);
+        const int16_t vFirst = static_cast<int16_t>(up[i] - down[i]);
+        const int16_t hFirst = static_cast<int16_t>(c[i - 1] - c[i + 1]);
+        const int16_t v = static_cast<int16_t>((vFirst < 0 ? -vFirst : vFirst) +
+                                               (vSecond < 0 ? -vSecond : vSecond));
+        const int16_t h = static_cast<int16_t>((hFirst < 0 ? -hFirst : hFirst) +
+                                               (hSecond < 0 ? -hSecond : hSecond));
+        const int16_t vertical = static_cast<int16_t>((vSecond + 2 * (up[i] + down[i]) + 2) >> 2);
+        const int16_t horizontal =
+            static_cast<int16_t>((hSecond + 2 * (c[i - 1] + c[i + 1]) + 2) >> 2);
+        int16_t value = v < h ? vertical : horizontal;
+        value = value < 0 ? 0 : value > 255 ? 255 : value;
         g[i] = static_cast<uint8_t>((i & 1) == greenParity ? c[i] : value);
     }
 }
