@@ -165,12 +165,12 @@ SHORT ZolkOpenCamera(KxCamera& camera) {
     if (rc == KX_OK) {
         calls.link.Sleep(kCommandPauseMs);
         driver.cameraOpen = 1;
-        ZolkSetRate(calls, 0);
+        rc = Mapped(ZolkSetRate(calls, 0));
         calls.link.Sleep(kRatePauseMs);
         state->rateIndex = 0;
-        ZolkSetBlockSize(calls, 0);
+        if (rc == KX_OK) rc = Mapped(ZolkSetBlockSize(calls, 0));
         calls.link.Sleep(kCommandPauseMs);
-        rc = ZolkEnsureLink(*state, false);
+        if (rc == KX_OK) rc = ZolkEnsureLink(*state, false);
         loaderMode = rc == KX_ERR_NEEDS_FIRMWARE;
         if (loaderMode) rc = KX_OK;
         if (rc == KX_OK && !loaderMode) {
