@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "thread_state.h"
+#include "window_events.h"
 
 namespace {
 
@@ -42,6 +43,9 @@ VELMORA_EXPORT BOOL WinEmptyClipbrd(HAB hab) {
     auto& clipboard = TheClipboard();
     std::lock_guard lock(clipboard.mutex);
     if (hab == 0 || clipboard.openedBy != hab) return FALSE;
+    // The clipboard owns a bitmap put on it until it is emptied.
+    auto bitmap = clipboard.entries.find(CF_BITMAP);
+    if (bitmap != clipboard.entries.end()) GpiDeleteBitmap(bitmap->second.data);
     clipboard.entries.clear();
     return TRUE;
 }
@@ -64,11 +68,15 @@ VELMORA_EXPORT ULONG WinQueryClipbrdData(HAB hab, ULONG fmt) {
 
 VELMORA_EXPORT BOOL WinCloseClipbrd(HAB hab) {
     auto& clipboard = TheClipboard();
+    HBITMAP bitmap = 0;
     {
         std::lock_guard lock(clipboard.mutex);
         if (hab == 0 || clipboard.openedBy != hab) return FALSE;
         clipboard.openedBy = 0;
+        auto entry = clipboard.entries.find(CF_BITMAP);
+        if (entry != clipboard.entries.end()) bitmap = entry->second.data;
     }
+    if (bitmap != 0) velmora::win::PublishClipboardBitmap(bitmap);
     clipboard.released.notify_all();
     return TRUE;
 }

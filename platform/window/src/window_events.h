@@ -10,6 +10,13 @@ namespace velmora::win {
 // that asked for visible-region notification and may be affected is told.
 void VisibleRegionsChanged(HWND changed);
 
+// A window was shown or changed size: it and its visible client windows
+// are invalidated, so that they paint.
+void ExposeWindow(HWND hwnd);
+
+// A bitmap was put on the clipboard: the desktop's clipboard gets it.
+void PublishClipboardBitmap(HBITMAP bitmap);
+
 // Focus bookkeeping when a window goes away.
 void ForgetFocus(HWND destroyed);
 

@@ -74,7 +74,10 @@ VELMORA_EXPORT HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName
         SetLastError(1);
         return 0;
     }
-    if (flStyle & WS_VISIBLE) VisibleRegionsChanged(hwnd);
+    if (flStyle & WS_VISIBLE) {
+        VisibleRegionsChanged(hwnd);
+        ExposeWindow(hwnd);
+    }
     return hwnd;
 }
 

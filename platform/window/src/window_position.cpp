@@ -135,6 +135,7 @@ VELMORA_EXPORT BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LO
         if (!focusInside) WinSetFocus(HWND_DESKTOP, activate);
     }
     if (moved || sized || shown || hidden || raised) VisibleRegionsChanged(hwnd);
+    if (sized || shown) ExposeWindow(hwnd);
     return TRUE;
 }
 

@@ -1,0 +1,250 @@
+// Direct video: instances, image buffers, the blitter set-up, and blits
+// into the backing image of the calling thread's client window at the
+// set-up's screen position.
+#include <velmora/dive.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "../src/thread_state.h"
+#include "../src/window_record.h"
+#include "dive_scale.h"
+#include "graphics_state.h"
+
+using namespace velmora::win;
+using namespace velmora::win::graphics;
+
+namespace {
+
+constexpr FOURCC kInputFormats[] = {FOURCC_BGR3, FOURCC_BGR4, FOURCC_GREY};
+constexpr FOURCC kScreenFormat = FOURCC_BGR4;
+
+struct ImageBuffer {
+    DiveImage image;
+    std::unique_ptr<BYTE[]> owned;  // null when the caller gave the memory
+    bool accessed = false;
+};
+
+struct Blitter {
+    SETUP_BLITTER setup{};
+    std::vector<RECTL> visible;  // desktop coordinates
+};
+
+struct Instance {
+    std::map<ULONG, ImageBuffer> buffers;
+    ULONG nextBuffer = 1;
+    std::optional<Blitter> blitter;
+};
+
+struct DiveTable {
+    std::mutex mutex;
+    std::map<HDIVE, Instance> instances;
+    HDIVE next = 1;
+};
+
+DiveTable& Dives() {
+    static DiveTable table;
+    return table;
+}
+
+// The calling thread's visible client window whose origin is at the
+// screen position; 0 if there is none.
+HWND WindowAt(LONG screenX, LONG screenY) {
+    for (HWND hwnd : WindowsOfThread(CurrentThread().get())) {
+        if (!IsClientWindow(hwnd) || !WinIsWindowVisible(hwnd)) continue;
+        POINTL origin{0, 0};
+        WinMapWindowPoints(hwnd, HWND_DESKTOP, &origin, 1);
+        if (origin.x == screenX && origin.y == screenY) return hwnd;
+    }
+    return 0;
+}
+
+}  // namespace
+
+VELMORA_EXPORT ULONG DiveQueryCaps(PDIVE_CAPS pDiveCaps, ULONG ulPlaneBufNum) {
+    if (pDiveCaps == nullptr || pDiveCaps->ulStructLen < sizeof(DIVE_CAPS)) {
+        return DIVE_ERR_INSUFFICIENT_LENGTH;
+    }
+    if (ulPlaneBufNum != DIVE_BUFFER_SCREEN) return DIVE_ERR_INVALID_BUFFER_NUMBER;
+    constexpr ULONG kFormats = std::size(kInputFormats) + 1;
+    pDiveCaps->ulPlaneCount = 1;
+    pDiveCaps->fScreenDirect = FALSE;
+    pDiveCaps->fBankSwitched = FALSE;
+    pDiveCaps->ulDepth = 32;
+    pDiveCaps->ulHorizontalResolution =
+        static_cast<ULONG>(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN));
+    pDiveCaps->ulVerticalResolution =
+        static_cast<ULONG>(WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
+    pDiveCaps->ulScanLineBytes = pDiveCaps->ulHorizontalResolution * 4;
+    pDiveCaps->fccColorEncoding = kScreenFormat;
+    pDiveCaps->ulApertureSize = 0;
+    pDiveCaps->ulInputFormats = std::size(kInputFormats);
+    pDiveCaps->ulOutputFormats = 1;
+    if (pDiveCaps->pFormatData == nullptr ||
+        pDiveCaps->ulFormatLength < kFormats * sizeof(FOURCC)) {
+        pDiveCaps->ulFormatLength = kFormats * sizeof(FOURCC);
+        return DIVE_ERR_INSUFFICIENT_LENGTH;
+    }
+    auto* formats = static_cast<FOURCC*>(pDiveCaps->pFormatData);
+    std::copy(std::begin(kInputFormats), std::end(kInputFormats), formats);
+    formats[std::size(kInputFormats)] = kScreenFormat;
+    pDiveCaps->ulFormatLength = kFormats * sizeof(FOURCC);
+    return DIVE_SUCCESS;
+}
+
+VELMORA_EXPORT ULONG DiveOpen(PHDIVE phDiveInst, BOOL /*fNonScreenInstance*/, PVOID ppFrameBuffer) {
+    if (phDiveInst == nullptr) return DIVE_ERR_INVALID_INSTANCE;
+    // There is no frame buffer to reach directly.
+    if (ppFrameBuffer) *static_cast<PVOID*>(ppFrameBuffer) = nullptr;
+    auto& table = Dives();
+    std::lock_guard lock(table.mutex);
+    *phDiveInst = table.next++;
+    table.instances[*phDiveInst];
+    return DIVE_SUCCESS;
+}
+
+VELMORA_EXPORT ULONG DiveClose(HDIVE hDiveInst) {
+    auto& table = Dives();
+    std::lock_guard lock(table.mutex);
+    return table.instances.erase(hDiveInst) ? DIVE_SUCCESS : DIVE_ERR_INVALID_INSTANCE;
+}
+
+VELMORA_EXPORT ULONG DiveAllocImageBuffer(HDIVE hDiveInst, PULONG pulBufferNumber,
+                                          FOURCC fccColorSpace, ULONG ulWidth, ULONG ulHeight,
+                                          ULONG ulLineSizeBytes, PBYTE pbImageBuffer) {
+    constexpr ULONG kLargestSide = 16384;
+    ULONG bytesPerPel = BytesPerPel(fccColorSpace);
+    if (bytesPerPel == 0) return DIVE_ERR_SOURCE_FORMAT;
+    if (pulBufferNumber == nullptr || ulWidth == 0 || ulHeight == 0 || ulWidth > kLargestSide ||
+        ulHeight > kLargestSide) {
+        return DIVE_ERR_ALLOCATION_ERROR;
+    }
+    ULONG lineBytes = ulLineSizeBytes != 0 ? ulLineSizeBytes : bytesPerPel * ((ulWidth + 3) & ~3u);
+    if (lineBytes < bytesPerPel * ulWidth) return DIVE_ERR_INVALID_LINESIZE;
+    auto& table = Dives();
+    std::lock_guard lock(table.mutex);
+    auto instance = table.instances.find(hDiveInst);
+    if (instance == table.instances.end()) return DIVE_ERR_INVALID_INSTANCE;
+    ImageBuffer buffer;
+    if (pbImageBuffer == nullptr) {
+        buffer.owned.reset(new (std::nothrow) BYTE[size_t{lineBytes} * ulHeight]());
+        if (!buffer.owned) return DIVE_ERR_ALLOCATION_ERROR;
+    }
+    buffer.image = {pbImageBuffer ? pbImageBuffer : buffer.owned.get(), fccColorSpace, ulWidth,
+                    ulHeight, lineBytes};
+    *pulBufferNumber = instance->second.nextBuffer++;
+    instance->second.buffers[*pulBufferNumber] = std::move(buffer);
+    return DIVE_SUCCESS;
+}
+
+VELMORA_EXPORT ULONG DiveFreeImageBuffer(HDIVE hDiveInst, ULONG ulBufferNumber) {
+    auto& table = Dives();
+    std::lock_guard lock(table.mutex);
+    auto instance = table.instances.find(hDiveInst);
+    if (instance == table.instances.end()) return DIVE_ERR_INVALID_INSTANCE;
+    return instance->second.buffers.erase(ulBufferNumber) ? DIVE_SUCCESS
+                                                          : DIVE_ERR_INVALID_BUFFER_NUMBER;
+}
+
+VELMORA_EXPORT ULONG DiveBeginImageBufferAccess(HDIVE hDiveInst, ULONG ulBufferNumber,
+                                                PBYTE* ppbImageBuffer,
+                                                PULONG pulBufferScanLineBytes,
+                                                PULONG pulBufferScanLines) {
+    auto& table = Dives();
+    std::lock_guard lock(table.mutex);
+    auto instance = table.instances.find(hDiveInst);
+    if (instance == table.instances.end()) return DIVE_ERR_INVALID_INSTANCE;
+    auto buffer = instance->second.buffers.find(ulBufferNumber);
+    if (buffer == instance->second.buffers.end()) return DIVE_ERR_INVALID_BUFFER_NUMBER;
+    if (buffer->second.accessed) return DIVE_ERR_BUFFER_ALREADY_ACCESSED;
+    buffer->second.accessed = true;
+    const DiveImage& image = buffer->second.image;
+    if (ppbImageBuffer) *ppbImageBuffer = const_cast<PBYTE>(image.bytes);
+    if (pulBufferScanLineBytes) *pulBufferScanLineBytes = image.lineBytes;
+    if (pulBufferScanLines) *pulBufferScanLines = image.height;
+    return DIVE_SUCCESS;
+}
+
+VELMORA_EXPORT ULONG DiveEndImageBufferAccess(HDIVE hDiveInst, ULONG ulBufferNumber) {
+    auto& table = Dives();
+    std::lock_guard lock(table.mutex);
+    auto instance = table.instances.find(hDiveInst);
+    if (instance == table.instances.end()) return DIVE_ERR_INVALID_INSTANCE;
+    auto buffer = instance->second.buffers.find(ulBufferNumber);
+    if (buffer == instance->second.buffers.end()) return DIVE_ERR_INVALID_BUFFER_NUMBER;
+    if (!buffer->second.accessed) return DIVE_ERR_BUFFER_NOT_ACCESSED;
+    buffer->second.accessed = false;
+    return DIVE_SUCCESS;
+}
+
+VELMORA_EXPORT ULONG DiveSetupBlitter(HDIVE hDiveInst, PSETUP_BLITTER pSetupBlitter) {
+    auto& table = Dives();
+    std::lock_guard lock(table.mutex);
+    auto instance = table.instances.find(hDiveInst);
+    if (instance == table.instances.end()) return DIVE_ERR_INVALID_INSTANCE;
+    if (pSetupBlitter == nullptr) {
+        instance->second.blitter.reset();
+        return DIVE_SUCCESS;
+    }
+    const SETUP_BLITTER& setup = *pSetupBlitter;
+    if (setup.ulStructLen < sizeof(SETUP_BLITTER)) return DIVE_ERR_INSUFFICIENT_LENGTH;
+    if (BytesPerPel(setup.fccSrcColorFormat) == 0) return DIVE_ERR_SOURCE_FORMAT;
+    if (setup.fccDstColorFormat != FOURCC_SCRN && setup.fccDstColorFormat != kScreenFormat) {
+        return DIVE_ERR_DESTINATION_FORMAT;
+    }
+    if (setup.ulNumDstRects > 0 && setup.pVisDstRects == nullptr) {
+        return DIVE_ERR_INVALID_DESTINATION_RECTL;
+    }
+    Blitter blitter{setup, {setup.pVisDstRects, setup.pVisDstRects + setup.ulNumDstRects}};
+    blitter.setup.pVisDstRects = nullptr;  // the rectangles are kept as a copy
+    instance->second.blitter = std::move(blitter);
+    return DIVE_SUCCESS;
+}
+
+VELMORA_EXPORT ULONG DiveBlitImage(HDIVE hDiveInst, ULONG ulSrcBufNumber, ULONG ulDstBufNumber) {
+    if (ulDstBufNumber != DIVE_BUFFER_SCREEN) return DIVE_ERR_INVALID_BUFFER_NUMBER;
+    Blitter blitter;
+    Pixels source;
+    {
+        auto& table = Dives();
+        std::lock_guard lock(table.mutex);
+        auto instance = table.instances.find(hDiveInst);
+        if (instance == table.instances.end()) return DIVE_ERR_INVALID_INSTANCE;
+        if (!instance->second.blitter) return DIVE_ERR_BLITTER_NOT_SETUP;
+        auto buffer = instance->second.buffers.find(ulSrcBufNumber);
+        if (buffer == instance->second.buffers.end()) return DIVE_ERR_INVALID_BUFFER_NUMBER;
+        blitter = *instance->second.blitter;
+        const SETUP_BLITTER& setup = blitter.setup;
+        if (setup.fccSrcColorFormat != buffer->second.image.format) return DIVE_ERR_SOURCE_FORMAT;
+        source = ReadDiveImage(buffer->second.image, setup.ulSrcPosX, setup.ulSrcPosY,
+                               setup.ulSrcWidth, setup.ulSrcHeight, setup.fInvert != 0);
+    }
+    const SETUP_BLITTER& setup = blitter.setup;
+    HWND target = WindowAt(setup.lScreenPosX, setup.lScreenPosY);
+    if (target == 0) return DIVE_ERR_INVALID_DESTINATION_RECTL;
+    LONG width = static_cast<LONG>(std::min<ULONG>(setup.ulDstWidth, 16384));
+    LONG height = static_cast<LONG>(std::min<ULONG>(setup.ulDstHeight, 16384));
+    Pixels scaled = Resample(source, width, height);
+    auto backing = BackingOf(target);
+    if (!backing) return DIVE_ERR_INVALID_DESTINATION_RECTL;
+    std::lock_guard lock(backing->mutex);
+    for (const RECTL& visible : blitter.visible) {
+        RECTL clip{visible.xLeft - setup.lScreenPosX, visible.yBottom - setup.lScreenPosY,
+                   visible.xRight - setup.lScreenPosX, visible.yTop - setup.lScreenPosY};
+        Surface surface{&backing->image, clip};
+        CopyImage(surface, scaled, {0, 0, width, height}, {setup.lDstPosX, setup.lDstPosY});
+    }
+    ++backing->generation;
+    return DIVE_SUCCESS;
+}
+
+VELMORA_EXPORT ULONG DiveSetDestinationPalette(HDIVE hDiveInst, ULONG /*ulStartIndex*/,
+                                               ULONG /*ulNumEntries*/, PBYTE /*pbRGB2Entries*/) {
+    // The screen has 32 bits per pel: there is no palette to realise.
+    auto& table = Dives();
+    std::lock_guard lock(table.mutex);
+    return table.instances.count(hDiveInst) ? DIVE_SUCCESS : DIVE_ERR_INVALID_INSTANCE;
+}

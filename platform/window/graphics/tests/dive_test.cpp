@@ -1,0 +1,153 @@
+// Direct video: capabilities, buffers of the three formats, and blits that
+// are scaled to the destination, averaged when reduced and clipped to the
+// visible rectangles.
+#include <velmora/dive.h>
+#include <velmora/win.h>
+
+#include <cstring>
+
+#include "canvas_fixture.h"
+
+namespace velmora::win::testing {
+namespace {
+
+class DiveTest : public CanvasTest {
+  protected:
+    void SetUp() override {
+        CanvasTest::SetUp();
+        Painter() = [](HWND, HPS hps, const RECTL& update) {
+            WinFillRect(hps, &update, CLR_WHITE);
+        };
+        ShowClient(10, 10, 40, 40);
+        ASSERT_EQ(DiveOpen(&dive, FALSE, nullptr), DIVE_SUCCESS);
+    }
+    void TearDown() override {
+        DiveClose(dive);
+        CanvasTest::TearDown();
+    }
+
+    // A buffer of the format filled from `bytes`, row after row.
+    ULONG Buffer(FOURCC format, ULONG width, ULONG height, const std::vector<BYTE>& bytes) {
+        ULONG number = 0;
+        EXPECT_EQ(DiveAllocImageBuffer(dive, &number, format, width, height, 0, nullptr),
+                  DIVE_SUCCESS);
+        PBYTE memory = nullptr;
+        ULONG lineBytes = 0, lines = 0;
+        EXPECT_EQ(DiveBeginImageBufferAccess(dive, number, &memory, &lineBytes, &lines),
+                  DIVE_SUCCESS);
+        EXPECT_EQ(lines, height);
+        EXPECT_LE(bytes.size(), size_t{lineBytes} * lines);
+        std::memcpy(memory, bytes.data(), bytes.size());
+        EXPECT_EQ(DiveEndImageBufferAccess(dive, number), DIVE_SUCCESS);
+        return number;
+    }
+
+    ULONG Setup(FOURCC format, ULONG width, ULONG height, bool inverted,
+                std::vector<RECTL> visible = {{10, 10, 50, 50}}) {
+        SETUP_BLITTER setup{};
+        setup.ulStructLen = sizeof setup;
+        setup.fInvert = inverted;
+        setup.fccSrcColorFormat = format;
+        setup.ulSrcWidth = width;
+        setup.ulSrcHeight = height;
+        setup.ulDstWidth = 40;
+        setup.ulDstHeight = 40;
+        setup.lScreenPosX = 10;
+        setup.lScreenPosY = 10;
+        setup.ulNumDstRects = static_cast<ULONG>(visible.size());
+        setup.pVisDstRects = visible.data();
+        return DiveSetupBlitter(dive, &setup);
+    }
+
+    HDIVE dive = 0;
+};
+
+// 2 x 2 BGR3, rows of 4 pels (12 bytes): first row red, green; second blue, white.
+std::vector<BYTE> Quadrants() {
+    std::vector<BYTE> bytes(24, 0);
+    const BYTE first[] = {0, 0, 0xFF, 0, 0xFF, 0}, second[] = {0xFF, 0, 0, 0xFF, 0xFF, 0xFF};
+    std::memcpy(&bytes[0], first, 6);
+    std::memcpy(&bytes[12], second, 6);
+    return bytes;
+}
+
+TEST_F(DiveTest, CapsNameTheScreenDepthAndTheFormats) {
+    DIVE_CAPS caps{};
+    FOURCC formats[100];
+    caps.ulStructLen = sizeof caps;
+    caps.ulFormatLength = sizeof formats;
+    caps.pFormatData = formats;
+    ASSERT_EQ(DiveQueryCaps(&caps, DIVE_BUFFER_SCREEN), DIVE_SUCCESS);
+    EXPECT_EQ(caps.ulDepth, 32u);
+    EXPECT_EQ(caps.ulInputFormats, 3u);
+    EXPECT_EQ(formats[0], FOURCC_BGR3);
+    EXPECT_EQ(formats[2], FOURCC_GREY);
+    caps.ulFormatLength = 4;
+    EXPECT_EQ(DiveQueryCaps(&caps, DIVE_BUFFER_SCREEN), DIVE_ERR_INSUFFICIENT_LENGTH);
+}
+
+TEST_F(DiveTest, BlitScalesToTheDestinationInBothRowOrders) {
+    ULONG buffer = Buffer(FOURCC_BGR3, 2, 2, Quadrants());
+    ASSERT_EQ(Setup(FOURCC_BGR3, 2, 2, true), DIVE_SUCCESS);
+    ASSERT_EQ(DiveBlitImage(dive, buffer, DIVE_BUFFER_SCREEN), DIVE_SUCCESS);
+    EXPECT_EQ(Pel(5, 5), 0xFF0000u) << "inverted: the first row is the bottom";
+    EXPECT_EQ(Pel(35, 5), 0x00FF00u);
+    EXPECT_EQ(Pel(5, 35), 0x0000FFu);
+    EXPECT_EQ(Pel(39, 39), 0xFFFFFFu);
+
+    ASSERT_EQ(Setup(FOURCC_BGR3, 2, 2, false), DIVE_SUCCESS);
+    ASSERT_EQ(DiveBlitImage(dive, buffer, DIVE_BUFFER_SCREEN), DIVE_SUCCESS);
+    EXPECT_EQ(Pel(5, 5), 0x0000FFu) << "not inverted: the first row is the top";
+    EXPECT_EQ(Pel(5, 35), 0xFF0000u);
+}
+
+TEST_F(DiveTest, ReductionsAverageThePelsTheyCover) {
+    // 80 x 1 grey stripes of black and white, shown 40 pels wide.
+    std::vector<BYTE> stripes(80);
+    for (size_t x = 0; x < stripes.size(); ++x) stripes[x] = x % 2 ? 0xFF : 0x00;
+    ULONG buffer = Buffer(FOURCC_GREY, 80, 1, stripes);
+    ASSERT_EQ(Setup(FOURCC_GREY, 80, 1, true), DIVE_SUCCESS);
+    ASSERT_EQ(DiveBlitImage(dive, buffer, DIVE_BUFFER_SCREEN), DIVE_SUCCESS);
+    EXPECT_EQ(Pel(0, 0), 0x808080u);
+    EXPECT_EQ(Pel(39, 39), 0x808080u);
+}
+
+TEST_F(DiveTest, BlitsStayInsideTheVisibleRectangles) {
+    std::vector<BYTE> black(4 * 4 * 4, 0);
+    ULONG buffer = Buffer(FOURCC_BGR4, 4, 4, black);
+    ASSERT_EQ(Setup(FOURCC_BGR4, 4, 4, true, {{10, 10, 30, 50}, {30, 10, 50, 20}}), DIVE_SUCCESS);
+    ASSERT_EQ(DiveBlitImage(dive, buffer, DIVE_BUFFER_SCREEN), DIVE_SUCCESS);
+    EXPECT_EQ(Pel(19, 30), 0u);
+    EXPECT_EQ(Pel(25, 5), 0u);
+    EXPECT_EQ(Pel(25, 15), 0xFFFFFFu) << "outside both rectangles";
+    EXPECT_EQ(Pel(20, 30), 0xFFFFFFu);
+}
+
+TEST_F(DiveTest, MisuseIsAnsweredWithErrors) {
+    ULONG buffer = Buffer(FOURCC_BGR3, 2, 2, Quadrants());
+    EXPECT_EQ(DiveBlitImage(dive, buffer, DIVE_BUFFER_SCREEN), DIVE_ERR_BLITTER_NOT_SETUP);
+    ASSERT_EQ(Setup(FOURCC_BGR4, 2, 2, true), DIVE_SUCCESS);
+    EXPECT_EQ(DiveBlitImage(dive, buffer, DIVE_BUFFER_SCREEN), DIVE_ERR_SOURCE_FORMAT)
+        << "the buffer is BGR3";
+    ASSERT_EQ(DiveSetupBlitter(dive, nullptr), DIVE_SUCCESS);
+    EXPECT_EQ(DiveBlitImage(dive, buffer, DIVE_BUFFER_SCREEN), DIVE_ERR_BLITTER_NOT_SETUP)
+        << "no set-up: blitting is off";
+
+    ULONG number = 0;
+    EXPECT_EQ(DiveAllocImageBuffer(dive, &number, mmioFOURCC('R', 'G', 'B', '5'), 2, 2, 0, nullptr),
+              DIVE_ERR_SOURCE_FORMAT);
+    EXPECT_EQ(DiveAllocImageBuffer(dive, &number, FOURCC_BGR3, 4, 2, 11, nullptr),
+              DIVE_ERR_INVALID_LINESIZE);
+    PBYTE memory = nullptr;
+    ULONG lineBytes = 0, lines = 0;
+    EXPECT_EQ(DiveBeginImageBufferAccess(dive, buffer, &memory, &lineBytes, &lines), DIVE_SUCCESS);
+    EXPECT_EQ(lineBytes, 12u) << "the width rounded up to 4 pels";
+    EXPECT_EQ(DiveBeginImageBufferAccess(dive, buffer, &memory, &lineBytes, &lines),
+              DIVE_ERR_BUFFER_ALREADY_ACCESSED);
+    EXPECT_EQ(DiveFreeImageBuffer(dive, buffer), DIVE_SUCCESS);
+    EXPECT_EQ(DiveFreeImageBuffer(dive, buffer), DIVE_ERR_INVALID_BUFFER_NUMBER);
+    EXPECT_EQ(DiveSetDestinationPalette(dive, 0, 0, nullptr), DIVE_SUCCESS);
+}
+
+}  // namespace
+}  // namespace velmora::win::testing

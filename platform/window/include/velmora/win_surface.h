@@ -1,0 +1,43 @@
+// What the window system has drawn, for the presenter and for tests: the
+// backing image of every client window, and the hooks by which the
+// presenter hears of it and of the clipboard.
+#pragma once
+
+#include <velmora/win.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#pragma GCC visibility push(default)
+
+namespace velmora::win {
+
+// 32-bit pels 0xAARRGGBB, the bottom row first (origin bottom left).
+struct Pixels {
+    LONG width = 0;
+    LONG height = 0;
+    std::vector<uint32_t> argb;
+
+    uint32_t At(LONG x, LONG y) const { return argb[static_cast<size_t>(y) * width + x]; }
+};
+
+// A copy of the window's backing image; empty if it has none yet. The
+// generation grows with every change, so a presenter copies only news.
+Pixels BackingImage(HWND window);
+uint64_t BackingGeneration(HWND window);
+
+// True for a window of a class the program registered: a client window,
+// which shows its backing image.
+bool IsClientWindow(HWND window);
+
+// The desktop clipboard: called on the closing thread when a bitmap has
+// been put on the clipboard (CF_BITMAP).
+void SetDesktopClipboard(std::function<void(const Pixels& bitmap)> publish);
+
+// The pels of a bitmap handle (empty for an unknown one).
+Pixels BitmapPixels(HBITMAP bitmap);
+
+}  // namespace velmora::win
+
+#pragma GCC visibility pop
