@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build build-asan test bench fuzz format clean
+.PHONY: all deps build build-asan test demo bench fuzz format clean
 
 all: build
 
@@ -22,6 +22,9 @@ test: build build-asan
 	ctest --preset default -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
+
+demo: build
+	@scripts/demo
 
 bench: deps
 	cmake --preset release >/dev/null

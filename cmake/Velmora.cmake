@@ -22,6 +22,10 @@ add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:${VELMORA_WARNINGS}>")
 if(VELMORA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # GCC's object-size warnings misfire on sanitizer-instrumented code.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-stringop-overflow -Wno-array-bounds)
+  endif()
 endif()
 
 # Fuzz builds instrument every library for coverage, not only the targets.

@@ -1,6 +1,5 @@
-// Reads the compressed stream most significant bit first. It never buffers
-// more than three bytes beyond the bits consumed, and bytes past the given
-// length read as 0.
+// Readers of the compressed stream, most significant bit first; bytes past
+// the given length read as 0.
 #ifndef TARQIP_BIT_READER_H
 #define TARQIP_BIT_READER_H
 
@@ -14,10 +13,11 @@ namespace tarqip {
 // The length of data whose end the caller does not know.
 constexpr size_t kUnknownLength = SIZE_MAX;
 
+// For data whose end the caller does not know: it never buffers more than
+// three bytes beyond the bits consumed.
 class BitReader {
   public:
-    BitReader(const uint8_t* data, size_t length)
-        : data_(data), length_(length), known_(length != kUnknownLength) {
+    BitReader(const uint8_t* data, size_t length) : data_(data), length_(length) {
         for (int i = 0; i < 3; ++i) window_ = (window_ << 8) | NextByte();
         count_ = 24;
     }
@@ -28,25 +28,16 @@ class BitReader {
         return entry.symbol;
     }
 
+  private:
     // Up to 16 bits; longer lengths (only in a block that was never
     // initialised) are cut to 16. Tops the window up to 17..24 bits.
     void Consume(int m) {
         count_ -= static_cast<unsigned>(m) <= 16 ? m : 16;
         const int need = (24 - count_) >> 3;  // 0, 1 or 2 bytes
-        if (known_ && position_ + 2 <= length_) {
-            // Both bytes are inside the data: no branch on how many are taken.
-            const uint32_t two =
-                static_cast<uint32_t>(data_[position_]) << 8 | data_[position_ + 1];
-            window_ = (window_ << (8 * need)) | (two >> (8 * (2 - need)));
-            position_ += need;
-            count_ += 8 * need;
-            return;
-        }
         for (int i = 0; i < need; ++i) window_ = (window_ << 8) | NextByte();
         count_ += 8 * need;
     }
 
-  private:
     uint32_t NextByte() {
         const uint32_t byte = position_ < length_ ? data_[position_] : 0;
         ++position_;
@@ -55,10 +46,54 @@ class BitReader {
 
     const uint8_t* data_;
     size_t length_;
-    bool known_;
     size_t position_ = 0;
     uint32_t window_ = 0;
     int count_ = 0;  // bits buffered, 17..24 between calls
+};
+
+// For data of known length: reads ahead in 8-byte words while they lie
+// inside the data, byte by byte near its end.
+class BoundedBitReader {
+  public:
+    BoundedBitReader(const uint8_t* data, size_t length) : data_(data), length_(length) {
+        Refill();
+    }
+
+    int Read(const CodeTable& table) {
+        if (bits_ < 16) Refill();
+        const CodeEntry& entry = table[window_ >> 56];
+        const int m = static_cast<unsigned>(entry.length) <= 16 ? entry.length : 16;
+        window_ <<= m;
+        bits_ -= m;
+        return entry.symbol;
+    }
+
+  private:
+    // The window keeps its bits at the top; below them it may already hold
+    // the next bits of the data, which a refill writes again unchanged.
+    void Refill() {
+        if (length_ >= 8 && position_ <= length_ - 8) {
+            uint64_t word = 0;
+            for (int i = 0; i < 8; ++i) word = (word << 8) | data_[position_ + i];
+            window_ |= word >> bits_;
+            const int taken = (63 - bits_) >> 3;
+            position_ += taken;
+            bits_ += 8 * taken;
+            return;
+        }
+        while (bits_ <= 56) {
+            const uint64_t byte = position_ < length_ ? data_[position_] : 0;
+            ++position_;
+            window_ |= byte << (56 - bits_);
+            bits_ += 8;
+        }
+    }
+
+    const uint8_t* data_;
+    size_t length_;
+    size_t position_ = 0;
+    uint64_t window_ = 0;
+    int bits_ = 0;
 };
 
 }  // namespace tarqip

@@ -76,15 +76,16 @@ Placement OrientedPlacement(uint8_t* first, int orientation, int w, int h, ptrdi
     }
 }
 
-IpResult DecodePicture(const CodeTables& codes, const uint8_t* data, size_t length,
-                       const PictureGeometry& geometry, const Placement& placement,
-                       const IpProgress* progress) {
+namespace {
+
+template <typename Reader>
+IpResult DecodeGroups(const CodeTables& codes, Reader& in, const PictureGeometry& geometry,
+                      const Placement& placement, const IpProgress* progress) {
     const int n = geometry.fullWidth / 2;
     const int skip = (geometry.fullHeight - geometry.cropHeight) / 2;
     const int offset = (geometry.fullWidth - geometry.cropWidth) / 4;
     const int end = geometry.fullHeight - skip;
 
-    BitReader in(data, length);
     LineBuffer lines[3];
     int quantisers[3] = {16, 16, 16};
     for (auto& line : lines) ResetLineBuffer(line, n);
@@ -116,6 +117,19 @@ IpResult DecodePicture(const CodeTables& codes, const uint8_t* data, size_t leng
         }
     }
     return IP_OK;
+}
+
+}  // namespace
+
+IpResult DecodePicture(const CodeTables& codes, const uint8_t* data, size_t length,
+                       const PictureGeometry& geometry, const Placement& placement,
+                       const IpProgress* progress) {
+    if (length == kUnknownLength) {
+        BitReader in(data, length);
+        return DecodeGroups(codes, in, geometry, placement, progress);
+    }
+    BoundedBitReader in(data, length);
+    return DecodeGroups(codes, in, geometry, placement, progress);
 }
 
 }  // namespace tarqip

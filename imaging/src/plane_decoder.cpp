@@ -59,8 +59,8 @@ inline Block Predict(const int16_t* a, int x, int32_t r0, int32_t r1, Residual r
     return b;
 }
 
-template <Predictor kPredictor>
-void DecodeRows(BitReader& in, const CodeTables& codes, int q, int16_t* a, uint8_t* top,
+template <Predictor kPredictor, typename Reader>
+void DecodeRows(Reader& in, const CodeTables& codes, int q, int16_t* a, uint8_t* top,
                 uint8_t* bottom, int n) {
     const int32_t reciprocal = kOutputReciprocals[q];
     int32_t r0 = 128 * q, r1 = 128 * q;
@@ -139,13 +139,19 @@ void RescaleLineBuffer(LineBuffer& line, int n, int p, int q) {
         line.values[i] = static_cast<int16_t>((line.values[i] * f + 2047) >> 12);
 }
 
-void DecodeRowPair(BitReader& in, const CodeTables& codes, Predictor predictor, int q,
+template <typename Reader>
+void DecodeRowPair(Reader& in, const CodeTables& codes, Predictor predictor, int q,
                    LineBuffer& line, uint8_t* top, uint8_t* bottom, int n) {
     q &= 63;
     if (predictor == Predictor::kGreen)
-        DecodeRows<Predictor::kGreen>(in, codes, q, line.at(), top, bottom, n);
+        DecodeRows<Predictor::kGreen, Reader>(in, codes, q, line.at(), top, bottom, n);
     else
-        DecodeRows<Predictor::kDifference>(in, codes, q, line.at(), top, bottom, n);
+        DecodeRows<Predictor::kDifference, Reader>(in, codes, q, line.at(), top, bottom, n);
 }
+
+template void DecodeRowPair(BitReader&, const CodeTables&, Predictor, int, LineBuffer&, uint8_t*,
+                            uint8_t*, int);
+template void DecodeRowPair(BoundedBitReader&, const CodeTables&, Predictor, int, LineBuffer&,
+                            uint8_t*, uint8_t*, int);
 
 }  // namespace tarqip

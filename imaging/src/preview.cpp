@@ -15,6 +15,22 @@ namespace {
 
 constexpr int kMaxPreviewFullWidth = 2 * kMaxPlaneSamples;
 
+// Row pairs of the plane, each after three quantisers of which the second applies.
+template <typename Reader, typename RowOf>
+void DecodePlane(Reader& in, const CodeTables& codes, LineBuffer& line, int n, int rows,
+                 RowOf planeRow) {
+    int quantiser = 16;
+    for (int k = 0; k < rows / 2; ++k) {
+        in.Read(codes.quantiser);
+        const int q = in.Read(codes.quantiser) & 63;
+        in.Read(codes.quantiser);
+        RescaleLineBuffer(line, n, quantiser, q);
+        quantiser = q;
+        DecodeRowPair(in, codes, Predictor::kDifference, q, line, planeRow(2 * k),
+                      planeRow(2 * k + 1), n);
+    }
+}
+
 IpResult ConvertPreview(IpContext* context, const void* data, size_t length, void* output,
                         const IpImageLayout* layout) {
     if (IpResult check = CheckContext(context); check != IP_OK) return check;
@@ -33,17 +49,13 @@ IpResult ConvertPreview(IpContext* context, const void* data, size_t length, voi
     auto planeRow = [&](int y) { return plane.get() + static_cast<size_t>(y) * (n + 1) + 1; };
     LineBuffer line;
 
-    BitReader in(static_cast<const uint8_t*>(data), length);
     ResetLineBuffer(line, n);
-    int quantiser = 16;
-    for (int k = 0; k < rows / 2; ++k) {
-        in.Read(codes.quantiser);
-        const int q = in.Read(codes.quantiser) & 63;
-        in.Read(codes.quantiser);
-        RescaleLineBuffer(line, n, quantiser, q);
-        quantiser = q;
-        DecodeRowPair(in, codes, Predictor::kDifference, q, line, planeRow(2 * k),
-                      planeRow(2 * k + 1), n);
+    if (length == kUnknownLength) {
+        BitReader in(static_cast<const uint8_t*>(data), length);
+        DecodePlane(in, codes, line, n, rows, planeRow);
+    } else {
+        BoundedBitReader in(static_cast<const uint8_t*>(data), length);
+        DecodePlane(in, codes, line, n, rows, planeRow);
     }
 
     const int bytesPerPixel = l.outputFormat == 0 ? 1 : 3;

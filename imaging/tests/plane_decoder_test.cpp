@@ -177,15 +177,29 @@ TEST(PlaneDecoder, RescalingTheLineBuffer) {
     EXPECT_EQ(RescaleReciprocal(3), 1365);
 }
 
-TEST(BitReader, BytesPastTheLengthReadAsZero) {
-    const uint8_t data[2] = {0xFF, 0xFF};
+// Both readers give the data's bits, then zeros, at any length.
+template <typename Reader>
+void ExpectBitsThenZeros(size_t length) {
+    std::vector<uint8_t> data(length);
+    for (size_t i = 0; i < length; ++i) data[i] = static_cast<uint8_t>(i * 73 + 41);
     CodeTables codes = {};
     BuildCodeTables(codes, kDefaultCompressionTable);
-    BitReader in(data, 2);
-    EXPECT_EQ(in.Read(codes.quantiser), 63);
-    EXPECT_EQ(in.Read(codes.quantiser), 63);
-    EXPECT_EQ(in.Read(codes.quantiser), 0b111100);
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(in.Read(codes.quantiser), 0);
+    // Reading 6 bits at a time through the quantiser table.
+    Reader in(data.data(), length);
+    for (size_t bit = 0; bit < length * 8 + 64; bit += 6) {
+        uint32_t expected = 0;
+        for (size_t b = bit; b < bit + 6; ++b)
+            expected = expected << 1 | (b / 8 < length ? (data[b / 8] >> (7 - b % 8)) & 1 : 0);
+        ASSERT_EQ(static_cast<uint32_t>(in.Read(codes.quantiser)), expected) << "bit " << bit;
+    }
+}
+
+TEST(BitReader, BytesPastTheLengthReadAsZero) {
+    for (size_t length : {0, 1, 2, 7, 8, 9, 100}) {
+        SCOPED_TRACE(length);
+        ExpectBitsThenZeros<BitReader>(length);
+        ExpectBitsThenZeros<BoundedBitReader>(length);
+    }
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ constexpr uint32_t kLens = 16000;
 constexpr uint32_t kShot = 30000;
 constexpr uint32_t kErase = 200000;
 
-constexpr CommandSpec kCommands[] = {
+constexpr CommandRow kCommands[] = {
     {kOpReadFirmwareBlock, P::kWord, kAny, D::kReceive, 256, 257, kShort},
     {kOpWriteFirmwareBlock, P::kWord, kAny, D::kSendRaw, 256, 257, kShort},
     {kOpPrepareFirmwareArea, P::kWord, 1, D::kNone, 0, 0, kShort},
@@ -77,27 +77,27 @@ void PutParameters(CommandPacket& packet, CommandParameters kind, uint32_t first
 
 }  // namespace
 
-const CommandSpec* FindCommand(uint8_t opcode) {
-    for (const CommandSpec& spec : kCommands) {
-        if (spec.opcode == opcode) return &spec;
+const CommandRow* FindCommand(uint8_t opcode) {
+    for (const CommandRow& row : kCommands) {
+        if (row.opcode == opcode) return &row;
     }
     return nullptr;
 }
 
 TarqResult TarqCommand(TarqLink& link, uint8_t opcode, uint32_t parameter, uint32_t secondParameter,
                        uint8_t* data) {
-    const CommandSpec* spec = FindCommand(opcode);
-    if (spec == nullptr || parameter > spec->highestParameter) return kTarqInvalid;
-    if (spec->data != D::kNone && spec->data != D::kAlone && data == nullptr) return kTarqInvalid;
+    const CommandRow* row = FindCommand(opcode);
+    if (row == nullptr || parameter > row->highestParameter) return kTarqInvalid;
+    if (row->data != D::kNone && row->data != D::kAlone && data == nullptr) return kTarqInvalid;
     CommandPacket packet = MakePacket(opcode);
-    PutParameters(packet, spec->parameters, parameter, secondParameter);
+    PutParameters(packet, row->parameters, parameter, secondParameter);
     const TarqResult issued = TarqIssueCommand(link, packet);
     if (issued != kTarqOk) return issued;
-    switch (spec->data) {
+    switch (row->data) {
         case D::kReceive:
-            return TarqReceiveBlocks(link, data, spec->dataLength, spec->blockSize, kPieceLast);
+            return TarqReceiveBlocks(link, data, row->dataLength, row->blockSize, kPieceLast);
         case D::kSend: {
-            const TarqResult sent = TarqSendBlocks(link, data, spec->dataLength, spec->blockSize);
+            const TarqResult sent = TarqSendBlocks(link, data, row->dataLength, row->blockSize);
             if (sent != kTarqOk) return sent;
             break;
         }
@@ -110,7 +110,7 @@ TarqResult TarqCommand(TarqLink& link, uint8_t opcode, uint32_t parameter, uint3
         case D::kNone:
             break;
     }
-    return spec->completionMs != 0 ? TarqWaitCompletion(link, spec->completionMs) : kTarqOk;
+    return row->completionMs != 0 ? TarqWaitCompletion(link, row->completionMs) : kTarqOk;
 }
 
 TarqResult TarqSetLineSpeed(TarqLink& link, int speedIndex) {

@@ -58,7 +58,7 @@ enum class CommandData {
     kAlone,    // the caller receives the data (picture and preview transfers)
 };
 
-struct CommandSpec {
+struct CommandRow {
     uint8_t opcode;
     CommandParameters parameters;
     uint32_t highestParameter;  // a larger first parameter is refused with 1
@@ -70,7 +70,7 @@ struct CommandSpec {
 
 // The table row of an opcode, or null. The line-speed command has its own
 // function.
-const CommandSpec* FindCommand(uint8_t opcode);
+const CommandRow* FindCommand(uint8_t opcode);
 
 // Runs a command of the table: packet, acknowledgement, data phase and
 // completion byte. `data` holds (or receives) the row's dataLength bytes.

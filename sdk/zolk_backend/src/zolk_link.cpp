@@ -73,7 +73,7 @@ int ZolkLinkOpen(ZolkLink& link, int portNumber) {
     name[3] = static_cast<char>('0' + portNumber % 10);
     // Availability probe: one open that is closed again at once, so that a
     // line that takes one connection per open is free for the real one.
-    if (!OpenPort(name)) return link.Fail(kErrPortSetup, -1);
+    if (!OpenPort(name)) return link.Fail(kErrPortUnavailable, -1);
     link.port = OpenPort(name);
     if (!link.port) return link.Fail(kErrPortSetup);
     link.Sleep(kSettleMs);
@@ -184,8 +184,7 @@ int ZolkLinkStatus(const ZolkLink& link, int linkResult) {
         case kErrNoMemory:
             return kStatusNoMemory;
         case kErrPortSetup:
-            // A failed availability probe counts as a busy port.
-            return link.errorDetail == -1 ? kStatusAlreadyOpen : kStatusPort;
+            return kStatusPort;
         case kErrUnexpected:
         case kErrRefused:
         case kErrNoEot:

@@ -70,7 +70,7 @@ SHORT ZolkTransferPicture(KxCamera& camera, const KxPictInfo& info, KxBuffer& na
     if (int result = ZolkGetShortStatus(calls, &pictures); result != kStatusOk) {
         return ZolkStatusToError(result);
     }
-    if (info.number > pictures) return KX_ERR_PARAMETER;
+    if (info.number < 1 || info.number > pictures) return KX_ERR_PARAMETER;
     // The compressed size is the camera's; the buffer must hold it.
     const uint64_t length = state.cfaLength;
     const uint64_t needed = withHeader ? length + kNativeFixedSize : length + kZolkHeaderSize;

@@ -65,14 +65,14 @@ TEST_F(ZolkCameraTest, CameraThatAnswersOnlyAt19200IsFoundAndKeptThere) {
 TEST_F(ZolkCameraTest, NoRateAnsweringMeansNoCamera) {
     camera.silentTo = {'S'};
     EXPECT_EQ(KxOpenCamera(&record), KX_ERR_NO_CAMERA);
-    EXPECT_EQ(record.backend, nullptr);
+    EXPECT_EQ(+record.backend, nullptr);
     EXPECT_EQ(+driver.cameraOpen, 0u);
 }
 
 TEST_F(ZolkCameraTest, LoaderAtOpenIsBootModeAndLaterNeedsFirmware) {
     camera.programCode = kLoaderProgramCode;
     EXPECT_EQ(KxOpenCamera(&record), KX_ERR_BOOT_MODE);
-    EXPECT_NE(record.backend, nullptr);
+    EXPECT_NE(+record.backend, nullptr);
     EXPECT_EQ(+driver.cameraOpen, 1u);
     EXPECT_EQ(+driver.needsFirmware, 0u);
     EXPECT_EQ(camera.CountCommands("V"), 0u);
@@ -88,20 +88,20 @@ TEST_F(ZolkCameraTest, StatusRecords) {
     KxStatus status{};
     KxZolkStatusDetail detail{};
     ASSERT_EQ(KxGetStatus(&record, &status, &detail), KX_OK);
-    EXPECT_EQ(status.cameraValue, 0x01020304);
-    EXPECT_EQ(status.picturesStored, 1);
-    EXPECT_EQ(status.picturesLeft, 20);
-    EXPECT_EQ(status.thumbnailWidth, 96);
-    EXPECT_EQ(status.thumbnailHeight, 64);
-    EXPECT_EQ(status.pictureWidth, 756);
-    EXPECT_EQ(status.pictureHeight, 504);
+    EXPECT_EQ(+status.cameraValue, 0x01020304);
+    EXPECT_EQ(+status.picturesStored, 1);
+    EXPECT_EQ(+status.picturesLeft, 20);
+    EXPECT_EQ(+status.thumbnailWidth, 96);
+    EXPECT_EQ(+status.thumbnailHeight, 64);
+    EXPECT_EQ(+status.pictureWidth, 756);
+    EXPECT_EQ(+status.pictureHeight, 504);
     const ZolkClock clock = ZolkClockFromCameraTime(camera.cameraTime);
-    EXPECT_EQ(status.clock.year, clock.year);
-    EXPECT_EQ(status.clock.seconds, clock.second);
-    EXPECT_EQ(detail.battery, 100);
-    EXPECT_EQ(detail.powerFlag, 1);
-    EXPECT_EQ(detail.picturesLeftStandard, 20);
-    EXPECT_EQ(detail.picturesLeftFine, 0);
+    EXPECT_EQ(+status.clock.year, clock.year);
+    EXPECT_EQ(+status.clock.seconds, clock.second);
+    EXPECT_EQ(+detail.battery, 100);
+    EXPECT_EQ(+detail.powerFlag, 1);
+    EXPECT_EQ(+detail.picturesLeftStandard, 20);
+    EXPECT_EQ(+detail.picturesLeftFine, 0);
 }
 
 TEST_F(ZolkCameraTest, SettingsReadBack) {
@@ -111,11 +111,11 @@ TEST_F(ZolkCameraTest, SettingsReadBack) {
     KxZolkCameraConfig config{};
     ASSERT_EQ(KxGetConfig(&record, &clock, &config), KX_OK);
     EXPECT_STREQ(owner, "123456");
-    EXPECT_EQ(config.powerOffDelay, 10);
-    EXPECT_EQ(config.configBytes[13 - 3], 1);  // byte 3
-    EXPECT_EQ(config.configBytes[13], 1);      // byte 1 (bit 3 of the word)
-    EXPECT_EQ(config.exposureTime, 9500);
-    EXPECT_EQ(config.apertureCode, 35);
+    EXPECT_EQ(+config.powerOffDelay, 10);
+    EXPECT_EQ(+config.configBytes[13 - 3], 1);  // byte 3
+    EXPECT_EQ(+config.configBytes[13], 1);      // byte 1 (bit 3 of the word)
+    EXPECT_EQ(+config.exposureTime, 9500);
+    EXPECT_EQ(+config.apertureCode, 35);
 }
 
 TEST_F(ZolkCameraTest, SettingsWithoutClockKeepTheName) {
@@ -137,14 +137,14 @@ TEST_F(ZolkCameraTest, ManualExposureIsAdjustedToTheAperture) {
     ASSERT_EQ(KxSetConfig(&record, nullptr, &config), KX_OK);
     EXPECT_EQ(camera.commands.back(),
               "X" + FakeZolkCamera::Hex(35, 4) + FakeZolkCamera::Hex(950, 8));
-    EXPECT_EQ(config.exposureTime, 9500);
-    EXPECT_EQ(config.apertureCode, 35);
+    EXPECT_EQ(+config.exposureTime, 9500);
+    EXPECT_EQ(+config.apertureCode, 35);
 
     config.apertureCode = 33;  // not a camera aperture
     config.exposureTime = 30000000;
     ASSERT_EQ(KxSetConfig(&record, nullptr, &config), KX_OK);
-    EXPECT_EQ(config.apertureCode, 28);
-    EXPECT_EQ(config.exposureTime, 20000000);
+    EXPECT_EQ(+config.apertureCode, 28);
+    EXPECT_EQ(+config.exposureTime, 20000000);
 }
 
 TEST_F(ZolkCameraTest, SettingsAreTestedBeforeAnythingIsSent) {
@@ -232,10 +232,10 @@ TEST_F(ZolkCameraTest, TakingAPicture) {
     ASSERT_EQ(KxTakePicture(&record, 0, &info, &detail), KX_OK);
     EXPECT_EQ(camera.CountCommands("Y"), 1u);
     EXPECT_EQ(camera.CountCommands("T????"), 1u);
-    EXPECT_EQ(info.number, 2);
-    EXPECT_EQ(info.fileSize, 3000u + 19584u);
-    EXPECT_EQ(info.nativeSize, info.fileSize);
-    EXPECT_EQ(detail.exposureTime, 9500);
+    EXPECT_EQ(+info.number, 2);
+    EXPECT_EQ(+info.fileSize, 3000u + 19584u);
+    EXPECT_EQ(+info.nativeSize, +info.fileSize);
+    EXPECT_EQ(+detail.exposureTime, 9500);
     EXPECT_EQ(camera.ackMode, 0u);
 }
 
@@ -252,7 +252,7 @@ TEST_F(ZolkCameraTest, CloseReturnsTheCameraTo9600) {
     ASSERT_EQ(KxCloseCamera(&record), KX_OK);
     EXPECT_EQ(camera.rate, 9600u);
     EXPECT_EQ(camera.blockSize, 16u);
-    EXPECT_EQ(record.backend, nullptr);
+    EXPECT_EQ(+record.backend, nullptr);
     EXPECT_EQ(+driver.cameraOpen, 0u);
 }
 

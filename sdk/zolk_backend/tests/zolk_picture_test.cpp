@@ -72,24 +72,24 @@ TEST_F(ZolkPictureTest, PictureInformation) {
     KxPictInfo info{};
     KxZolkPictDetail detail{};
     ASSERT_EQ(KxGetCameraPictInfo(&record, 1, 1, &info, &detail), KX_OK);
-    EXPECT_EQ(info.number, 1);
-    EXPECT_EQ(info.thumbnailWidth, 96);
-    EXPECT_EQ(info.thumbnailHeight, 64);
-    ASSERT_NE(info.thumbnail, nullptr);
+    EXPECT_EQ(+info.number, 1);
+    EXPECT_EQ(+info.thumbnailWidth, 96);
+    EXPECT_EQ(+info.thumbnailHeight, 64);
+    ASSERT_NE(+info.thumbnail, nullptr);
     EXPECT_EQ(KxMemFree(info.thumbnail), KX_OK);
-    EXPECT_EQ(info.width, 756u);
-    EXPECT_EQ(info.height, 504u);
-    EXPECT_EQ(info.fileSize, 5000u + 19584u);
-    EXPECT_EQ(info.nativeSize, info.fileSize);
-    EXPECT_EQ(info.stripSize, 3u * 1512u);
-    EXPECT_EQ(detail.exposureTime, 9500);
-    EXPECT_EQ(detail.flash, 1);
-    EXPECT_EQ(detail.aperture, 35);
+    EXPECT_EQ(+info.width, 756u);
+    EXPECT_EQ(+info.height, 504u);
+    EXPECT_EQ(+info.fileSize, 5000u + 19584u);
+    EXPECT_EQ(+info.nativeSize, +info.fileSize);
+    EXPECT_EQ(+info.stripSize, 3u * 1512u);
+    EXPECT_EQ(+detail.exposureTime, 9500);
+    EXPECT_EQ(+detail.flash, 1);
+    EXPECT_EQ(+detail.aperture, 35);
     EXPECT_EQ(KxGetCameraPictInfo(&record, 2, 0, &info, nullptr), KX_ERR_PARAMETER);
 
     KxImageProcessing turned{0, 1, 1, 1, {}};
     ASSERT_EQ(KxSetImageProcessing(&record, &turned), KX_OK);
-    EXPECT_EQ(Info(1).stripSize, 1008u);
+    EXPECT_EQ(+Info(1).stripSize, 1008u);
 }
 
 TEST_F(ZolkPictureTest, CompressedDataComesIn1023ByteChunks) {
@@ -150,7 +150,7 @@ TEST_F(ZolkPictureTest, BothWaysGiveTheSamePixels) {
     EXPECT_EQ(type, KX_CAMERA_TYPE_ZOLK);
     KxPictInfo fileInfo{};
     ASSERT_EQ(KxGetNativePictInfo(&record, &fileBuffer, 0, &fileInfo, nullptr), KX_OK);
-    EXPECT_EQ(fileInfo.fileSize, info.fileSize);
+    EXPECT_EQ(+fileInfo.fileSize, +info.fileSize);
     std::vector<uint8_t> decoded(kRgbSize);
     rgb.data = decoded.data();
     ASSERT_EQ(KxProcNativePicture(&record, &fileInfo, &fileBuffer, &rgb, &silent), KX_OK);
@@ -225,7 +225,7 @@ TEST_F(ZolkPictureTest, TarqFileDecodesAndLeavesTheCameraTable) {
     KxBuffer fileBuffer{file.data(), static_cast<LONG>(file.size()), nullptr, 0};
     KxPictInfo info{};
     ASSERT_EQ(KxGetNativePictInfo(&record, &fileBuffer, 1, &info, nullptr), KX_OK);
-    ASSERT_NE(info.thumbnail, nullptr);
+    ASSERT_NE(+info.thumbnail, nullptr);
     KxMemFree(info.thumbnail);
     EXPECT_EQ(State().cfaSource, 1u);
     std::vector<uint8_t> out(kRgbSize);
@@ -234,6 +234,29 @@ TEST_F(ZolkPictureTest, TarqFileDecodesAndLeavesTheCameraTable) {
     IpCompressionTable table{};
     ASSERT_EQ(IpGetCompressionTable(State().context.get(), &table), IP_OK);
     EXPECT_EQ(std::memcmp(&table, camera.compressionTable.data(), sizeof table), 0);
+}
+
+TEST_F(ZolkPictureTest, CameraPicturesGetTheCameraTablesBackAfterAnotherCamerasFile) {
+    AddPicture(5000);
+    Open();
+    std::vector<uint8_t> file = native_test::CompleteZolkFile(native_test::SampleZolk());
+    KxBuffer fileBuffer{file.data(), static_cast<LONG>(file.size()), nullptr, 0};
+    KxPictInfo info{};
+    ASSERT_EQ(KxGetNativePictInfo(&record, &fileBuffer, 0, &info, nullptr), KX_OK);
+    IpCompressionTable table{};
+    IpCameraColorMatrix matrix{};
+    ASSERT_EQ(IpGetCompressionTable(State().context.get(), &table), IP_OK);
+    ASSERT_NE(std::memcmp(&table, camera.compressionTable.data(), sizeof table), 0);
+
+    Info(1);
+    ASSERT_EQ(IpGetCompressionTable(State().context.get(), &table), IP_OK);
+    EXPECT_EQ(std::memcmp(&table, camera.compressionTable.data(), sizeof table), 0);
+    ASSERT_EQ(IpGetCameraColorMatrix(State().context.get(), &matrix), IP_OK);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            EXPECT_EQ(matrix.m[row][column], column == row + 1 ? 1.0 : 0.0) << row << column;
+        }
+    }
 }
 
 }  // namespace

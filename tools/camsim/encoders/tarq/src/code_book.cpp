@@ -55,7 +55,7 @@ CodeBook MakeCodeBook(const IpCompressionTable& table) {
         for (int i = 0; i < kResidualSizes[t]; ++i) symbols[i] = table.residualSymbols[offset + i];
         for (const Code& c :
              CanonicalCodes(table.residualLengths + offset, symbols, kResidualSizes[t]))
-            if (c.length > 0) book.residual[t].push_back(c);
+            if (c.length > 0) book.residual[t].codes[book.residual[t].count++] = c;
         offset += kResidualSizes[t];
     }
     book.rawWidth = table.rawWidth >= 1 && table.rawWidth <= 8 ? table.rawWidth : 0;

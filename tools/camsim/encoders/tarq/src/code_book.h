@@ -17,10 +17,19 @@ struct Code {
     int symbol = 0;
 };
 
+// The usable codes of one residual table.
+struct ResidualCodes {
+    Code codes[8];
+    int count = 0;
+    const Code* begin() const { return codes; }
+    const Code* end() const { return codes + count; }
+    bool empty() const { return count == 0; }
+};
+
 struct CodeBook {
-    Code blockType[9][9];           // [table][type]; table 0 has no type 0
-    std::vector<Code> residual[8];  // usable codes of each residual table
-    int rawWidth = 0;               // 0: raw blocks cannot be written
+    Code blockType[9][9];  // [table][type]; table 0 has no type 0
+    ResidualCodes residual[8];
+    int rawWidth = 0;  // 0: raw blocks cannot be written
 };
 
 CodeBook MakeCodeBook(const IpCompressionTable& table);

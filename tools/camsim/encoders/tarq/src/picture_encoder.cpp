@@ -17,7 +17,7 @@ namespace {
 using tarq::BitWriter;
 using tarq::PlaneEncoder;
 
-constexpr int kQuantisers[] = {10, 16, 24, 32, 48};
+constexpr int kQuantisers[] = {16, 32};
 
 double LambdaOf(int qualityCode) {
     return qualityCode == 0 ? 1.5 : qualityCode == 1 ? 4.0 : 12.0;

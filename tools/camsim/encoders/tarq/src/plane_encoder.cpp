@@ -28,6 +28,9 @@ inline double Squared(int a, int b) {
     return static_cast<double>(a - b) * (a - b);
 }
 
+// About what the cheapest coded block takes: a type code and four residuals.
+constexpr double kRunBlockBits = 8.0;
+
 }  // namespace
 
 struct PlaneEncoder::Block {
@@ -70,7 +73,7 @@ PlaneEncoder::Block PlaneEncoder::Coded(int type, int x, const uint8_t target[4]
     b.type = type;
     b.cost = 0;
     const int32_t c = OutputReciprocal(q_);
-    const std::vector<Code>& options = book_->residual[type];
+    const ResidualCodes& options = book_->residual[type];
     if (options.empty()) return Block{};
     Predict(predictor_, line_.data() + 2, x, r0_, r1_, b.v, [&](int i, int32_t prediction) {
         double best = std::numeric_limits<double>::infinity();
@@ -201,7 +204,7 @@ double PlaneEncoder::EncodeRowPair(const uint8_t* top, const uint8_t* bottom, Bi
         if (b.type != 0) continue;
 
         // Runs of flat blocks, for as long as a run block costs no more than
-        // the best other block would.
+        // the bits a coded block would take.
         int left = x / 2;
         while (left > 0) {
             BitWriter residuals;
@@ -210,8 +213,7 @@ double PlaneEncoder::EncodeRowPair(const uint8_t* top, const uint8_t* bottom, Bi
                 const int bx = x - 2;
                 targetAt(bx, target);
                 Block run = Run(bx, target, k % 2 == 0);
-                Block other = Best(0, bx, target);
-                if (run.cost > other.cost) break;
+                if (run.cost > kRunBlockBits * lambda_) break;
                 for (int i = 0; i < run.codeCount; ++i)
                     residuals.Put(run.codes[i].bits, run.codes[i].length);
                 Commit(run, bx, decodedTop, decodedBottom);

@@ -1,6 +1,7 @@
 // libjpeg as the camera's entropy coder: raw planes in, a sequential JPEG
 // with one scan per component out.
 #include <csetjmp>
+#include <cstring>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -39,30 +40,23 @@ const jpeg_scan_info kScans[3] = {
 
 }  // namespace
 
-std::vector<uint8_t> WembCompressPlanes(const WembPlanes& planes, int quality, std::string* error) {
-    if (planes.y.size() != size_t{kWembLumaWidth} * kWembLumaHeight ||
-        planes.cb.size() != size_t{kWembChromaWidth} * kWembChromaHeight ||
-        planes.cr.size() != planes.cb.size()) {
-        *error = "planes of the wrong size";
-        return {};
-    }
-    const std::vector<uint8_t> cb = Unsigned(planes.cb), cr = Unsigned(planes.cr);
+namespace {
 
+// The part under libjpeg's error jump: only plain locals live here, so the
+// jump leaves nothing half-destroyed. Returns false with `message` filled.
+bool CompressRaw(const WembPlanes& planes, const uint8_t* cb, const uint8_t* cr, int quality,
+                 unsigned char** buffer, unsigned long* size, char* message) {
     jpeg_compress_struct info{};
     ErrorExit errorExit{};
     info.err = jpeg_std_error(&errorExit.manager);
     errorExit.manager.error_exit = OnError;
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    // Nothing with a destructor lives between here and the longjmp target.
     if (setjmp(errorExit.jump) != 0) {
         jpeg_destroy_compress(&info);
-        std::free(buffer);
-        *error = std::string("libjpeg: ") + errorExit.message;
-        return {};
+        std::memcpy(message, errorExit.message, JMSG_LENGTH_MAX);
+        return false;
     }
     jpeg_create_compress(&info);
-    jpeg_mem_dest(&info, &buffer, &size);
+    jpeg_mem_dest(&info, buffer, size);
     info.image_width = kWembLumaWidth;
     info.image_height = kWembLumaHeight;
     info.input_components = 3;
@@ -94,7 +88,29 @@ std::vector<uint8_t> WembCompressPlanes(const WembPlanes& planes, int quality, s
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
-    std::vector<uint8_t> jpeg(buffer, buffer + size);
+    return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> WembCompressPlanes(const WembPlanes& planes, int quality, std::string* error) {
+    if (planes.y.size() != size_t{kWembLumaWidth} * kWembLumaHeight ||
+        planes.cb.size() != size_t{kWembChromaWidth} * kWembChromaHeight ||
+        planes.cr.size() != planes.cb.size()) {
+        *error = "planes of the wrong size";
+        return {};
+    }
+    const std::vector<uint8_t> cb = Unsigned(planes.cb), cr = Unsigned(planes.cr);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    char message[JMSG_LENGTH_MAX] = {};
+    bool ok = CompressRaw(planes, cb.data(), cr.data(), quality, &buffer, &size, message);
+    std::vector<uint8_t> jpeg;
+    if (ok) {
+        jpeg.assign(buffer, buffer + size);
+    } else {
+        *error = std::string("libjpeg: ") + message;
+    }
     std::free(buffer);
     return jpeg;
 }

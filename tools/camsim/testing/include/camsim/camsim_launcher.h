@@ -1,6 +1,7 @@
 // Starts velmora-camsim from a test: on a fresh virtual-line socket or a
 // pseudo-terminal, waits for its first line (the device to open) and stops
-// it again when the handle goes out of scope.
+// it again when the handle goes out of scope. The simulator also ends when
+// the thread that launched it ends, so launch it from the test's own thread.
 #ifndef VELMORA_CAMSIM_LAUNCHER_H
 #define VELMORA_CAMSIM_LAUNCHER_H
 
