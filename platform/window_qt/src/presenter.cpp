@@ -107,7 +107,7 @@ int RunWithPresenter(int argc, char** argv, std::function<int()> program) {
     QTimer watch;
     if (!screenshot.empty()) {
         auto started = std::chrono::steady_clock::now();
-        QObject::connect(&watch, &QTimer::timeout, [&] {
+        QObject::connect(&watch, &QTimer::timeout, [&, started] {
             bool settled = tree.HasVisibleFrames() && link->QuietReadings() >= 10;
             bool late = std::chrono::steady_clock::now() - started > std::chrono::seconds(10);
             if (!settled && !late) return;
