@@ -7,11 +7,13 @@
 #include <velmora/win_presenter.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -97,6 +99,29 @@ void UseTheSample(SampleApp& app) {
                image->actions()[3]->text() == "&Close\tCtrl+C";
     }));
 
+    // A message box nobody scripted is Qt's, answered by the user.
+    InGui([&] {
+        Shown<QPushButton>(driver::Control(page, kStart))->click();
+        return true;
+    });
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(WaitInGui([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            box = qobject_cast<QMessageBox*>(widget);
+            if (box && box->isVisible()) return true;
+        }
+        return false;
+    })) << "the warning is shown";
+    EXPECT_TRUE(InGui([&] {
+        bool shown = box->text() == QString::fromUtf8("使用するデジタル・カメラを選んで下さい") &&
+                     box->windowTitle() == "Velmora" && box->icon() == QMessageBox::Warning;
+        box->button(QMessageBox::Ok)->click();
+        return shown;
+    }));
+    ASSERT_TRUE(WaitInGui([] { return driver::MessageBoxesShown().size() == 1; }));
+    EXPECT_EQ(driver::MessageBoxesShown()[0].answer, ULONG{MBID_OK});
+    EXPECT_FALSE(driver::MessageBoxesShown()[0].scripted);
+
     // Input through the widgets becomes the layer's.
     InGui([&] {
         auto* combo = Shown<QComboBox>(driver::Control(page, kCameraList));
@@ -148,6 +173,22 @@ void UseTheSample(SampleApp& app) {
         }
         return false;
     })) << "the pop-up menu is open with Information disabled";
+
+    // A bitmap put on the clipboard reaches the desktop's clipboard.
+    HAB hab = WinInitialize(0);
+    HPS hps = WinGetPS(viewerClient);
+    BITMAPINFOHEADER2 header{64, 5, 2, 1, 24, 0, 48, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0};
+    BYTE rows[48] = {};
+    HBITMAP bitmap = GpiCreateBitmap(hps, &header, CBM_INIT, rows, &header);
+    WinReleasePS(hps);
+    ASSERT_NE(bitmap, 0u);
+    ASSERT_TRUE(WinOpenClipbrd(hab));
+    WinEmptyClipbrd(hab);
+    WinSetClipbrdData(hab, bitmap, CF_BITMAP, CFI_HANDLE);
+    WinCloseClipbrd(hab);
+    EXPECT_TRUE(
+        WaitInGui([] { return QGuiApplication::clipboard()->image().size() == QSize(5, 2); }));
+    WinTerminate(hab);
 
     std::string file = std::string(VELMORA_SCREENSHOTS) + "/presenter-" + Platform() + ".png";
     std::filesystem::remove(file);
