@@ -36,6 +36,13 @@ SHORT ZolkDecodePicture(ZolkState& state, const KxPictInfo& info, const KxBuffer
 SHORT ZolkNativePictInfoOp(KxCamera& camera, KxBuffer& native, LONG wantThumbnail, KxPictInfo* info,
                            void* detail);
 
+// The camera's colour matrix and compression table: read and set at open;
+// set again after a native file's replaced them (the table alone after a
+// Tarq file; the library default in loader mode, where none was read).
+SHORT ZolkLoadCameraTables(ZolkState& state);
+SHORT ZolkRestoreCameraTable(ZolkState& state);
+SHORT ZolkRestoreCameraTables(ZolkState& state);
+
 SHORT ZolkLoadFirmware(KxCamera& camera, std::span<const uint8_t> file, const KxProgress& progress);
 
 }  // namespace velmora::zolk

@@ -46,15 +46,6 @@ SHORT FindSource(ZolkState& state, std::span<const uint8_t> file, Source* source
     return KX_OK;
 }
 
-// The context's table back to the camera's own after a Tarq file, so that
-// the next camera picture decodes with it.
-SHORT RestoreCameraTable(ZolkState& state) {
-    if (!state.hasCameraTable) return ZolkImagingError(IpInitCompressionTable(state.context.get()));
-    IpCompressionTable table{};
-    std::memcpy(&table, state.cameraTable.data(), sizeof table);
-    return ZolkImagingError(IpSetCompressionTable(state.context.get(), &table));
-}
-
 struct Decoding {
     ZolkState& state;
     const uint8_t* data;
@@ -172,7 +163,8 @@ SHORT ZolkDecodePicture(ZolkState& state, const KxPictInfo& info, const KxBuffer
     if (rc == KX_OK) rc = Decode(state, info, native, output, progress, firstStage, source);
     state.layout->orientation = orientation;
     if (source.tarqFile) {
-        if (SHORT restored = RestoreCameraTable(state); restored != KX_OK) rc = restored;
+        // The next camera picture decodes with the camera's own table.
+        if (SHORT restored = ZolkRestoreCameraTable(state); restored != KX_OK) rc = restored;
     }
     return rc;
 }

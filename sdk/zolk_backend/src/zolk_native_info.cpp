@@ -108,6 +108,7 @@ SHORT ZolkNativePictInfoOp(KxCamera& camera, KxBuffer& native, LONG wantThumbnai
     }
     NativeCfaPlace cfa{};
     const NativeCamera reader{state.context.get(), state.settings.get()};
+    state.fileTablesLoaded = true;
     const int rc = NativeDecodeZolkInfo(reader, file, wantThumbnail, info, zolkDetail, &cfa,
                                         AllocateThumbnail);
     if (rc != 0) return static_cast<SHORT>(rc);

@@ -76,30 +76,10 @@ void SetDefaults(ZolkState& state) {
     state.cfaSource = kCfaSourceCamera;
 }
 
-// The camera's colour matrix and compression table into the context.
-SHORT LoadCameraTables(ZolkState& state) {
-    ZolkCalls calls = state.Calls();
-    ZolkColorMatrix matrix;
-    if (int status = ZolkGetColorMatrix(calls, &matrix); status != kStatusOk) return Mapped(status);
-    IpCameraColorMatrix ip{};
-    std::memcpy(ip.m, matrix.elements.data(), sizeof ip.m);
-    if (SHORT rc = ZolkImagingError(IpSetCameraColorMatrix(state.context.get(), &ip));
-        rc != KX_OK) {
-        return rc;
-    }
-    if (int status = ZolkGetCompressionTable(calls, state.cameraTable); status != kStatusOk) {
-        return Mapped(status);
-    }
-    IpCompressionTable table{};
-    std::memcpy(&table, state.cameraTable.data(), sizeof table);
-    state.hasCameraTable = true;
-    return ZolkImagingError(IpSetCompressionTable(state.context.get(), &table));
-}
-
 SHORT PrepareLibrary(ZolkState& state, bool loaderMode, bool* initialised) {
     SHORT rc = ZolkImagingError(IpInitIPM(state.context.get()));
     *initialised = rc == KX_OK;
-    if (rc == KX_OK && !loaderMode) rc = LoadCameraTables(state);
+    if (rc == KX_OK && !loaderMode) rc = ZolkLoadCameraTables(state);
     if (rc == KX_OK) rc = ZolkImagingError(IpCalculateColorTables(state.context.get()));
     if (rc == KX_OK) {
         IpDisplayCharacteristics display{};

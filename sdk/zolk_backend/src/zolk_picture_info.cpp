@@ -85,7 +85,8 @@ SHORT ZolkPictInfoOp(KxCamera& camera, SHORT picture, LONG wantThumbnail, KxPict
         detail->aperture = static_cast<SHORT>(header.aperture);
     }
     state.cfaSource = kCfaSourceCamera;
-    return KX_OK;
+    // A native file read before may have left its own matrix and table.
+    return ZolkRestoreCameraTables(state);
 }
 
 }  // namespace velmora::zolk

@@ -31,10 +31,12 @@ struct ZolkState {
     uint16_t rateIndex = 0;
     uint32_t cfaLength = 0;
     uint32_t cfaSource = kCfaSourceCamera;
-    // The camera's own compression table, read at open; what the context
-    // returns to after a Tarq file was decoded.
+    // The camera's own colour matrix and compression table, read at open;
+    // what the context returns to after a native file replaced them.
+    IpCameraColorMatrix cameraMatrix{};
     std::array<uint8_t, kTableAnswerSize> cameraTable{};
-    bool hasCameraTable = false;
+    bool hasCameraTables = false;
+    bool fileTablesLoaded = false;  // a Zolk file's matrix and table are in the context
 
     ZolkCalls Calls() { return ZolkCalls{*link, *device}; }
 };

@@ -236,5 +236,28 @@ TEST_F(ZolkPictureTest, TarqFileDecodesAndLeavesTheCameraTable) {
     EXPECT_EQ(std::memcmp(&table, camera.compressionTable.data(), sizeof table), 0);
 }
 
+TEST_F(ZolkPictureTest, CameraPicturesGetTheCameraTablesBackAfterAnotherCamerasFile) {
+    AddPicture(5000);
+    Open();
+    std::vector<uint8_t> file = native_test::CompleteZolkFile(native_test::SampleZolk());
+    KxBuffer fileBuffer{file.data(), static_cast<LONG>(file.size()), nullptr, 0};
+    KxPictInfo info{};
+    ASSERT_EQ(KxGetNativePictInfo(&record, &fileBuffer, 0, &info, nullptr), KX_OK);
+    IpCompressionTable table{};
+    IpCameraColorMatrix matrix{};
+    ASSERT_EQ(IpGetCompressionTable(State().context.get(), &table), IP_OK);
+    ASSERT_NE(std::memcmp(&table, camera.compressionTable.data(), sizeof table), 0);
+
+    Info(1);
+    ASSERT_EQ(IpGetCompressionTable(State().context.get(), &table), IP_OK);
+    EXPECT_EQ(std::memcmp(&table, camera.compressionTable.data(), sizeof table), 0);
+    ASSERT_EQ(IpGetCameraColorMatrix(State().context.get(), &matrix), IP_OK);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            EXPECT_EQ(matrix.m[row][column], column == row + 1 ? 1.0 : 0.0) << row << column;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velmora::zolk::testing

@@ -35,8 +35,8 @@ const char* const kUsageHead =
     "\n"
     "output options (get, thumbs, convert):\n"
     "  -o, --output DIR       target directory, created if missing (default .)\n"
-    "  -f, --format FORMAT    bmp (78-byte header), bmp26 (26-byte header), png,\n"
-    "                         qpx (the native file; get only)\n"
+    "  -f, --format LIST      bmp (78-byte header), bmp26 (26-byte header), png,\n"
+    "                         qpx (the native file; get only), or a comma list\n"
     "  -n, --name TEMPLATE    each % is one digit of the index (default vlm%%;\n"
     "                         for convert: the input's base name)\n"
     "  --index N              first index (default: the picture number)\n"
@@ -122,9 +122,9 @@ std::variant<CliOptions, CliError> ParseCommandLine(int argc, char** argv) {
             } else if (arg == "-o" || arg == "--output") {
                 options.outputDirectory = *v;
             } else if (arg == "-f" || arg == "--format") {
-                auto format = ParseOutputFormat(*v);
-                if (!format) return Usage("unknown format '" + *v + "'");
-                options.format = *format;
+                auto formats = ParseOutputFormats(*v);
+                if (!formats) return Usage("bad format list '" + *v + "'");
+                options.formats = *formats;
             } else if (arg == "-n" || arg == "--name") {
                 if (v->empty() || v->find('/') != std::string::npos)
                     return Usage("a name template is a file name without '/'");

@@ -26,7 +26,7 @@ struct CliOptions {
     std::vector<std::string> arguments;
 
     std::string outputDirectory = ".";
-    OutputFormat format = OutputFormat::kBmp;
+    std::vector<OutputFormat> formats = {OutputFormat::kBmp};
     std::optional<std::string> nameTemplate;
     std::optional<uint32_t> firstIndex;
     ExistingFilePolicy existing = ExistingFilePolicy::kRefuse;

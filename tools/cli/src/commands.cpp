@@ -14,6 +14,19 @@ int Report(const CliError& error) {
     return error.exitStatus;
 }
 
+int ReportOutput(const CliOptions& options, const OutputResult& result) {
+    switch (result.kind) {
+        case OutputResult::Kind::kWritten:
+            if (!options.quiet) std::printf("%s\n", result.path.c_str());
+            return kExitOk;
+        case OutputResult::Kind::kSkipped:
+            if (!options.quiet) std::printf("%s (exists, skipped)\n", result.path.c_str());
+            return kExitOk;
+        default:
+            return Report({kExitOutput, result.path + ": " + result.error});
+    }
+}
+
 Outcome<std::unique_ptr<CameraSource>> OpenCameraSource(const CliOptions& options) {
     if (options.camera == CameraModel::kWemb) return WembCameraSource::Open(options.port);
     ULONG selector = options.camera == CameraModel::kTarq   ? KX_SELECT_TARQ

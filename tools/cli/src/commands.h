@@ -15,6 +15,10 @@ int RunCommand(const CliOptions& options);
 // Prints the error as one line and returns its exit status.
 int Report(const CliError& error);
 
+// Prints a written or skipped file on standard output; returns the exit
+// status the result means.
+int ReportOutput(const CliOptions& options, const OutputResult& result);
+
 Outcome<std::unique_ptr<CameraSource>> OpenCameraSource(const CliOptions& options);
 
 int RunStatus(const CliOptions& options, CameraSource& camera);

@@ -1,6 +1,7 @@
 // get and thumbs: pictures from the camera into files.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cancel_flag.h"
@@ -15,25 +16,12 @@ namespace {
 constexpr const char* kDefaultTemplate = "vlm%%%%";
 constexpr const char* kDefaultThumbnailTemplate = "vlm%%%%-thumb";
 
-// Reports the outcome of one file; returns the exit status it means.
-int ReportOutput(const CliOptions& options, const OutputResult& result) {
-    switch (result.kind) {
-        case OutputResult::Kind::kWritten:
-            if (!options.quiet) std::printf("%s\n", result.path.c_str());
-            return kExitOk;
-        case OutputResult::Kind::kSkipped:
-            if (!options.quiet) std::printf("%s (exists, skipped)\n", result.path.c_str());
-            return kExitOk;
-        default:
-            return Report({kExitOutput, result.path + ": " + result.error});
-    }
-}
-
 }  // namespace
 
 int RunFetch(const CliOptions& options, CameraSource& camera, bool thumbnails) {
-    if (thumbnails && options.format == OutputFormat::kQpx)
-        return Report({kExitUsage, "thumbs cannot be written as qpx"});
+    bool wantNative =
+        std::count(options.formats.begin(), options.formats.end(), OutputFormat::kQpx) > 0;
+    if (thumbnails && wantNative) return Report({kExitUsage, "thumbs cannot be written as qpx"});
     auto count = camera.PictureCount();
     if (auto* error = std::get_if<CliError>(&count)) return Report(*error);
     auto range = ParsePictureRange(options.arguments[0], std::get<int>(count));
@@ -51,31 +39,49 @@ int RunFetch(const CliOptions& options, CameraSource& camera, bool thumbnails) {
         if (Interrupted()) return Report({kExitInterrupted, "interrupted"});
         ++position;
         uint32_t nameIndex = options.firstIndex ? index++ : static_cast<uint32_t>(number);
-        std::string path = OutputPath(options.outputDirectory,
-                                      ExpandFileNameTemplate(pattern, nameIndex), options.format);
-        if (options.existing == ExistingFilePolicy::kSkip && ::access(path.c_str(), F_OK) == 0) {
-            ReportOutput(options, {OutputResult::Kind::kSkipped, path, ""});
-            continue;
+        std::string base = ExpandFileNameTemplate(pattern, nameIndex);
+        std::vector<OutputFormat> pending;
+        for (OutputFormat format : options.formats) {
+            std::string path = OutputPath(options.outputDirectory, base, format);
+            if (options.existing == ExistingFilePolicy::kSkip && ::access(path.c_str(), F_OK) == 0)
+                ReportOutput(options, {OutputResult::Kind::kSkipped, path, ""});
+            else
+                pending.push_back(format);
         }
-        bar.StartItem((thumbnails ? "thumbnail " : "picture ") + std::to_string(number), position,
-                      static_cast<int>(pictures.size()));
+        if (pending.empty()) continue;
+        bool needNative = std::count(pending.begin(), pending.end(), OutputFormat::kQpx) > 0;
+        bool needPicture = pending.size() > (needNative ? 1u : 0u);
+
+        std::string label = (thumbnails ? "thumbnail " : "picture ") + std::to_string(number);
         TransferProgress progress{[&](int percent, uint64_t bytes, uint64_t total) {
             bar.Update(percent, bytes, total);
             return !Interrupted();
         }};
-        Outcome<std::vector<uint8_t>> fetched =
-            thumbnails ? camera.FetchThumbnail(number, options.render)
-            : options.format == OutputFormat::kQpx
-                ? camera.FetchNativeFile(number, progress)
-                : camera.FetchPicture(number, options.render, progress);
-        bar.FinishItem();
-        if (auto* error = std::get_if<CliError>(&fetched)) return Report(*error);
-        const auto& bytes = std::get<std::vector<uint8_t>>(fetched);
-        OutputResult written =
-            options.format == OutputFormat::kQpx
-                ? WriteRawFile(path, bytes, options.existing)
-                : WritePictureBlock(path, bytes, options.format, options.existing);
-        if (int status = ReportOutput(options, written); status != kExitOk) return status;
+        // Everything is fetched before anything is written, so a failure
+        // leaves no file of this picture behind.
+        std::vector<uint8_t> native, block;
+        if (needNative) {
+            bar.StartItem(label + " (native file)", position, static_cast<int>(pictures.size()));
+            auto fetched = camera.FetchNativeFile(number, progress);
+            bar.FinishItem();
+            if (auto* error = std::get_if<CliError>(&fetched)) return Report(*error);
+            native = std::move(std::get<std::vector<uint8_t>>(fetched));
+        }
+        if (needPicture) {
+            bar.StartItem(label, position, static_cast<int>(pictures.size()));
+            auto fetched = thumbnails ? camera.FetchThumbnail(number, options.render)
+                                      : camera.FetchPicture(number, options.render, progress);
+            bar.FinishItem();
+            if (auto* error = std::get_if<CliError>(&fetched)) return Report(*error);
+            block = std::move(std::get<std::vector<uint8_t>>(fetched));
+        }
+        for (OutputFormat format : pending) {
+            std::string path = OutputPath(options.outputDirectory, base, format);
+            OutputResult written = format == OutputFormat::kQpx
+                                       ? WriteRawFile(path, native, options.existing)
+                                       : WritePictureBlock(path, block, format, options.existing);
+            if (int status = ReportOutput(options, written); status != kExitOk) return status;
+        }
     }
     return kExitOk;
 }

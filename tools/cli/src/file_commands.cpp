@@ -1,6 +1,7 @@
 // convert and info: native picture files without a camera.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -80,7 +81,7 @@ int RunInfo(const CliOptions& options) {
 }
 
 int RunConvert(const CliOptions& options) {
-    if (options.format == OutputFormat::kQpx)
+    if (std::count(options.formats.begin(), options.formats.end(), OutputFormat::kQpx))
         return Report({kExitUsage, "convert cannot write qpx"});
     auto session = OpenFiles(options, "convert");
     if (auto* error = std::get_if<CliError>(&session)) return Report(*error);
@@ -96,7 +97,6 @@ int RunConvert(const CliOptions& options) {
         std::string base = options.nameTemplate
                                ? ExpandFileNameTemplate(*options.nameTemplate, index++)
                                : std::filesystem::path(path).stem().string();
-        std::string target = OutputPath(options.outputDirectory, base, options.format);
         auto file = ReadNativeFile(path);
         if (auto* error = std::get_if<CliError>(&file)) {
             status = Report(*error);
@@ -116,16 +116,11 @@ int RunConvert(const CliOptions& options) {
             status = Report(*error);
             continue;
         }
-        OutputResult written = WritePictureBlock(target, std::get<std::vector<uint8_t>>(block),
-                                                 options.format, options.existing);
-        if (written.kind == OutputResult::Kind::kWritten ||
-            written.kind == OutputResult::Kind::kSkipped) {
-            if (!options.quiet)
-                std::printf(
-                    "%s%s\n", written.path.c_str(),
-                    written.kind == OutputResult::Kind::kSkipped ? " (exists, skipped)" : "");
-        } else {
-            return Report({kExitOutput, written.path + ": " + written.error});
+        for (OutputFormat format : options.formats) {
+            OutputResult written =
+                WritePictureBlock(OutputPath(options.outputDirectory, base, format),
+                                  std::get<std::vector<uint8_t>>(block), format, options.existing);
+            if (int result = ReportOutput(options, written); result != kExitOk) return result;
         }
     }
     return status;

@@ -50,6 +50,22 @@ std::optional<OutputFormat> ParseOutputFormat(const std::string& text) {
     return std::nullopt;
 }
 
+std::optional<std::vector<OutputFormat>> ParseOutputFormats(const std::string& text) {
+    std::vector<OutputFormat> formats;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        if (comma == std::string::npos) comma = text.size();
+        auto format = ParseOutputFormat(text.substr(start, comma - start));
+        if (!format) return std::nullopt;
+        for (OutputFormat seen : formats)
+            if (std::string(OutputExtension(seen)) == OutputExtension(*format)) return std::nullopt;
+        formats.push_back(*format);
+        start = comma + 1;
+    }
+    return formats;
+}
+
 const char* OutputExtension(OutputFormat format) {
     switch (format) {
         case OutputFormat::kPng:

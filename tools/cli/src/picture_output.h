@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace velmora::cli {
 
@@ -15,6 +16,9 @@ enum class OutputFormat { kBmp, kBmp26, kPng, kQpx };
 enum class ExistingFilePolicy { kRefuse, kOverwrite, kSkip };
 
 std::optional<OutputFormat> ParseOutputFormat(const std::string& text);
+// "png" or "bmp,png": each format once, and at most one of the BMP forms
+// (they share the extension).
+std::optional<std::vector<OutputFormat>> ParseOutputFormats(const std::string& text);
 const char* OutputExtension(OutputFormat format);
 
 struct OutputResult {

@@ -170,3 +170,16 @@ TEST_F(PictureOutputTest, DirectoryThatIsAFileIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OutputFormats, ParsesListsAndRefusesSharedExtensions) {
+    using F = OutputFormat;
+    EXPECT_EQ(ParseOutputFormats("png"), (std::vector<F>{F::kPng}));
+    EXPECT_EQ(ParseOutputFormats("bmp,png,qpx"), (std::vector<F>{F::kBmp, F::kPng, F::kQpx}));
+    EXPECT_EQ(ParseOutputFormats("bmp26"), (std::vector<F>{F::kBmp26}));
+    for (const char* bad : {"", "gif", "bmp,", ",png", "png,png", "bmp,bmp26"})
+        EXPECT_FALSE(ParseOutputFormats(bad)) << bad;
+}
+
+}  // namespace
