@@ -17,6 +17,10 @@ set(VELMORA_WARNINGS -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wformat=2 -Wvla)
 if(VELMORA_WERROR)
   list(APPEND VELMORA_WARNINGS -Werror)
 endif()
+# GCC 12 reports impossible overlaps inside std::string at -O3.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND VELMORA_WARNINGS -Wno-restrict)
+endif()
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:${VELMORA_WARNINGS}>")
 
 if(VELMORA_SANITIZE)

@@ -40,43 +40,54 @@ void ComputeGreenRow(const Mosaic& m, int y, uint8_t* row) {
     const int greenParity = FirstGreenColumn(m, y);
     const int columns = m.columns;
     // Every column is worked out and the green sites keep their sample: one
-    // straight loop the compiler can vectorise.
+    // straight loop the compiler can vectorise (the values fit 16 bits).
     for (int i = 0; i < columns; ++i) {
-        const int centre = 2 * c[i];
-        const int vSecond = centre - up2[i] - down2[i];
-        const int hSecond = centre - c[i - 2] - c[i + 2];
-        const int v = std::abs(up[i] - down[i]) + std::abs(vSecond);
-        const int h = std::abs(c[i - 1] - c[i + 1]) + std::abs(hSecond);
-        const int vertical = (vSecond + 2 * (up[i] + down[i]) + 2) >> 2;
-        const int horizontal = (hSecond + 2 * (c[i - 1] + c[i + 1]) + 2) >> 2;
-        const int value = Clamp(v < h ? vertical : horizontal);
+        const int16_t centre = static_cast<int16_t>(2 * c[i]);
+        const int16_t vSecond = static_cast<int16_t>(centre - up2[i] - down2[i]);
+        const int16_t hSecond = static_cast<int16_t>(centre - c[i - 2] - c[i + 2]);
+        const int16_t vFirst = static_cast<int16_t>(up[i] - down[i]);
+        const int16_t hFirst = static_cast<int16_t>(c[i - 1] - c[i + 1]);
+        const int16_t v = static_cast<int16_t>((vFirst < 0 ? -vFirst : vFirst) +
+                                               (vSecond < 0 ? -vSecond : vSecond));
+        const int16_t h = static_cast<int16_t>((hFirst < 0 ? -hFirst : hFirst) +
+                                               (hSecond < 0 ? -hSecond : hSecond));
+        const int16_t vertical = static_cast<int16_t>((vSecond + 2 * (up[i] + down[i]) + 2) >> 2);
+        const int16_t horizontal =
+            static_cast<int16_t>((hSecond + 2 * (c[i - 1] + c[i + 1]) + 2) >> 2);
+        int16_t value = v < h ? vertical : horizontal;
+        value = value < 0 ? 0 : value > 255 ? 255 : value;
         g[i] = static_cast<uint8_t>((i & 1) == greenParity ? c[i] : value);
     }
 }
 
-// The row colour at the green sites of row y (the colour of the row's other
-// sites); zero outside the mosaic and at the other sites.
+// The row colour where (x ^ firstGreen) is even, 0 elsewhere: one straight
+// loop over every column.
+void RowColourAtGreens(const uint8_t* __restrict c, const uint8_t* __restrict g, int firstGreen,
+                       int columns, uint8_t* __restrict k) {
+    for (int i = 0; i < columns; ++i) {
+        const int greenSite = -(((i ^ firstGreen) & 1) ^ 1);
+        const int value = Clamp((c[i - 1] + c[i + 1] + 2 * c[i] - g[i - 1] - g[i + 1] + 1) >> 1);
+        k[i] = static_cast<uint8_t>(value & greenSite);
+    }
+}
+
 void ComputeRowColour(const Mosaic& m, int y, const uint8_t* greenRow, uint8_t* row) {
     std::memset(row, 0, RingStride(m.columns));
     if (y < 0 || y >= m.rows) return;
-    uint8_t* k = row + 2;
-    const uint8_t* g = greenRow + 2;
-    const uint8_t* c = m.origin + y * m.stride;
-    for (int i = FirstGreenColumn(m, y); i < m.columns; i += 2)
-        k[i] = static_cast<uint8_t>(
-            Clamp((c[i - 1] + c[i + 1] + 2 * c[i] - g[i - 1] - g[i + 1] + 1) >> 1));
+    RowColourAtGreens(m.origin + y * m.stride, greenRow + 2, FirstGreenColumn(m, y), m.columns,
+                      row + 2);
 }
 
-// Green sites take the row colour and the column colour, the other sites
-// their own sample and the colour their row lacks: every column worked out
-// both ways and chosen, so that the loop vectorises.
+// Red and blue: green sites take the row colour and the column colour, the
+// other sites their own sample and the colour their row lacks (green is the
+// green row itself). Every column is worked out both ways and chosen, so
+// that the loop vectorises.
 void Triplets(const uint8_t* __restrict up, const uint8_t* __restrict c,
               const uint8_t* __restrict down, const uint8_t* __restrict gAbove,
               const uint8_t* __restrict g, const uint8_t* __restrict gBelow,
               const uint8_t* __restrict krAbove, const uint8_t* __restrict kr,
               const uint8_t* __restrict krBelow, int firstGreen, int columns,
-              uint8_t* __restrict green, uint8_t* __restrict rowColour,
-              uint8_t* __restrict columnColour) {
+              uint8_t* __restrict rowColour, uint8_t* __restrict columnColour) {
     for (int x = 0; x < columns; ++x) {
         const int greenSite = -(((x ^ firstGreen) & 1) ^ 1);  // all ones at green sites
         const int sample = c[x], interpolated = g[x], rowEstimate = kr[x];
@@ -84,7 +95,6 @@ void Triplets(const uint8_t* __restrict up, const uint8_t* __restrict c,
             Clamp((up[x] + down[x] + 2 * sample - gAbove[x] - gBelow[x] + 1) >> 1);
         const int otherEstimate =
             Clamp(interpolated + ((krAbove[x] + krBelow[x] - up[x] - down[x] + 1) >> 1));
-        green[x] = static_cast<uint8_t>((sample & greenSite) | (interpolated & ~greenSite));
         rowColour[x] = static_cast<uint8_t>((rowEstimate & greenSite) | (sample & ~greenSite));
         columnColour[x] =
             static_cast<uint8_t>((columnEstimate & greenSite) | (otherEstimate & ~greenSite));
@@ -162,28 +172,16 @@ void InterpolateRow(ConversionState& conversion, const PixelTables& pixels, int 
     const uint8_t* c = m.origin + y * s;
     const uint8_t* gAbove2 = window.Green(y - 2);
     const uint8_t* gAbove = window.Green(y - 1);
-    const uint8_t* g = window.Green(y);
+    const uint8_t* g = window.Green(y);  // the pixels' green: samples and interpolated
     const uint8_t* gBelow = window.Green(y + 1);
     const uint8_t* gBelow2 = window.Green(y + 2);
-    const uint8_t* krAbove = window.RowColour(y - 1);
-    const uint8_t* kr = window.RowColour(y);
-    const uint8_t* krBelow = window.RowColour(y + 1);
-    uint8_t* red = window.Scratch(0);
-    uint8_t* green = window.Scratch(1);
-    uint8_t* blue = window.Scratch(2);
-    int8_t* sharpening = reinterpret_cast<int8_t*>(window.Scratch(3));
-
-    const bool redRow = (y & 1) == m.redRowParity;
-    uint8_t* rowColour = redRow ? red : blue;
-    uint8_t* columnColour = redRow ? blue : red;
-    Triplets(c - s, c, c + s, gAbove, g, gBelow, krAbove, kr, krBelow, FirstGreenColumn(m, y),
-             columns, green, rowColour, columnColour);
+    int8_t* sharpening = reinterpret_cast<int8_t*>(window.Scratch(2));
 
     // Sharpening from the greens two rows and columns apart, cored; none on
     // the two outermost rows and columns.
     std::memset(sharpening, 0, columns);
     if (y >= 2 && y < m.rows - 2) {
-        uint8_t* difference = window.Scratch(4);  // d + 128, limited to 0..255
+        uint8_t* difference = window.Scratch(3);  // d + 128, limited to 0..255
         for (int x = 2; x < columns - 2; ++x) {
             int d = (8 * g[x] - gAbove2[x - 2] - gAbove2[x] - gAbove2[x + 2] - g[x - 2] - g[x + 2] -
                      gBelow2[x - 2] - gBelow2[x] - gBelow2[x + 2]) >>
@@ -195,24 +193,40 @@ void InterpolateRow(ConversionState& conversion, const PixelTables& pixels, int 
     }
 
     const ColourTables& t = *pixels.tables;
+    // Adding the sharpening and limiting to 0..255 in one lookup.
+    static const struct Saturation {
+        uint8_t values[768];  // clamp(i - 256)
+        Saturation() {
+            for (int i = 0; i < 768; ++i) values[i] = static_cast<uint8_t>(Clamp(i - 256));
+        }
+    } saturation;
     if (pixels.format == 0) {
         for (int x = 0; x < columns; ++x)
-            out[x] = static_cast<uint8_t>(Clamp(t.tone[t.linearisation[green[x]]] + sharpening[x]));
+            out[x] = saturation.values[256 + sharpening[x] + t.tone[t.linearisation[g[x]]]];
         return;
     }
+
+    uint8_t* red = window.Scratch(0);
+    uint8_t* blue = window.Scratch(1);
+    const bool redRow = (y & 1) == m.redRowParity;
+    Triplets(c - s, c, c + s, gAbove, g, gBelow, window.RowColour(y - 1), window.RowColour(y),
+             window.RowColour(y + 1), FirstGreenColumn(m, y), columns, redRow ? red : blue,
+             redRow ? blue : red);
     constexpr uint64_t kLane = (uint64_t{1} << kPackedLaneBits) - 1;
     constexpr int32_t kBias = 3 * kPackedBias;
-    auto channel = [&](uint64_t sum, int lane, int e) {
-        int32_t v = static_cast<int32_t>((sum >> (kPackedLaneBits * lane)) & kLane) - kBias;
-        v = v < 0 ? 0 : v > 1023 ? 1023 : v;
-        return static_cast<uint8_t>(Clamp(t.tone[v] + e));
+    // Tone value of one output channel, sharpened and limited.
+    auto channel = [&](uint64_t sum, int lane, const uint8_t* sharpened) {
+        const int32_t v = static_cast<int32_t>((sum >> (kPackedLaneBits * lane)) & kLane) - kBias;
+        uint32_t index = static_cast<uint32_t>(v);
+        if (index > 1023) index = v < 0 ? 0 : 1023;  // rare: sums beyond the tone table
+        return sharpened[t.tone[index]];
     };
     for (int x = 0; x < columns; ++x, out += 3) {
-        const uint64_t sum = t.packed[0][red[x]] + t.packed[1][green[x]] + t.packed[2][blue[x]];
-        const int e = sharpening[x];
-        out[0] = channel(sum, 2, e);
-        out[1] = channel(sum, 1, e);
-        out[2] = channel(sum, 0, e);
+        const uint64_t sum = t.packed[0][red[x]] + t.packed[1][g[x]] + t.packed[2][blue[x]];
+        const uint8_t* sharpened = saturation.values + 256 + sharpening[x];
+        out[0] = channel(sum, 2, sharpened);
+        out[1] = channel(sum, 1, sharpened);
+        out[2] = channel(sum, 0, sharpened);
     }
 }
 

@@ -76,9 +76,15 @@ TEST(DosGetDateTime, GivesLocalTimeOfTheZoneInTz) {
     setenv("TZ", "JST-9", 1);
     tzset();
     DATETIME now{};
-    time_t before = time(nullptr);
+    // time() reads a coarse clock that may lag the precise one by a tick.
+    auto preciseNow = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_REALTIME, &ts);
+        return ts.tv_sec;
+    };
+    time_t before = preciseNow();
     ASSERT_EQ(DosGetDateTime(&now), NO_ERROR);
-    time_t after = time(nullptr);
+    time_t after = preciseNow();
     EXPECT_EQ(now.timezone, -540) << "minutes west of UTC";
     tm expected{};
     gmtime_r(&before, &expected);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 #include "camera_time.h"
 #include "picture_block_builder.h"
@@ -26,8 +27,14 @@ struct ThumbnailBlock {
 
 Outcome<std::vector<uint8_t>> DecodedPictureBlock(const std::vector<uint8_t>& pixels,
                                                   const KxPictInfo& info, int bytesPerPixel) {
-    auto block = BuildPictureBlock(pixels, info.width, info.height,
-                                   static_cast<uint32_t>(bytesPerPixel), RowOrder::kBottomUp);
+    // KxPictInfo keeps the picture's own shape; the strip size (two output
+    // rows) tells whether the decoder turned it by a quarter.
+    uint32_t width = info.width, height = info.height;
+    if (info.width != info.height &&
+        info.stripSize == 2u * static_cast<uint32_t>(bytesPerPixel) * info.height)
+        std::swap(width, height);
+    auto block = BuildPictureBlock(pixels, width, height, static_cast<uint32_t>(bytesPerPixel),
+                                   RowOrder::kBottomUp);
     if (block.empty()) return CliError{kExitCamera, "decoded picture has an unexpected size"};
     return block;
 }

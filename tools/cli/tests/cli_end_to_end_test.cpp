@@ -104,6 +104,40 @@ TEST_F(CliEndToEnd, WembPicturesAndThumbnailsInEveryFormat) {
     EXPECT_TRUE(std::equal(full.begin() + 78, full.end(), shortForm.begin() + 26, shortForm.end()));
 }
 
+// The Tarq camera through the SDK: pictures from the camera, their native
+// files, and those files converted without a camera give the same pixels.
+TEST_F(CliEndToEnd, TarqPicturesNativeFilesAndConversionAgree) {
+    auto sim = Start("tarq", {"--count", "1", "--card", "1", "--scene", "photo"});
+    std::string port = " -c tarq -p " + sim.Device() + " -q ";
+    std::string out;
+    ASSERT_EQ(Cli(port + "get all -f bmp,qpx -o " + dir_.string(), &out), 0) << out;
+    ASSERT_EQ(Cli(port + "thumbs 2 -f png -o " + dir_.string(), &out), 0) << out;
+    ASSERT_EQ(Cli(port + "get 1 --grey --rotate 1 -n grey -f bmp26 -o " + dir_.string(), &out), 0)
+        << out;
+    ASSERT_EQ(Cli(port + "list --json", &out), 0) << out;
+    EXPECT_NE(out.find("\"number\": 2, \"width\": 756, \"height\": 504"), std::string::npos) << out;
+
+    EXPECT_NE(Identify(dir_ / "vlm0001.bmp").find("756 504 8 srgb"), std::string::npos);
+    EXPECT_NE(Identify(dir_ / "vlm0002-thumb.png").find("96 64 8"), std::string::npos);
+    // The short header form, whose colour table every reader takes the same
+    // way, shows the grey table.
+    EXPECT_EQ(Shell("identify -format '%w %h %z %[type]' " + (dir_ / "grey.bmp").string()),
+              "504 756 8 Grayscale");
+    EXPECT_EQ(Shell("tiffinfo " + (dir_ / "vlm0002.qpx").string() + " >/dev/null 2>&1; echo $?"),
+              "0\n");
+
+    fs::path converted = dir_ / "converted";
+    ASSERT_EQ(Cli("convert -q -o " + converted.string() + " " + (dir_ / "vlm0001.qpx").string() +
+                      " " + (dir_ / "vlm0002.qpx").string(),
+                  &out),
+              0)
+        << out;
+    for (const char* name : {"vlm0001.bmp", "vlm0002.bmp"})
+        EXPECT_EQ(ReadFile(converted / name), ReadFile(dir_ / name)) << name;
+    ASSERT_EQ(Cli("info --json " + (dir_ / "vlm0001.qpx").string(), &out), 0) << out;
+    EXPECT_NE(out.find("\"family\": \"Tarq\""), std::string::npos) << out;
+}
+
 TEST_F(CliEndToEnd, ExistingFilesAreNeitherReplacedNorTouchedUnlessAsked) {
     auto sim = Start("wemb", {"--count", "1"});
     std::string port = " -c wemb -p " + sim.Device() + " -q -o " + dir_.string() + " ";

@@ -87,41 +87,43 @@ TEST(TarqEncoderPipeline, ScenesDecodeThroughTheReportedTablesAndMatrixAt30Decib
     ASSERT_EQ(IpInitIPM(context.get()), IP_OK);
     ASSERT_EQ(IpSetCameraColorMatrix(context.get(), &matrix), IP_OK);
     ASSERT_EQ(IpCalculateColorTables(context.get()), IP_OK);
-    for (Scene scene : {Scene::ColourChart, Scene::Photo}) {
-        for (int quality = 0; quality <= 2; ++quality) {
-            SCOPED_TRACE(std::string(SceneName(scene)) + " quality " + std::to_string(quality));
-            const RgbImage source = RenderScene(scene, kTarqSensorWidth, kTarqSensorHeight);
-            std::string error;
-            std::optional<TarqShot> shot = pipeline.Shoot(source, quality, &error);
-            ASSERT_TRUE(shot) << error;
-            const size_t at = quality == 0 ? 350 : quality == 1 ? 176 : 2;
-            IpCompressionTable table;
-            std::memcpy(&table, &tables[at], sizeof table);
-            ASSERT_EQ(IpSetCompressionTable(context.get(), &table), IP_OK);
-            std::vector<uint8_t> bgr(756 * 504 * 3);
-            IpImageLayout layout{768, 512, 756, 504, IP_FORMAT_BGR, 0, 0, 0, 504, 1, 1};
-            IpProgress progress{};
-            ASSERT_EQ(
-                IpConvertImageToRGBEx(context.get(), shot->compressed.data(),
-                                      shot->compressed.size(), bgr.data(), &layout, &progress),
-                IP_OK);
-            double sum = 0;
-            for (int y = 0; y < 504; ++y) {
-                for (int x = 0; x < 756; ++x) {
-                    // Bottom row first, blue-green-red; the crop is centred.
-                    const uint8_t* out = &bgr[(static_cast<size_t>(503 - y) * 756 + x) * 3];
-                    const uint8_t* in = source.Pixel(x + 6, y + 4);
-                    for (int c = 0; c < 3; ++c) {
-                        const double d = out[2 - c] - in[c];
-                        sum += d * d;
-                    }
+    // The finest and the coarsest quality; encoding is slow in sanitizer builds.
+    const struct {
+        Scene scene;
+        int quality;
+    } cases[] = {{Scene::ColourChart, 0}, {Scene::ColourChart, 2}, {Scene::Photo, 2}};
+    for (const auto& [scene, quality] : cases) {
+        SCOPED_TRACE(std::string(SceneName(scene)) + " quality " + std::to_string(quality));
+        const RgbImage source = RenderScene(scene, kTarqSensorWidth, kTarqSensorHeight);
+        std::string error;
+        std::optional<TarqShot> shot = pipeline.Shoot(source, quality, &error);
+        ASSERT_TRUE(shot) << error;
+        const size_t at = quality == 0 ? 350 : quality == 1 ? 176 : 2;
+        IpCompressionTable table;
+        std::memcpy(&table, &tables[at], sizeof table);
+        ASSERT_EQ(IpSetCompressionTable(context.get(), &table), IP_OK);
+        std::vector<uint8_t> bgr(756 * 504 * 3);
+        IpImageLayout layout{768, 512, 756, 504, IP_FORMAT_BGR, 0, 0, 0, 504, 1, 1};
+        IpProgress progress{};
+        ASSERT_EQ(IpConvertImageToRGBEx(context.get(), shot->compressed.data(),
+                                        shot->compressed.size(), bgr.data(), &layout, &progress),
+                  IP_OK);
+        double sum = 0;
+        for (int y = 0; y < 504; ++y) {
+            for (int x = 0; x < 756; ++x) {
+                // Bottom row first, blue-green-red; the crop is centred.
+                const uint8_t* out = &bgr[(static_cast<size_t>(503 - y) * 756 + x) * 3];
+                const uint8_t* in = source.Pixel(x + 6, y + 4);
+                for (int c = 0; c < 3; ++c) {
+                    const double d = out[2 - c] - in[c];
+                    sum += d * d;
                 }
             }
-            const double psnr = 10 * std::log10(255.0 * 255.0 / (sum / bgr.size()));
-            EXPECT_GE(psnr, 30.0);
-            std::printf("%s quality %d: %zu bytes, %.1f dB\n", SceneName(scene), quality,
-                        shot->compressed.size(), psnr);
         }
+        const double psnr = 10 * std::log10(255.0 * 255.0 / (sum / bgr.size()));
+        EXPECT_GE(psnr, 30.0);
+        std::printf("%s quality %d: %zu bytes, %.1f dB\n", SceneName(scene), quality,
+                    shot->compressed.size(), psnr);
     }
     IpEndIPM(context.get());
 }

@@ -132,6 +132,22 @@ TEST_F(ZolkCameraTest, RateAndBlockSizeChangeAndABreakResetsThem) {
     EXPECT_EQ(camera_->BlockSize(), 16u);
 }
 
+TEST_F(ZolkCameraTest, RateChangeIsAcknowledgedInAcknowledgeAndDownloadMode) {
+    ZolkConfig config = {0, 0, 0, 1, 0, 0, 1, 1, 3, 0, 1, 1, 3, 1, 60};
+    Host(Cmd("W" + ZolkHex(ZolkPackConfig(config), 8)));  // unconfirmed; acknowledge mode on
+    Host(Cmd("B000<"));                                   // 38400: ACK first
+    Host(Cmd("N"), 38400);                                // confirmed, then off
+    Host(Cmd("R"), 38400);                                // unconfirmed: into the loader
+    Host(Cmd("O0007"), 38400);                            // confirmed in download mode
+    Host(Cmd("B000:"), 38400);                            // ACK in download mode
+    Run(1);
+    EXPECT_EQ(line_.Sent(), (std::vector<uint8_t>{0x06, 0x06, 0x04, 0x06, 0x04, 0x06}));
+    EXPECT_EQ(line_.Rates(), (std::vector<uint32_t>{9600, 38400, 19200}));
+    EXPECT_EQ(camera_->BlockSize(), 512u);
+    EXPECT_TRUE(camera_->InLoader());
+    EXPECT_TRUE(camera_->InDownloadMode());
+}
+
 TEST_F(ZolkCameraTest, BadBlockIsSentAgainAfterNakAndTheHeaderPrecedesTheThumbnail) {
     Host(Cmd("O0008"));
     Host(Cmd("A0002"));
