@@ -91,7 +91,12 @@ int RunWithPresenter(int argc, char** argv, std::function<int()> program) {
     shownDesktop = desktop;
     application.setQuitOnLastWindowClosed(false);
     ModalBoxes boxes;
-    if (screenshot.empty()) boxes.Install();  // a screenshot never waits for the user
+    // A screenshot never waits for a user; otherwise a dialog nobody scripted
+    // stays open for the user to answer.
+    if (screenshot.empty()) {
+        boxes.Install();
+        win::driver::SetUnscripted(win::driver::Unscripted::kWait);
+    }
 
     std::atomic<bool> ended{false};
     int exitCode = 0;

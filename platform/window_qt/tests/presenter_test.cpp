@@ -7,15 +7,18 @@
 #include <velmora/win_presenter.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabBar>
 #include <atomic>
 #include <chrono>
@@ -121,6 +124,50 @@ void UseTheSample(SampleApp& app) {
     ASSERT_TRUE(WaitInGui([] { return driver::MessageBoxesShown().size() == 1; }));
     EXPECT_EQ(driver::MessageBoxesShown()[0].answer, ULONG{MBID_OK});
     EXPECT_FALSE(driver::MessageBoxesShown()[0].scripted);
+
+    // The modal settings dialog, chosen from the menu bar, waits for the user.
+    InGui([&] {
+        auto* bar = Shown<QMenuBar>(WinWindowFromID(app.frame, FID_MENU));
+        bar->actions()[0]->menu()->actions()[1]->trigger();
+        return true;
+    });
+    HWND dialog = 0;
+    ASSERT_TRUE(WaitInGui([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible() && widget->windowTitle() == "File Setting") {
+                dialog = static_cast<HWND>(widget->objectName().mid(5).toUInt(nullptr, 16));
+                auto* name = Shown<QLineEdit>(driver::Control(dialog, kTemplate));
+                return name && name->text() == "vlm%%%%";
+            }
+        }
+        return false;
+    })) << "the dialog is shown with its entry field filled";
+    InGui([&] {
+        auto* name = Shown<QLineEdit>(driver::Control(dialog, kTemplate));
+        name->setText("vlm%%%");
+        emit name->textEdited(name->text());
+        Shown<QCheckBox>(driver::Control(dialog, kOverwrite))->click();
+        return true;
+    });
+    EXPECT_TRUE(WaitInGui([&] {
+        auto* index = Shown<QSpinBox>(driver::Control(dialog, kIndex));
+        auto* skip = Shown<QCheckBox>(driver::Control(dialog, kSkip));
+        auto* overwrite = Shown<QCheckBox>(driver::Control(dialog, kOverwrite));
+        return index && index->maximum() == 999 && index->value() == 1 && skip &&
+               !skip->isEnabled() && overwrite->isChecked();
+    })) << "typing narrowed the index limits; overwriting disabled the skip";
+    EXPECT_TRUE(
+        Screenshot(std::string(VELMORA_SCREENSHOTS) + "/presenter-dialog-" + Platform() + ".png"));
+    InGui([&] {
+        Shown<QPushButton>(driver::Control(dialog, kCancel))->click();
+        return true;
+    });
+    ASSERT_TRUE(WaitInGui([] { return driver::DialogsRun().size() == 1; }));
+    EXPECT_EQ(driver::DialogsRun()[0].result, ULONG{DID_CANCEL});
+    ASSERT_TRUE(WaitInGui([&] {
+        auto* combo = Shown<QComboBox>(driver::Control(page, kCameraList));
+        return combo && combo->isEnabled();
+    })) << "the dialog's owner is enabled again";
 
     // Input through the widgets becomes the layer's.
     InGui([&] {
