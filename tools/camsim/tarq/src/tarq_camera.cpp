@@ -58,7 +58,8 @@ bool TarqCamera::Populate(std::string* error) {
     for (unsigned i = 0; i < setup_.cardPictures.value_or(0); ++i) {
         if (!Shoot(true, error)) return false;
     }
-    return true;
+    // Previews are slow to make: the first one is ready before the host asks.
+    return PrepareView(error);
 }
 
 void TarqCamera::Serve() {

@@ -78,6 +78,8 @@ class TarqCamera {
     // Picture making.
     bool Shoot(bool toCard, std::string* error);
     bool CopyToCard(size_t memoryIndex, std::string* error);
+    // Makes the preview of the view in front of the lens, if not made yet.
+    bool PrepareView(std::string* error);
     const TarqPicture* PictureAt(bool onCard, unsigned index) const;
 
     // Command handlers.
