@@ -29,10 +29,9 @@ class BitReader {
     }
 
   private:
-    // Up to 16 bits; longer lengths (only in a block that was never
-    // initialised) are cut to 16. Tops the window up to 17..24 bits.
+    // Up to 16 bits (see kMaxCodeLength). Tops the window up to 17..24 bits.
     void Consume(int m) {
-        count_ -= static_cast<unsigned>(m) <= 16 ? m : 16;
+        count_ -= m;
         const int need = (24 - count_) >> 3;  // 0, 1 or 2 bytes
         for (int i = 0; i < need; ++i) window_ = (window_ << 8) | NextByte();
         count_ += 8 * need;
@@ -62,9 +61,8 @@ class BoundedBitReader {
     int Read(const CodeTable& table) {
         if (bits_ < 16) Refill();
         const CodeEntry& entry = table[window_ >> 56];
-        const int m = static_cast<unsigned>(entry.length) <= 16 ? entry.length : 16;
-        window_ <<= m;
-        bits_ -= m;
+        window_ <<= entry.length;  // at most kMaxCodeLength, so the window never runs dry
+        bits_ -= entry.length;
         return entry.symbol;
     }
 

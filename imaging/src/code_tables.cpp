@@ -25,7 +25,7 @@ void BuildRunTable(CodeTable& table) {
 // Raw samples of n bits: the top n bits of the next byte, centred in their step.
 // Widths above 16 are read as 16 bits; widths below 1 read nothing.
 void BuildRawTable(CodeTable& table, int width) {
-    width = width < 0 ? 0 : width > 16 ? 16 : width;
+    width = width < 0 ? 0 : width > kMaxCodeLength ? kMaxCodeLength : width;
     int mask = width <= 0 ? 0 : width >= 8 ? 0xFF : (0xFF << (8 - width)) & 0xFF;
     int centre = width <= 0 ? 128 : width >= 8 ? 0 : 128 >> width;
     for (int b = 0; b < 256; ++b)

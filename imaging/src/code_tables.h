@@ -9,6 +9,10 @@
 
 namespace tarqip {
 
+// Every table is built here, so code lengths are 0..kMaxCodeLength; the
+// readers rely on it (the lengths lie on their critical path).
+constexpr int kMaxCodeLength = 16;
+
 struct CodeEntry {
     int16_t length;
     int16_t symbol;

@@ -1,5 +1,6 @@
 #include "colour_tables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -133,6 +134,21 @@ void PackColourTables(ColourTables& tables) {
                         << (kPackedLaneBits * c);
             tables.packed[k][v] = word;
         }
+    for (int i = 0; i < kWideToneSize; ++i) {
+        const int v = i - kWideToneOffset;
+        tables.wideTone[i] = tables.tone[v < 0 ? 0 : v > 1023 ? 1023 : v];
+    }
+    bool inRange = true;
+    for (int c = 0; c < 3; ++c) {
+        int low = 0, high = 0;
+        for (int k = 0; k < 3; ++k) {
+            const int16_t* entries = tables.colour[c][k];
+            low += *std::min_element(entries, entries + 256);
+            high += *std::max_element(entries, entries + 256);
+        }
+        inRange = inRange && low >= -kWideToneOffset && high < kWideToneSize - kWideToneOffset;
+    }
+    tables.sumsInWideTone = inRange;
 }
 
 }  // namespace tarqip

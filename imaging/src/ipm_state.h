@@ -10,6 +10,9 @@
 
 namespace tarqip {
 
+constexpr int kWideToneOffset = 2048;
+constexpr int kWideToneSize = 6144;
+
 // Tables the context points to; allocated as one block by IpInitIPM.
 struct ColourTables {
     int16_t colour[3][3][256];  // [output channel][input channel][sample]
@@ -19,6 +22,11 @@ struct ColourTables {
     uint64_t packed[3][256];
     int16_t linearisation[256];
     uint8_t tone[1025];
+    // tone[clamp(v)] at [v + kWideToneOffset] for v of -2048..4095, and
+    // whether every sum of the colour tables lies in that range (then the
+    // pixels need no limiting of the sums).
+    uint8_t wideTone[kWideToneSize];
+    uint32_t sumsInWideTone;
     double displayMatrix[3][3];
     IpCameraColorMatrix cameraMatrix;
     int8_t coring[257];
@@ -63,6 +71,7 @@ IpResult CheckContext(IpContext* context);
 
 constexpr int kPackedLaneBits = 21;
 constexpr int32_t kPackedBias = 1 << 17;
+// The packed and wide-tone forms, after the colour or tone tables changed.
 void PackColourTables(ColourTables& tables);
 
 // Gives back the mosaic and the interpolation window.
