@@ -2,6 +2,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMoveEvent>
 #include <QResizeEvent>
 #include <QTabBar>
 
@@ -16,10 +17,14 @@ FrameWidget::FrameWidget(HWND hwnd, const Act& act) : QWidget(nullptr), hwnd_(hw
 void FrameWidget::SetLayerFrame(const WindowView& frame, LONG left, LONG top, LONG desktopHeight) {
     left_ = left;
     top_ = top;
+    desktopHeight_ = desktopHeight;
     layerRect_ = QRect(frame.x, desktopHeight - (frame.y + frame.cy), frame.cx, frame.cy);
+    QRect content(frame.x + left, layerRect_.y() + top, std::max<LONG>(frame.cx - 2 * left, 1),
+                  std::max<LONG>(frame.cy - top - left, 1));
+    if (content == placed_) return;  // leave a window the user is moving alone
+    placed_ = content;
     placing_ = true;
-    setGeometry(frame.x + left, layerRect_.y() + top, std::max<LONG>(frame.cx - 2 * left, 1),
-                std::max<LONG>(frame.cy - top - left, 1));
+    setGeometry(content);
     placing_ = false;
 }
 
@@ -39,8 +44,24 @@ void FrameWidget::resizeEvent(QResizeEvent* event) {
     LONG width = event->size().width() + 2 * left_;
     LONG height = event->size().height() + top_ + left_;
     if (width == layerRect_.width() && height == layerRect_.height()) return;
+    // Qt keeps the top left corner where it was; the layer's origin is the
+    // bottom left, so the frame moves as well.
+    LONG x = geometry().x() - left_;
+    LONG y = desktopHeight_ - (geometry().y() - top_) - height;
+    placed_ = geometry();
     HWND hwnd = hwnd_;
-    act_([=] { WinSetWindowPos(hwnd, 0, 0, 0, width, height, SWP_SIZE); });
+    act_([=] { WinSetWindowPos(hwnd, 0, x, y, width, height, SWP_MOVE | SWP_SIZE); });
+}
+
+void FrameWidget::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (placing_ || !event->spontaneous() || event->pos() == placed_.topLeft()) return;
+    // The layer's frame origin is its bottom left corner on the desktop.
+    LONG x = event->pos().x() - left_;
+    LONG y = desktopHeight_ - (event->pos().y() - top_) - layerRect_.height();
+    placed_.moveTopLeft(event->pos());
+    HWND hwnd = hwnd_;
+    act_([=] { WinSetWindowPos(hwnd, 0, x, y, 0, 0, SWP_MOVE); });
 }
 
 NotebookWidget::NotebookWidget(HWND hwnd, const Act& act, QWidget* parent)

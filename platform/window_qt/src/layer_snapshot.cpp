@@ -83,10 +83,7 @@ void Read(HWND hwnd, HWND parent, size_t order, LayerSnapshot& snapshot) {
     }
     snapshot.windows.push_back(std::move(view));
     size_t childOrder = 0;
-    for (HWND child = WinQueryWindow(hwnd, QW_TOP); child != 0;
-         child = WinQueryWindow(child, QW_NEXT)) {
-        Read(child, hwnd, childOrder++, snapshot);
-    }
+    for (HWND child : win::ChildWindows(hwnd)) Read(child, hwnd, childOrder++, snapshot);
 }
 
 }  // namespace
@@ -96,10 +93,7 @@ LayerSnapshot TakeSnapshot() {
     snapshot.desktopHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
     for (HWND root : {HWND_DESKTOP, HWND_OBJECT}) {
         size_t order = 0;
-        for (HWND top = WinQueryWindow(root, QW_TOP); top != 0;
-             top = WinQueryWindow(top, QW_NEXT)) {
-            Read(top, root, order++, snapshot);
-        }
+        for (HWND top : win::ChildWindows(root)) Read(top, root, order++, snapshot);
     }
     return snapshot;
 }

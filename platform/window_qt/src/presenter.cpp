@@ -48,11 +48,7 @@ bool WriteScreenshot(const QString& file) {
 
 // Closes every top-level frame as the user would.
 void CloseFrames() {
-    for (HWND frame = WinQueryWindow(HWND_DESKTOP, QW_TOP); frame != 0;) {
-        HWND next = WinQueryWindow(frame, QW_NEXT);
-        win::driver::CloseFrame(frame);
-        frame = next;
-    }
+    for (HWND frame : win::ChildWindows(HWND_DESKTOP)) win::driver::CloseFrame(frame);
 }
 
 }  // namespace

@@ -67,12 +67,14 @@ class FrameWidget : public QWidget {
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;  // keys no control took
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
   private:
     HWND hwnd_;
     Act act_;
-    LONG left_ = 0, top_ = 0;
+    LONG left_ = 0, top_ = 0, desktopHeight_ = 0;
     QRect layerRect_;
+    QRect placed_;  // the content geometry last set from the layer
     bool placing_ = false;
 };
 

@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QWindow>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -202,22 +203,37 @@ void UseTheSample(SampleApp& app, const std::atomic<bool>& loopEnded) {
                upperLeft.red() < 60 && picture.pixelColor(2, 2) == QColor(0x40, 0x40, 0x40);
     })) << "the viewer shows the blitted picture";
 
+    // Resizing the frame by hand (through the window system) sizes the layer's
+    // frame; the picture is blitted again at the new client size.
+    HWND viewerFrame = app.viewerFrame;
+    InGui([&] {
+        Shown<QWidget>(viewerFrame)->windowHandle()->resize(200, 150);
+        return true;
+    });
+    ASSERT_TRUE(WaitInGui([&] {
+        RECTL rect{};
+        WinQueryWindowRect(app.viewerClient, &rect);
+        QWidget* shown = Shown<QWidget>(app.viewerClient);
+        if (rect.xRight != 200 || rect.yTop != 150 || !shown || shown->width() != 200) return false;
+        QColor lowerRight = shown->grab().toImage().pixelColor(190, 140);
+        return lowerRight.red() > 200 && lowerRight.green() < 60;
+    })) << "the layer took the new size";
+
     // The pop-up menu shows its disabled item.
     HWND viewerClient = app.viewerClient;
     ASSERT_TRUE(driver::ContextMenuAt(viewerClient, 50, 50));
-    QAction* close = nullptr;
     ASSERT_TRUE(WaitInGui([&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* menu = qobject_cast<QMenu*>(widget);
             if (menu == nullptr || !menu->isVisible()) continue;
-            bool informationDisabled = false;
+            bool informationDisabled = false, close = false;
             for (QAction* action : menu->actions()) {
                 if (action->text().startsWith("&Information")) {
                     informationDisabled = !action->isEnabled();
                 }
-                if (action->text().startsWith("&Close")) close = action;
+                close |= action->text().startsWith("&Close");
             }
-            return informationDisabled && close != nullptr;
+            return informationDisabled && close;
         }
         return false;
     })) << "the pop-up menu is open with Information disabled";
@@ -245,18 +261,27 @@ void UseTheSample(SampleApp& app, const std::atomic<bool>& loopEnded) {
 
     // Choosing from the pop-up menu closes the viewer, and its widgets go.
     InGui([&] {
-        close->trigger();
+        // Looked up now: the menu is filled again whenever the layer's changes.
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* menu = qobject_cast<QMenu*>(widget);
+            if (menu == nullptr || !menu->isVisible()) continue;
+            for (QAction* action : menu->actions()) {
+                if (action->text().startsWith("&Close")) action->trigger();
+            }
+        }
         return true;
     });
     EXPECT_TRUE(
         WaitInGui([&] { return app.viewerFrame == 0 && Shown<QWidget>(viewerClient) == nullptr; }));
 
     // A key no control takes reaches the frame's accelerators: Ctrl+C closes.
-    InGui([&] {
+    ASSERT_TRUE(InGui([&] {
+        QWidget* frame = Shown<QWidget>(app.frame);
+        if (frame == nullptr) return false;
         QKeyEvent key(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QString(QChar(3)));
-        QApplication::sendEvent(Shown<QWidget>(app.frame), &key);
+        QApplication::sendEvent(frame, &key);
         return true;
-    });
+    })) << "the main frame is shown";
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!loopEnded && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

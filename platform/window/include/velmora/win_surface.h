@@ -31,6 +31,10 @@ uint64_t BackingGeneration(HWND window);
 // which shows its backing image.
 bool IsClientWindow(HWND window);
 
+// A window's children, topmost first, read in one step (walking them with
+// QW_NEXT while other threads change the tree could miss some).
+std::vector<HWND> ChildWindows(HWND parent);
+
 // The desktop clipboard: called on the closing thread when a bitmap has
 // been put on the clipboard (CF_BITMAP).
 void SetDesktopClipboard(std::function<void(const Pixels& bitmap)> publish);
