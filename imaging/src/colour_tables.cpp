@@ -161,9 +161,9 @@ IpResult IpCalculateColorTables(IpContext* context) {
     ColourTables* tables = state->tables;
     if (state->displayChanged) {
         if (state->displayIsDefault)
-            std::memcpy(tables->tone, state->baseTone, sizeof state->baseTone);
+            std::memcpy(tables->tone, BaseToneTable(), 1024);
         else
-            CalculateToneTable(state->baseTone, state->display.gamma, tables->tone);
+            CalculateToneTable(BaseToneTable(), state->display.gamma, tables->tone);
         CalculateDisplayMatrix(state->display, tables->displayMatrix);
     }
     if (state->displayChanged || state->matrixChanged) {

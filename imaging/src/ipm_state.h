@@ -55,7 +55,6 @@ struct IpmState {
     int16_t offsets[3];
     IpDisplayCharacteristics display;
     IpCompressionTable compression;
-    uint8_t baseTone[1024];
     CodeTables codes;
     ConversionState conversion;
 };
