@@ -21,6 +21,12 @@ constexpr int Clamp(int v) {
     return v < 0 ? 0 : v > 255 ? 255 : v;
 }
 
+// Every sum of the row loops fits 16 bits; saying so before a shift lets
+// the compiler keep 16-bit vector lanes.
+constexpr int16_t Narrow(int v) {
+    return static_cast<int16_t>(v);
+}
+
 // Column of the first green site of row y (0 or 1).
 inline int FirstGreenColumn(const Mosaic& m, int y) {
     return (y + m.greenParity) & 1;
@@ -53,9 +59,10 @@ void InterpolatedGreens(const uint8_t* __restrict up2, const uint8_t* __restrict
                                                (vSecond < 0 ? -vSecond : vSecond));
         const int16_t h = static_cast<int16_t>((hFirst < 0 ? -hFirst : hFirst) +
                                                (hSecond < 0 ? -hSecond : hSecond));
-        const int16_t vertical = static_cast<int16_t>((vSecond + 2 * (up[i] + down[i]) + 2) >> 2);
+        const int16_t vertical =
+            static_cast<int16_t>(Narrow(vSecond + 2 * (up[i] + down[i]) + 2) >> 2);
         const int16_t horizontal =
-            static_cast<int16_t>((hSecond + 2 * (c[i - 1] + c[i + 1]) + 2) >> 2);
+            static_cast<int16_t>(Narrow(hSecond + 2 * (c[i - 1] + c[i + 1]) + 2) >> 2);
         int16_t value = v < h ? vertical : horizontal;
         value = value < 0 ? 0 : value > 255 ? 255 : value;
         g[i] = static_cast<uint8_t>((i & 1) == greenParity ? c[i] : value);
@@ -79,7 +86,8 @@ void RowColourAtGreens(const uint8_t* __restrict c, const uint8_t* __restrict g,
                        int columns, uint8_t* __restrict k) {
     for (int i = 0; i < columns; ++i) {
         const int greenSite = -(((i ^ firstGreen) & 1) ^ 1);
-        const int value = Clamp((c[i - 1] + c[i + 1] + 2 * c[i] - g[i - 1] - g[i + 1] + 1) >> 1);
+        const int value =
+            Clamp(Narrow(c[i - 1] + c[i + 1] + 2 * c[i] - g[i - 1] - g[i + 1] + 1) >> 1);
         k[i] = static_cast<uint8_t>(value & greenSite);
     }
 }
@@ -106,9 +114,9 @@ void Triplets(const uint8_t* __restrict up, const uint8_t* __restrict c,
         const int greenSite = -(((x ^ firstGreen) & 1) ^ 1);  // all ones at green sites
         const int sample = c[x], interpolated = g[x], rowEstimate = kr[x];
         const int columnEstimate =
-            Clamp((up[x] + down[x] + 2 * sample - gAbove[x] - gBelow[x] + 1) >> 1);
+            Clamp(Narrow(up[x] + down[x] + 2 * sample - gAbove[x] - gBelow[x] + 1) >> 1);
         const int otherEstimate =
-            Clamp(interpolated + ((krAbove[x] + krBelow[x] - up[x] - down[x] + 1) >> 1));
+            Clamp(interpolated + (Narrow(krAbove[x] + krBelow[x] - up[x] - down[x] + 1) >> 1));
         rowColour[x] = static_cast<uint8_t>((rowEstimate & greenSite) | (sample & ~greenSite));
         columnColour[x] =
             static_cast<uint8_t>((columnEstimate & greenSite) | (otherEstimate & ~greenSite));
@@ -128,9 +136,9 @@ void SharpeningDifferences(const uint8_t* __restrict gAbove2, const uint8_t* __r
                            const uint8_t* __restrict gBelow2, int columns,
                            uint8_t* __restrict difference) {
     for (int x = 2; x < columns - 2; ++x) {
-        int d = (8 * g[x] - gAbove2[x - 2] - gAbove2[x] - gAbove2[x + 2] - g[x - 2] - g[x + 2] -
-                 gBelow2[x - 2] - gBelow2[x] - gBelow2[x + 2]) >>
-                3;
+        const int d = Narrow(8 * g[x] - gAbove2[x - 2] - gAbove2[x] - gAbove2[x + 2] - g[x - 2] -
+                             g[x + 2] - gBelow2[x - 2] - gBelow2[x] - gBelow2[x + 2]) >>
+                      3;
         difference[x] = static_cast<uint8_t>((d < -128 ? -128 : d > 127 ? 127 : d) + 128);
     }
 }
