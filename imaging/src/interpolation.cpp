@@ -145,16 +145,16 @@ void SharpeningDifferences(const uint8_t* __restrict gAbove2, const uint8_t* __r
 
 // Blue-green-red pixels from the packed colour tables (one lookup per input
 // channel sums all three output channels), toned and sharpened. With
-// kInWideTone every sum indexes the wide tone table as it stands.
+// kInWideTone every lane is its index in the wide tone table.
 template <bool kInWideTone>
 void ColourPixels(const ColourTables& t, const uint8_t* red, const uint8_t* green,
                   const uint8_t* blue, const int8_t* sharpening, int columns, uint8_t* out) {
     constexpr uint64_t kLane = (uint64_t{1} << kPackedLaneBits) - 1;
-    constexpr int32_t kBias = 3 * kPackedBias;
     auto tone = [&](uint64_t sum, int lane) {
-        const int32_t v = static_cast<int32_t>((sum >> (kPackedLaneBits * lane)) & kLane) - kBias;
-        if constexpr (kInWideTone) return t.wideTone[v + kWideToneOffset];
-        return t.tone[v < 0 ? 0 : v > 1023 ? 1023 : v];
+        const int32_t v = static_cast<int32_t>((sum >> (kPackedLaneBits * lane)) & kLane);
+        if constexpr (kInWideTone) return t.wideTone[v];
+        const int32_t s = v - t.laneBias;
+        return t.tone[s < 0 ? 0 : s > 1023 ? 1023 : s];
     };
     for (int x = 0; x < columns; ++x, out += 3) {
         const uint64_t sum = t.packed[0][red[x]] + t.packed[1][green[x]] + t.packed[2][blue[x]];
