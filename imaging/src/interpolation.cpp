@@ -1,9 +1,10 @@
 #include "interpolation.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <cstring>
+
+#include "pixel_output.h"
 
 // The row loops are integer arithmetic, exact at any vector width: with
 // AVX2 where the processor has it, chosen once at load time.
@@ -123,13 +124,6 @@ void Triplets(const uint8_t* __restrict up, const uint8_t* __restrict c,
     }
 }
 
-// clamp(i - 256): adds the sharpening and limits in one lookup.
-constexpr auto kSaturation = [] {
-    std::array<uint8_t, 768> values{};
-    for (int i = 0; i < 768; ++i) values[i] = static_cast<uint8_t>(Clamp(i - 256));
-    return values;
-}();
-
 // d + 128 of the sharpening, limited to 0..255, for columns 2 .. C - 3.
 TARQIP_ROW_LOOP
 void SharpeningDifferences(const uint8_t* __restrict gAbove2, const uint8_t* __restrict g,
@@ -140,28 +134,6 @@ void SharpeningDifferences(const uint8_t* __restrict gAbove2, const uint8_t* __r
                              g[x + 2] - gBelow2[x - 2] - gBelow2[x] - gBelow2[x + 2]) >>
                       3;
         difference[x] = static_cast<uint8_t>((d < -128 ? -128 : d > 127 ? 127 : d) + 128);
-    }
-}
-
-// Blue-green-red pixels from the packed colour tables (one lookup per input
-// channel sums all three output channels), toned and sharpened. With
-// kInWideTone every lane is its index in the wide tone table.
-template <bool kInWideTone>
-void ColourPixels(const ColourTables& t, const uint8_t* red, const uint8_t* green,
-                  const uint8_t* blue, const int8_t* sharpening, int columns, uint8_t* out) {
-    constexpr uint64_t kLane = (uint64_t{1} << kPackedLaneBits) - 1;
-    auto tone = [&](uint64_t sum, int lane) {
-        const int32_t v = static_cast<int32_t>((sum >> (kPackedLaneBits * lane)) & kLane);
-        if constexpr (kInWideTone) return t.wideTone[v];
-        const int32_t s = v - t.laneBias;
-        return t.tone[s < 0 ? 0 : s > 1023 ? 1023 : s];
-    };
-    for (int x = 0; x < columns; ++x, out += 3) {
-        const uint64_t sum = t.packed[0][red[x]] + t.packed[1][green[x]] + t.packed[2][blue[x]];
-        const uint8_t* sharpened = kSaturation.data() + 256 + sharpening[x];
-        out[0] = sharpened[tone(sum, 2)];
-        out[1] = sharpened[tone(sum, 1)];
-        out[2] = sharpened[tone(sum, 0)];
     }
 }
 
@@ -253,8 +225,7 @@ void InterpolateRow(ConversionState& conversion, const PixelTables& pixels, int 
 
     const ColourTables& t = *pixels.tables;
     if (pixels.format == 0) {
-        for (int x = 0; x < columns; ++x)
-            out[x] = kSaturation[256 + sharpening[x] + t.tone[t.linearisation[g[x]]]];
+        GreyPixels(t, g, sharpening, columns, out);
         return;
     }
 
@@ -264,10 +235,7 @@ void InterpolateRow(ConversionState& conversion, const PixelTables& pixels, int 
     Triplets(c - s, c, c + s, gAbove, g, gBelow, window.RowColour(y - 1), window.RowColour(y),
              window.RowColour(y + 1), FirstGreenColumn(m, y), columns, redRow ? red : blue,
              redRow ? blue : red);
-    if (t.sumsInWideTone)
-        ColourPixels<true>(t, red, g, blue, sharpening, columns, out);
-    else
-        ColourPixels<false>(t, red, g, blue, sharpening, columns, out);
+    ColourPixels(t, red, g, blue, sharpening, columns, out);
 }
 
 }  // namespace tarqip
