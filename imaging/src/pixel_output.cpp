@@ -24,10 +24,12 @@ constexpr uint64_t kLane = (uint64_t{1} << kPackedLaneBits) - 1;
 template <bool kInWideTone>
 void ColourPixelsOf(const ColourTables& t, const uint8_t* red, const uint8_t* green,
                     const uint8_t* blue, const int8_t* sharpening, int columns, uint8_t* out) {
+    // The top lane needs no mask: no sum carries out of a lane.
     auto tone = [&](uint64_t sum, int lane) {
-        const int32_t v = static_cast<int32_t>((sum >> (kPackedLaneBits * lane)) & kLane);
+        const uint64_t shifted = sum >> (kPackedLaneBits * lane);
+        const uint32_t v = static_cast<uint32_t>(lane == 2 ? shifted : shifted & kLane);
         if constexpr (kInWideTone) return t.wideTone[v];
-        const int32_t s = v - t.laneBias;
+        const int32_t s = static_cast<int32_t>(v) - t.laneBias;
         return t.tone[s < 0 ? 0 : s > 1023 ? 1023 : s];
     };
     for (int x = 0; x < columns; ++x, out += 3) {
