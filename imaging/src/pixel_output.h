@@ -17,6 +17,13 @@ void GreyPixels(const ColourTables& t, const uint8_t* green, const int8_t* sharp
 void ColourPixels(const ColourTables& t, const uint8_t* red, const uint8_t* green,
                   const uint8_t* blue, const int8_t* sharpening, int columns, uint8_t* out);
 
+// Adds the sharpening to toned blue-green-red pixels x .. columns - 1,
+// limited: the portable form.
+void SharpenPixelsFrom(int x, const int8_t* sharpening, int columns, uint8_t* out);
+// The same for a whole row, sixteen pixels a step where the processor has
+// SSSE3.
+void SharpenPixels(const int8_t* sharpening, int columns, uint8_t* out);
+
 }  // namespace tarqip
 
 #endif
