@@ -23,12 +23,14 @@ class BitReader {
     }
 
     int Read(const CodeTable& table) {
-        const CodeEntry& entry = table[(window_ >> (count_ - 8)) & 0xFF];
+        const CodeEntry& entry = table[Peek()];
         Consume(entry.length);
         return entry.symbol;
     }
 
-  private:
+    // The next 8 bits, not consumed.
+    unsigned Peek() const { return (window_ >> (count_ - 8)) & 0xFF; }
+
     // Up to 16 bits (see kMaxCodeLength). Tops the window up to 17..24 bits.
     void Consume(int m) {
         count_ -= m;
@@ -37,6 +39,7 @@ class BitReader {
         count_ += 8 * need;
     }
 
+  private:
     uint32_t NextByte() {
         const uint32_t byte = position_ < length_ ? data_[position_] : 0;
         ++position_;
@@ -59,11 +62,21 @@ class BoundedBitReader {
     }
 
     int Read(const CodeTable& table) {
-        if (bits_ < 16) Refill();
-        const CodeEntry& entry = table[window_ >> 56];
-        window_ <<= entry.length;  // at most kMaxCodeLength, so the window never runs dry
-        bits_ -= entry.length;
+        const CodeEntry& entry = table[Peek()];
+        Consume(entry.length);
         return entry.symbol;
+    }
+
+    // The next 8 bits, not consumed.
+    unsigned Peek() {
+        if (bits_ < 16) Refill();
+        return static_cast<unsigned>(window_ >> 56);
+    }
+
+    // Up to kMaxCodeLength bits, after a Peek: the window never runs dry.
+    void Consume(int m) {
+        window_ <<= m;
+        bits_ -= m;
     }
 
   private:

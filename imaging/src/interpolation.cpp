@@ -1,9 +1,10 @@
 #include "interpolation.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <cstring>
+
+#include "pixel_output.h"
 
 // The row loops are integer arithmetic, exact at any vector width: with
 // AVX2 where the processor has it, chosen once at load time.
@@ -19,6 +20,12 @@ namespace {
 
 constexpr int Clamp(int v) {
     return v < 0 ? 0 : v > 255 ? 255 : v;
+}
+
+// Every sum of the row loops fits 16 bits; saying so before a shift lets
+// the compiler keep 16-bit vector lanes.
+constexpr int16_t Narrow(int v) {
+    return static_cast<int16_t>(v);
 }
 
 // Column of the first green site of row y (0 or 1).
@@ -53,9 +60,10 @@ void InterpolatedGreens(const uint8_t* __restrict up2, const uint8_t* __restrict
                                                (vSecond < 0 ? -vSecond : vSecond));
         const int16_t h = static_cast<int16_t>((hFirst < 0 ? -hFirst : hFirst) +
                                                (hSecond < 0 ? -hSecond : hSecond));
-        const int16_t vertical = static_cast<int16_t>((vSecond + 2 * (up[i] + down[i]) + 2) >> 2);
+        const int16_t vertical =
+            static_cast<int16_t>(Narrow(vSecond + 2 * (up[i] + down[i]) + 2) >> 2);
         const int16_t horizontal =
-            static_cast<int16_t>((hSecond + 2 * (c[i - 1] + c[i + 1]) + 2) >> 2);
+            static_cast<int16_t>(Narrow(hSecond + 2 * (c[i - 1] + c[i + 1]) + 2) >> 2);
         int16_t value = v < h ? vertical : horizontal;
         value = value < 0 ? 0 : value > 255 ? 255 : value;
         g[i] = static_cast<uint8_t>((i & 1) == greenParity ? c[i] : value);
@@ -79,7 +87,8 @@ void RowColourAtGreens(const uint8_t* __restrict c, const uint8_t* __restrict g,
                        int columns, uint8_t* __restrict k) {
     for (int i = 0; i < columns; ++i) {
         const int greenSite = -(((i ^ firstGreen) & 1) ^ 1);
-        const int value = Clamp((c[i - 1] + c[i + 1] + 2 * c[i] - g[i - 1] - g[i + 1] + 1) >> 1);
+        const int value =
+            Clamp(Narrow(c[i - 1] + c[i + 1] + 2 * c[i] - g[i - 1] - g[i + 1] + 1) >> 1);
         k[i] = static_cast<uint8_t>(value & greenSite);
     }
 }
@@ -106,21 +115,14 @@ void Triplets(const uint8_t* __restrict up, const uint8_t* __restrict c,
         const int greenSite = -(((x ^ firstGreen) & 1) ^ 1);  // all ones at green sites
         const int sample = c[x], interpolated = g[x], rowEstimate = kr[x];
         const int columnEstimate =
-            Clamp((up[x] + down[x] + 2 * sample - gAbove[x] - gBelow[x] + 1) >> 1);
+            Clamp(Narrow(up[x] + down[x] + 2 * sample - gAbove[x] - gBelow[x] + 1) >> 1);
         const int otherEstimate =
-            Clamp(interpolated + ((krAbove[x] + krBelow[x] - up[x] - down[x] + 1) >> 1));
+            Clamp(interpolated + (Narrow(krAbove[x] + krBelow[x] - up[x] - down[x] + 1) >> 1));
         rowColour[x] = static_cast<uint8_t>((rowEstimate & greenSite) | (sample & ~greenSite));
         columnColour[x] =
             static_cast<uint8_t>((columnEstimate & greenSite) | (otherEstimate & ~greenSite));
     }
 }
-
-// clamp(i - 256): adds the sharpening and limits in one lookup.
-constexpr auto kSaturation = [] {
-    std::array<uint8_t, 768> values{};
-    for (int i = 0; i < 768; ++i) values[i] = static_cast<uint8_t>(Clamp(i - 256));
-    return values;
-}();
 
 // d + 128 of the sharpening, limited to 0..255, for columns 2 .. C - 3.
 TARQIP_ROW_LOOP
@@ -128,32 +130,10 @@ void SharpeningDifferences(const uint8_t* __restrict gAbove2, const uint8_t* __r
                            const uint8_t* __restrict gBelow2, int columns,
                            uint8_t* __restrict difference) {
     for (int x = 2; x < columns - 2; ++x) {
-        int d = (8 * g[x] - gAbove2[x - 2] - gAbove2[x] - gAbove2[x + 2] - g[x - 2] - g[x + 2] -
-                 gBelow2[x - 2] - gBelow2[x] - gBelow2[x + 2]) >>
-                3;
+        const int d = Narrow(8 * g[x] - gAbove2[x - 2] - gAbove2[x] - gAbove2[x + 2] - g[x - 2] -
+                             g[x + 2] - gBelow2[x - 2] - gBelow2[x] - gBelow2[x + 2]) >>
+                      3;
         difference[x] = static_cast<uint8_t>((d < -128 ? -128 : d > 127 ? 127 : d) + 128);
-    }
-}
-
-// Blue-green-red pixels from the packed colour tables (one lookup per input
-// channel sums all three output channels), toned and sharpened. With
-// kInWideTone every sum indexes the wide tone table as it stands.
-template <bool kInWideTone>
-void ColourPixels(const ColourTables& t, const uint8_t* red, const uint8_t* green,
-                  const uint8_t* blue, const int8_t* sharpening, int columns, uint8_t* out) {
-    constexpr uint64_t kLane = (uint64_t{1} << kPackedLaneBits) - 1;
-    constexpr int32_t kBias = 3 * kPackedBias;
-    auto tone = [&](uint64_t sum, int lane) {
-        const int32_t v = static_cast<int32_t>((sum >> (kPackedLaneBits * lane)) & kLane) - kBias;
-        if constexpr (kInWideTone) return t.wideTone[v + kWideToneOffset];
-        return t.tone[v < 0 ? 0 : v > 1023 ? 1023 : v];
-    };
-    for (int x = 0; x < columns; ++x, out += 3) {
-        const uint64_t sum = t.packed[0][red[x]] + t.packed[1][green[x]] + t.packed[2][blue[x]];
-        const uint8_t* sharpened = kSaturation.data() + 256 + sharpening[x];
-        out[0] = sharpened[tone(sum, 2)];
-        out[1] = sharpened[tone(sum, 1)];
-        out[2] = sharpened[tone(sum, 0)];
     }
 }
 
@@ -245,8 +225,7 @@ void InterpolateRow(ConversionState& conversion, const PixelTables& pixels, int 
 
     const ColourTables& t = *pixels.tables;
     if (pixels.format == 0) {
-        for (int x = 0; x < columns; ++x)
-            out[x] = kSaturation[256 + sharpening[x] + t.tone[t.linearisation[g[x]]]];
+        GreyPixels(t, g, sharpening, columns, out);
         return;
     }
 
@@ -256,10 +235,7 @@ void InterpolateRow(ConversionState& conversion, const PixelTables& pixels, int 
     Triplets(c - s, c, c + s, gAbove, g, gBelow, window.RowColour(y - 1), window.RowColour(y),
              window.RowColour(y + 1), FirstGreenColumn(m, y), columns, redRow ? red : blue,
              redRow ? blue : red);
-    if (t.sumsInWideTone)
-        ColourPixels<true>(t, red, g, blue, sharpening, columns, out);
-    else
-        ColourPixels<false>(t, red, g, blue, sharpening, columns, out);
+    ColourPixels(t, red, g, blue, sharpening, columns, out);
 }
 
 }  // namespace tarqip

@@ -17,14 +17,15 @@ constexpr int kWideToneSize = 6144;
 struct ColourTables {
     int16_t colour[3][3][256];  // [output channel][input channel][sample]
     // The same, the three output channels of [input channel][sample] in one
-    // word: 21-bit lanes of entry + kPackedBias, so one addition per input
-    // channel sums all three outputs exactly.
+    // word: 21-bit lanes of entry + a non-negative bias, so one addition per
+    // input channel sums all three outputs exactly, plus laneBias.
     uint64_t packed[3][256];
+    int32_t laneBias;
     int16_t linearisation[256];
     uint8_t tone[1025];
     // tone[clamp(v)] at [v + kWideToneOffset] for v of -2048..4095, and
     // whether every sum of the colour tables lies in that range (then the
-    // pixels need no limiting of the sums).
+    // pixels need no limiting of the sums, and laneBias is kWideToneOffset).
     uint8_t wideTone[kWideToneSize];
     uint32_t sumsInWideTone;
     double displayMatrix[3][3];
@@ -55,7 +56,6 @@ struct IpmState {
     int16_t offsets[3];
     IpDisplayCharacteristics display;
     IpCompressionTable compression;
-    uint8_t baseTone[1024];
     CodeTables codes;
     ConversionState conversion;
 };

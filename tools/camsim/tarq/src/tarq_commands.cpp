@@ -328,7 +328,7 @@ void TarqCamera::SetSpeed(const Packet& p) {
     }
     if (!code) return Refuse();
     Accept();
-    SetRate(code->rate);
+    port_.SetRate(code->rate);
     outcome_ += " rate " + std::to_string(code->rate);
 }
 
@@ -349,11 +349,11 @@ void TarqCamera::WriteFirmwareBlock(const Packet& p) {
         uint8_t x = 0;
         for (size_t i = 0; i < kTarqFirmwareBlockBytes; ++i) x ^= (*raw)[i];
         if (x != raw->back()) {
-            SendByte(0xE3);
+            port_.SendByte(0xE3);
             if (++repeats > 8) return;
             continue;
         }
-        SendByte(0xD2);
+        port_.SendByte(0xD2);
         TarqFirmwareBlock block;
         std::copy_n(raw->begin(), block.size(), block.begin());
         return Complete(flash_.Write(Param16(p), block));
@@ -383,7 +383,7 @@ void TarqCamera::FinishFirmware(const Packet&) {
         // The new firmware starts at 9600 bit/s.
         bootMode_ = false;
         ++state_.firmwareRevision;
-        SetRate(9600);
+        port_.SetRate(9600);
         outcome_ += " firmware installed, restarted";
     }
 }
