@@ -93,6 +93,11 @@ function(velmora_add_test name)
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()
+  # Tests against the camera simulators depend on the protocols' time-outs;
+  # they run one at a time so that a loaded machine does not break them.
+  if("velmora_camsim_launcher" IN_LIST ARG_LIBS)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK camera_simulator LABELS "simulator;${ARG_LABELS}")
+  endif()
 endfunction()
 
 # A Google Benchmark executable (bench_NAME); `make bench` runs them all.

@@ -117,19 +117,24 @@ APIRET TerminalPort::Read(void* buffer, ULONG count, ULONG* actual) {
     if (const APIRET rc = WaitBeforeRead(*this, dcb_, count); rc != kSerialOk) {
         return rc;
     }
-    for (;;) {
-        const ssize_t n = read(fd_, buffer, count);
-        if (n >= 0) {
-            *actual = static_cast<ULONG>(n);
-            return kSerialOk;
+    // One read() hands over at most one chunk of the driver's buffer (a
+    // pseudo-terminal gives 64 bytes at a time), so read on until the count
+    // is reached or nothing more has arrived.
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    while (*actual < count) {
+        const ssize_t n = read(fd_, bytes + *actual, count - *actual);
+        if (n > 0) {
+            *actual += static_cast<ULONG>(n);
+            continue;
         }
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            return kSerialOk;  // nothing has arrived
+        if (n == 0 || errno == EAGAIN || errno == EWOULDBLOCK) {
+            return kSerialOk;  // nothing more has arrived
         }
         if (errno != EINTR) {
-            return Fail(errno);
+            return *actual > 0 ? kSerialOk : Fail(errno);
         }
     }
+    return kSerialOk;
 }
 
 APIRET TerminalPort::WriteBytes(const uint8_t* bytes, ULONG count, ULONG* actual) {

@@ -119,6 +119,22 @@ TEST_F(TerminalPortTest, WritesReachTheLine) {
     EXPECT_EQ(pty_.CameraReceives(), "ENQ\x05");
 }
 
+// A pseudo-terminal hands queued bytes over in small chunks; a read of a
+// whole 1026-byte block must still get all of it at once.
+TEST_F(TerminalPortTest, ReadGetsEveryQueuedByteOfALongBlock) {
+    std::string block(1026, '\0');
+    for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 7);
+    pty_.CameraSends(block);
+    ULONG queued = 0;
+    ASSERT_EQ(port_->WaitForInput(1026, 2000, &queued), 0u);
+    ASSERT_GE(queued, 1026u);
+    std::string got(1026, '\0');
+    ULONG actual = 0;
+    ASSERT_EQ(port_->Read(got.data(), 1026, &actual), 0u);
+    EXPECT_EQ(actual, 1026u);
+    EXPECT_EQ(got, block);
+}
+
 TEST_F(TerminalPortTest, WriteThatTheLineCannotTakeReportsTheCountTaken) {
     SerialDcb dcb{};
     ASSERT_EQ(port_->QueryDcb(&dcb), 0u);

@@ -21,20 +21,24 @@ struct Font {
     FT_Face face = nullptr;
 };
 
+// A configuration of our own, destroyed once the file is found, so that
+// fontconfig keeps nothing alive behind us.
 std::string FontFile() {
     std::string file;
-    if (!FcInit()) return file;
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (config == nullptr) return file;
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=ja"));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(config, pattern, &result);
     FcChar8* path = nullptr;
     if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
         file = reinterpret_cast<const char*>(path);
     }
     if (match) FcPatternDestroy(match);
     FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
     return file;
 }
 

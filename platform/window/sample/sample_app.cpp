@@ -4,6 +4,7 @@
 #include <string>
 
 #include "sample_ids.h"
+#include "viewer_picture.h"
 
 namespace velmora::sample {
 namespace {
@@ -34,6 +35,8 @@ struct Viewer {
     HWND frame = 0;
     HWND popup = 0;
     USHORT progress = 0;
+    USHORT number = 0;
+    ViewerPicture picture;
     std::thread worker;
 };
 
@@ -51,6 +54,17 @@ MRESULT ViewerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             return 0;
         case UM_PROGRESS:
             viewer->progress = SHORT1FROMMP(mp1);
+            WinInvalidateRect(hwnd, nullptr, FALSE);
+            return 0;
+        case WM_PAINT:
+            if (viewer->picture.buffer != 0) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+            PaintViewerProgress(hwnd, viewer->progress, viewer->number);
+            return 0;
+        case WM_VRNENABLED:
+            BlitViewerPicture(hwnd, viewer->picture);
+            return 0;
+        case WM_VRNDISABLED:
+            DiveSetupBlitter(viewer->picture.dive, nullptr);
             return 0;
         case UM_IMAGEREADY: {
             LONG border = WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
@@ -63,7 +77,9 @@ MRESULT ViewerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
                        MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
             HAB hab = WinQueryAnchorBlock(hwnd);
             WinSetAccelTable(hab, WinLoadAccelTable(hab, 0, kViewerPopup), viewer->frame);
+            MakeViewerPicture(viewer->picture);
             WinSetVisibleRegionNotify(hwnd, TRUE);
+            WinPostMsg(hwnd, WM_VRNENABLED, MPFROMLONG(TRUE), 0);
             WinPostMsg(viewer->app->client, UM_RUNDONE, MPFROMSHORT(1), 0);
             return 0;
         }
@@ -90,6 +106,7 @@ MRESULT ViewerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         }
         case WM_CLOSE:
             WinSetVisibleRegionNotify(hwnd, FALSE);
+            FreeViewerPicture(viewer->picture);
             WinPostMsg(0, WM_QUIT, 0, 0);
             return 0;
         default:
@@ -103,6 +120,7 @@ void RunViewer(SampleApp* app, SHORT picture) {
     WinRegisterClass(hab, "SAMPLE_VIEW", ViewerProc, CS_SIZEREDRAW, 4);
     Viewer viewer;
     viewer.app = app;
+    viewer.number = static_cast<USHORT>(picture);
     ULONG flags = kViewerFrameFlags;
     HWND client = 0;
     std::string title = "No. " + std::to_string(picture);

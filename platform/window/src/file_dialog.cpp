@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "../presenting/modal_requests.h"
 #include "modal.h"
 #include "modal_script.h"
 #include "text.h"
@@ -35,14 +36,29 @@ PAPSZ FileList(const std::vector<std::string>& files) {
 
 }  // namespace
 
-VELMORA_EXPORT HWND WinFileDlg(HWND /*hwndParent*/, HWND /*hwndOwner*/, PFILEDLG pfild) {
+VELMORA_EXPORT HWND WinFileDlg(HWND /*hwndParent*/, HWND hwndOwner, PFILEDLG pfild) {
     if (pfild == nullptr || pfild->cbSize < sizeof(FILEDLG)) return 0;
     const char* initial = pfild->szFullFile;
     std::string initialName(initial, strnlen(initial, CCHMAXPATH));
     std::optional<driver::FileDialogAnswer> scripted;
     bool answered = false;
+    std::optional<driver::FileDialogAnswer> chosen;  // by the presenter
+    std::shared_ptr<PendingAnswer<FileDialogResult>> shown;
     auto answerNow = [&] {
+        if (shown) {
+            if (auto given = shown->Take()) {
+                chosen = driver::FileDialogAnswer{given->ok, std::move(given->files)};
+                answered = true;
+            }
+            return;
+        }
         scripted = NextFileDialogAnswer();
+        if (!scripted) {
+            shown = AskPresenter(
+                FileDialogRequest{hwndOwner, pfild->fl, pfild->pszTitle ? pfild->pszTitle : "",
+                                  pfild->pszOKButton ? pfild->pszOKButton : "", initialName});
+            if (shown) return;
+        }
         answered = true;
     };
     if (CurrentThread()->hmq != 0) {
@@ -50,7 +66,8 @@ VELMORA_EXPORT HWND WinFileDlg(HWND /*hwndParent*/, HWND /*hwndOwner*/, PFILEDLG
     } else {
         answerNow();
     }
-    driver::FileDialogAnswer answer = scripted.value_or(driver::FileDialogAnswer{false, {}});
+    driver::FileDialogAnswer answer =
+        scripted ? *scripted : chosen.value_or(driver::FileDialogAnswer{false, {}});
     RecordFileDialog({pfild->fl, pfild->pszTitle ? pfild->pszTitle : "", initialName, pfild->x,
                       pfild->y, scripted.has_value()});
 

@@ -4,6 +4,7 @@
 // Enter.
 #include <algorithm>
 
+#include "../presenting/modal_requests.h"
 #include "modal.h"
 #include "modal_script.h"
 #include "thread_state.h"
@@ -45,11 +46,29 @@ VELMORA_EXPORT ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText
     std::optional<ULONG> scripted;
     ULONG answer = MBID_ERROR;
     bool answered = false;
-    auto answerNow = [&] {
-        scripted = NextMessageBoxAnswer();
-        answer = scripted.value_or(buttons[std::min(defaultButton, buttons.size() - 1)]);
-        if (std::find(buttons.begin(), buttons.end(), answer) == buttons.end()) answer = MBID_ERROR;
+    ULONG defaultAnswer = buttons[std::min(defaultButton, buttons.size() - 1)];
+    std::shared_ptr<PendingAnswer<ULONG>> shown;  // by the presenter
+    auto settle = [&](ULONG given) {
+        answer =
+            std::find(buttons.begin(), buttons.end(), given) == buttons.end() ? MBID_ERROR : given;
         answered = true;
+    };
+    auto answerNow = [&] {
+        if (shown) {
+            if (auto given = shown->Take()) settle(*given);
+            return;
+        }
+        scripted = NextMessageBoxAnswer();
+        if (!scripted) {
+            std::vector<ULONG> order{defaultAnswer};
+            for (ULONG button : buttons) {
+                if (button != defaultAnswer) order.push_back(button);
+            }
+            shown = AskPresenter(MessageBoxRequest{hwndOwner, pszText ? pszText : "",
+                                                   pszCaption ? pszCaption : "", flStyle, order});
+            if (shown) return;
+        }
+        settle(scripted.value_or(defaultAnswer));
     };
     if (CurrentThread()->hmq != 0) {
         RunModalLoop([&] { return answered; }, answerNow);  // WM_QUIT first: MBID_ERROR

@@ -38,7 +38,7 @@ bool CameraClockToKxClock(int32_t value, KxClock* clock) {
     return true;
 }
 
-bool KxClockToCameraClock(const KxClock& clock, int32_t* value) {
+bool KxClockToHalfSeconds(const KxClock& clock, int64_t* halfSeconds) {
     std::tm local{};
     local.tm_sec = clock.seconds;
     local.tm_min = clock.minutes;
@@ -50,7 +50,15 @@ bool KxClockToCameraClock(const KxClock& clock, int32_t* value) {
     errno = 0;
     const time_t when = std::mktime(&local);
     if (when == static_cast<time_t>(-1) && errno != 0) return false;
-    const long long halfSeconds = 2LL * (static_cast<long long>(when) - BaseTime());
+    const time_t base = BaseTime();
+    if (base == static_cast<time_t>(-1)) return false;
+    *halfSeconds = 2 * (static_cast<int64_t>(when) - static_cast<int64_t>(base));
+    return true;
+}
+
+bool KxClockToCameraClock(const KxClock& clock, int32_t* value) {
+    int64_t halfSeconds = 0;
+    if (!KxClockToHalfSeconds(clock, &halfSeconds)) return false;
     if (halfSeconds < INT32_MIN || halfSeconds > INT32_MAX) return false;
     *value = static_cast<int32_t>(halfSeconds);
     return true;

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <ctime>
 
 #include "kx_record_access.h"
 #include "tarq_clock.h"
@@ -52,20 +51,9 @@ bool ValidClock(const KxClock& c) {
 // early 2028 (which the accepted range reaches) no longer fit the signed
 // count and are sent as their low 32 bits.
 bool ClockBits(const KxClock& clock, uint32_t* bits) {
-    std::tm local{};
-    local.tm_sec = clock.seconds;
-    local.tm_min = clock.minutes;
-    local.tm_hour = clock.hours;
-    local.tm_mday = clock.day;
-    local.tm_mon = clock.month;
-    local.tm_year = clock.year;
-    local.tm_isdst = clock.summerTime;
-    std::tm base{};
-    base.tm_year = 94;
-    base.tm_mday = 1;
-    const time_t when = std::mktime(&local), start = std::mktime(&base);
-    if (when == static_cast<time_t>(-1) || start == static_cast<time_t>(-1)) return false;
-    *bits = static_cast<uint32_t>(2LL * (static_cast<long long>(when) - start));
+    int64_t halfSeconds = 0;
+    if (!KxClockToHalfSeconds(clock, &halfSeconds)) return false;
+    *bits = static_cast<uint32_t>(halfSeconds);
     return true;
 }
 

@@ -319,5 +319,37 @@ TEST_F(TarqPicturesTest, DataOutsideTheNativeBufferIsRefused) {
     EXPECT_EQ(KxProcNativePicture(&record, &fileInfo, &shorter, &output, &quiet), KX_ERR_PARAMETER);
 }
 
+TEST_F(TarqPicturesTest, AZolkFileDecodesWithoutACamera) {
+    ASSERT_EQ(Open(KX_SELECT_TARQ_OFFLINE), KX_OK);
+    const uint32_t dataLength = 5000;
+    KxPictInfo written{};
+    written.number = 4;
+    written.width = 756;
+    written.height = 504;
+    written.fileSize = dataLength + kZolkFixedSize;
+    Bytes file(written.fileSize, 0);
+    const Bytes data = RandomBytes(dataLength, 9);
+    std::copy(data.begin(), data.end(), file.begin() + kZolkDataOffset);
+    const double matrix[kTarqMatrixElements] = {0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    ASSERT_EQ(NativeBuildZolkHeader(written, NativeZolkShot{100, 0, 28}, file, false, matrix,
+                                    std::span<const uint8_t, kNativeTableSize>(&camera.tables[176],
+                                                                               kNativeTableSize)),
+              KX_OK);
+    KxBuffer fileBuffer{file.data(), static_cast<LONG>(file.size()), nullptr, 0};
+    KxPictInfo info{};
+    KxPictDetail detail{};
+    detail.quality = -7;
+    ASSERT_EQ(KxGetNativePictInfo(&record, &fileBuffer, 1, &info, &detail), KX_OK);
+    EXPECT_EQ(+info.number, 4);
+    EXPECT_EQ(+info.fileSize, +written.fileSize);
+    EXPECT_EQ(+detail.quality, -7);  // the Zolk layout is not written into it
+    ASSERT_NE(+info.thumbnail, nullptr);
+    EXPECT_EQ(KxMemFree(info.thumbnail), KX_OK);
+    Bytes rgb(756 * 504 * 3, 0xEE);
+    KxBuffer output{rgb.data(), static_cast<LONG>(rgb.size()), nullptr, 0};
+    ASSERT_EQ(KxProcNativePicture(&record, &info, &fileBuffer, &output, &quiet), KX_OK);
+    EXPECT_LT(std::count(rgb.begin(), rgb.end(), 0xEE), 1000);
+}
+
 }  // namespace
 }  // namespace velmora::tarq::testing

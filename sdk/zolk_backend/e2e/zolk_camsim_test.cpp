@@ -16,7 +16,7 @@ namespace {
 using velmora::camsim::CamsimProcess;
 using velmora::camsim::LaunchOptions;
 
-constexpr size_t kRgbSize = 756 * 504 * 3;
+constexpr size_t kRgbSize = size_t{756} * 504 * 3;
 
 class ZolkCamsimTest : public ::testing::Test {
   protected:

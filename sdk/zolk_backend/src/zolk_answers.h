@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 
 namespace velmora::zolk {
@@ -28,12 +29,15 @@ struct ZolkCommand {
     std::span<const uint8_t> Bytes() const { return {bytes.data(), length}; }
 };
 
-// Formats the letter and its arguments (printf form, lowercase hex) and
-// turns the hex digits "a".."f" into ":".."?".
-ZolkCommand ZolkFormatCommand(char letter, const char* argumentFormat, ...)
-    __attribute__((format(printf, 2, 3)));
-// A command without arguments.
-ZolkCommand ZolkFormatCommand(char letter);
+// A numeric argument: its value written with a fixed number of digits.
+struct ZolkField {
+    uint32_t value;
+    int digits;
+};
+
+// ESC, the letter, then each argument in camera hex, most significant digit
+// first.
+ZolkCommand ZolkFormatCommand(char letter, std::initializer_list<ZolkField> fields = {});
 
 using ZolkConfig = std::array<uint8_t, kConfigBytes>;
 

@@ -11,7 +11,8 @@ constexpr int kRepeatedAttempts = 5;
 constexpr uint32_t kShortStatusTimeoutMs = 2000;
 constexpr std::array<uint32_t, kHighestRateIndex + 1> kRates = {9600,  19200,  38400,
                                                                 57600, 115200, 230400};
-constexpr std::array<char, kHighestRateIndex + 1> kRateCharacters = {'0', ':', '<', '=', '>', '?'};
+// The rate digit of the B command: "0", ":", "<", "=", ">", "?".
+constexpr std::array<uint32_t, kHighestRateIndex + 1> kRateDigits = {0, 10, 12, 13, 14, 15};
 constexpr std::array<uint32_t, kHighestBlockSizeIndex + 1> kBlockSizes = {16,  32,  64,  128, 256,
                                                                           377, 497, 512, 1024};
 
@@ -22,8 +23,8 @@ uint16_t RateIndexOf(uint32_t rate) {
 }
 
 uint16_t BlockSizeIndexOf(uint32_t size) {
-    for (uint16_t i = 1; i < kBlockSizes.size(); ++i)
-        if (kBlockSizes[i] == size) return i;
+    for (size_t i = 1; i < kBlockSizes.size(); ++i)
+        if (kBlockSizes[i] == size) return static_cast<uint16_t>(i);
     return 0;
 }
 
@@ -135,7 +136,7 @@ int ZolkGetPictureHeader(ZolkCalls calls, uint16_t picture, ZolkPictureHeader* h
                          std::span<uint8_t, kRawThumbnailSize> rawThumbnail) {
     std::array<uint8_t, kPictureHeaderSize + kRawThumbnailSize> answer{};
     const int status =
-        Transact(calls, ZolkCommandId::kThumbnail, ZolkFormatCommand('A', "%04x", picture), 0,
+        Transact(calls, ZolkCommandId::kThumbnail, ZolkFormatCommand('A', {{picture, 4}}), 0,
                  answer.data(), kRepeatedAttempts);
     if (status != kStatusOk) return status;
     std::copy(answer.begin() + kPictureHeaderSize, answer.end(), rawThumbnail.begin());
@@ -146,27 +147,29 @@ int ZolkGetPictureHeader(ZolkCalls calls, uint16_t picture, ZolkPictureHeader* h
 int ZolkGetPictureData(ZolkCalls calls, uint16_t picture, uint32_t offset, uint32_t count,
                        uint8_t* destination) {
     return Transact(calls, ZolkCommandId::kData,
-                    ZolkFormatCommand('c', "%04x%08x%08x", picture, offset, count), count,
+                    ZolkFormatCommand('c', {{picture, 4}, {offset, 8}, {count, 8}}), count,
                     destination, kRepeatedAttempts);
 }
 
 int ZolkGetColorMatrix(ZolkCalls calls, ZolkColorMatrix* matrix) {
     std::array<uint8_t, kColorMatrixAnswerSize> answer{};
-    const int status = Transact(calls, ZolkCommandId::kColorMatrix, ZolkFormatCommand('V', "0001"),
-                                kColorMatrixAnswerSize, answer.data(), kRepeatedAttempts);
+    const int status =
+        Transact(calls, ZolkCommandId::kColorMatrix, ZolkFormatCommand('V', {{1, 4}}),
+                 kColorMatrixAnswerSize, answer.data(), kRepeatedAttempts);
     if (status != kStatusOk) return status;
     return ZolkParseColorMatrix(answer, matrix) ? kStatusOk : Invalid(calls);
 }
 
 int ZolkGetCompressionTable(ZolkCalls calls, std::span<uint8_t, kTableAnswerSize> table) {
-    return Transact(calls, ZolkCommandId::kTable, ZolkFormatCommand('V', "0002"), kTableAnswerSize,
-                    table.data(), kRepeatedAttempts);
+    return Transact(calls, ZolkCommandId::kTable, ZolkFormatCommand('V', {{2, 4}}),
+                    kTableAnswerSize, table.data(), kRepeatedAttempts);
 }
 
 int ZolkSetBlockSize(ZolkCalls calls, int index) {
     if (index < 0 || index > kHighestBlockSizeIndex) return kStatusBadArgument;
     const int status =
-        Confirmed(calls, ZolkCommandId::kBlockSize, ZolkFormatCommand('O', "000%d", index));
+        Confirmed(calls, ZolkCommandId::kBlockSize,
+                  ZolkFormatCommand('O', {{0, 3}, {static_cast<uint32_t>(index), 1}}));
     if (status != kStatusOk) return status;
     calls.link.blockSize = kBlockSizes[index];
     calls.device.blockSizeIndex = BlockSizeIndexOf(calls.link.blockSize);
@@ -175,7 +178,7 @@ int ZolkSetBlockSize(ZolkCalls calls, int index) {
 
 int ZolkSetRate(ZolkCalls calls, int index) {
     if (index < 0 || index > kHighestRateIndex) return kStatusBadArgument;
-    const ZolkCommand command = ZolkFormatCommand('B', "000%c", kRateCharacters[index]);
+    const ZolkCommand command = ZolkFormatCommand('B', {{0, 3}, {kRateDigits[index], 1}});
     const int status = Status(calls, ZolkLinkSetRate(calls.link, kRates[index], command.Bytes(),
                                                      calls.link.ackMode == 1));
     if (status != kStatusOk) return status;
@@ -186,12 +189,12 @@ int ZolkSetRate(ZolkCalls calls, int index) {
 
 int ZolkSetClock(ZolkCalls calls, int month, int day, int year, int hour, int minute, int second) {
     const uint32_t time = ZolkCameraTime(month, day, year, hour, minute, second);
-    return Confirmed(calls, ZolkCommandId::kClock, ZolkFormatCommand('t', "%08x", time));
+    return Confirmed(calls, ZolkCommandId::kClock, ZolkFormatCommand('t', {{time, 8}}));
 }
 
 int ZolkSetConfig(ZolkCalls calls, const ZolkConfig& config) {
     const int status = Confirmed(calls, ZolkCommandId::kWriteConfig,
-                                 ZolkFormatCommand('W', "%08x", ZolkPackConfig(config)));
+                                 ZolkFormatCommand('W', {{ZolkPackConfig(config), 8}}));
     if (status != kStatusOk) return status;
     calls.link.ackMode = config[13];
     calls.link.longExposure = config[1];
@@ -200,14 +203,13 @@ int ZolkSetConfig(ZolkCalls calls, const ZolkConfig& config) {
 }
 
 int ZolkSetIdNumber(ZolkCalls calls, uint32_t idNumber) {
-    return Confirmed(
-        calls, ZolkCommandId::kWriteId,
-        ZolkFormatCommand('Z', "%08x%04x", idNumber, unsigned{ZolkIdCheckValue(idNumber)}));
+    return Confirmed(calls, ZolkCommandId::kWriteId,
+                     ZolkFormatCommand('Z', {{idNumber, 8}, {ZolkIdCheckValue(idNumber), 4}}));
 }
 
 int ZolkErase(ZolkCalls calls, bool all) {
     return Confirmed(calls, ZolkCommandId::kErase,
-                     ZolkFormatCommand('E', "%04x", all ? 0xFFFF : 0));
+                     ZolkFormatCommand('E', {{all ? 0xFFFFu : 0u, 4}}));
 }
 
 int ZolkResetCamera(ZolkCalls calls) {
@@ -219,7 +221,7 @@ int ZolkResetCamera(ZolkCalls calls) {
 }
 
 int ZolkTakePicture(ZolkCalls calls) {
-    ZolkCommand command = ZolkFormatCommand('T', "????");
+    ZolkCommand command = ZolkFormatCommand('T', {{0xFFFF, 4}});
     return Confirmed(calls, ZolkCommandId::kTake, command);
 }
 
@@ -246,7 +248,7 @@ int ZolkDownload(ZolkCalls calls, const ZolkFirmware& firmware) {
 
 int ZolkSetExposure(ZolkCalls calls, uint16_t apertureCode, uint32_t exposureTime) {
     return Confirmed(calls, ZolkCommandId::kExposure,
-                     ZolkFormatCommand('X', "%04x%08x", unsigned{apertureCode}, exposureTime));
+                     ZolkFormatCommand('X', {{apertureCode, 4}, {exposureTime, 8}}));
 }
 
 }  // namespace velmora::zolk

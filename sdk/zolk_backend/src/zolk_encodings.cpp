@@ -1,6 +1,4 @@
 // Camera hex commands, the configuration word and the camera time.
-#include <cstdarg>
-#include <cstdio>
 #include <ctime>
 
 #include "zolk_answers.h"
@@ -32,8 +30,7 @@ constexpr std::array<ConfigField, kConfigBytes> kConfigFields = {{
     {24, 8},
 }};
 
-constexpr char kHexAboveNine = '`';  // "a".."f" come after it
-constexpr int kCameraHexShift = 39;  // "a" - ":"
+constexpr uint8_t kDigitZero = '0';  // camera hex: digit d is '0' + d
 
 std::time_t CameraEpoch() {
     std::tm origin{};
@@ -45,30 +42,18 @@ std::time_t CameraEpoch() {
 
 }  // namespace
 
-ZolkCommand ZolkFormatCommand(char letter, const char* argumentFormat, ...) {
+ZolkCommand ZolkFormatCommand(char letter, std::initializer_list<ZolkField> fields) {
     ZolkCommand command;
-    char text[sizeof command.bytes];
-    va_list arguments;
-    va_start(arguments, argumentFormat);
-    const int written = std::vsnprintf(text, sizeof text, argumentFormat, arguments);
-    va_end(arguments);
     command.bytes[0] = 0x1B;
     command.bytes[1] = static_cast<uint8_t>(letter);
-    const size_t digits = written > 0 ? static_cast<size_t>(written) : 0;
-    for (size_t i = 0; i < digits && i + 2 < command.bytes.size(); ++i) {
-        char c = text[i];
-        if (c > kHexAboveNine) c = static_cast<char>(c - kCameraHexShift);
-        command.bytes[i + 2] = static_cast<uint8_t>(c);
+    size_t at = 2;
+    for (const ZolkField& field : fields) {
+        for (int digit = field.digits - 1; digit >= 0 && at < command.bytes.size(); --digit) {
+            command.bytes[at++] =
+                static_cast<uint8_t>(kDigitZero + (field.value >> (4 * digit) & 0xF));
+        }
     }
-    command.length = 2 + digits;
-    return command;
-}
-
-ZolkCommand ZolkFormatCommand(char letter) {
-    ZolkCommand command;
-    command.bytes[0] = 0x1B;
-    command.bytes[1] = static_cast<uint8_t>(letter);
-    command.length = 2;
+    command.length = at;
     return command;
 }
 

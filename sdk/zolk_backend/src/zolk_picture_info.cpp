@@ -2,6 +2,7 @@
 // and the sizes the transfer and decoding need.
 #include <array>
 #include <memory>
+#include <new>
 
 #include "velmora/kernel.h"
 #include "zolk_camera.h"
@@ -34,7 +35,9 @@ BYTE* NewThumbnailBlock() {
 SHORT ZolkPictInfoOp(KxCamera& camera, SHORT picture, LONG wantThumbnail, KxPictInfo* info,
                      KxZolkPictDetail* detail) {
     ZolkState& state = *StateOf(camera);
-    auto raw = std::make_unique<std::array<uint8_t, kRawThumbnailSize>>();
+    std::unique_ptr<std::array<uint8_t, kRawThumbnailSize>> raw(
+        new (std::nothrow) std::array<uint8_t, kRawThumbnailSize>);
+    if (!raw) return KX_ERR_NO_MEMORY;
     if (SHORT rc = ZolkEnsureLink(state, true); rc != KX_OK) return rc;
     ZolkCalls calls = state.Calls();
     uint16_t pictures = 0;

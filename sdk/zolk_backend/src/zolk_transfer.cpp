@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "native_file.h"
 #include "zolk_camera.h"

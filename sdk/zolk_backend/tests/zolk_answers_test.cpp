@@ -21,10 +21,11 @@ TEST(ZolkCommandsTest, ArgumentsGoOutInCameraHex) {
         std::string text;
     } cases[] = {
         {ZolkFormatCommand('S'), "S"},
-        {ZolkFormatCommand('A', "%04x", 0xBEu), "A00;>"},
-        {ZolkFormatCommand('c', "%04x%08x%08x", 1u, 0x3FFu, 0x3FFu), "c0001000003??000003??"},
-        {ZolkFormatCommand('X', "%04x%08x", 35u, 950u), "X0023000003;6"},
-        {ZolkFormatCommand('B', "000%c", ':'), "B000:"},
+        {ZolkFormatCommand('A', {{0xBE, 4}}), "A00;>"},
+        {ZolkFormatCommand('c', {{1, 4}, {0x3FF, 8}, {0x3FF, 8}}), "c0001000003??000003??"},
+        {ZolkFormatCommand('X', {{35, 4}, {950, 8}}), "X0023000003;6"},
+        {ZolkFormatCommand('B', {{0, 3}, {10, 1}}), "B000:"},
+        {ZolkFormatCommand('T', {{0xFFFF, 4}}), "T????"},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(c.command.length, c.text.size() + 1) << c.text;

@@ -50,8 +50,8 @@ class ZolkFirmwareTest : public ZolkSdkTest {
 TEST_F(ZolkFirmwareTest, LoaderTakesTheImageInFixedBlocks) {
     camera.programCode = kLoaderProgramCode;
     ASSERT_EQ(KxOpenCamera(&record), KX_ERR_BOOT_MODE);
-    const Bytes file = FirmwareFile(3);
-    const Bytes kept = file;
+    Bytes file = FirmwareFile(3);
+    const Bytes kept = FirmwareFile(3);
     ASSERT_EQ(Load(file), KX_OK);
     EXPECT_EQ(file, kept);  // the caller's image stays as it was
     EXPECT_EQ(camera.CountCommands("R"), 1u);

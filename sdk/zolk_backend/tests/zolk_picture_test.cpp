@@ -34,7 +34,7 @@ LONG RecordStrip(void*, ULONG offset, ULONG length, ULONG) {
     return 1;
 }
 
-constexpr size_t kRgbSize = 756 * 504 * 3;
+constexpr size_t kRgbSize = size_t{756} * 504 * 3;
 
 class ZolkPictureTest : public ZolkSdkTest {
   protected:
@@ -170,6 +170,7 @@ TEST_F(ZolkPictureTest, WholePictureDecodesIn54RowSteps) {
     ASSERT_EQ(KxGetCameraPicture(&record, &info, &native, &rgb, &progress), KX_OK);
     const std::vector<Report> decode = ReportsOf("decompressing");
     std::vector<ULONG> percents;
+    percents.reserve(decode.size());
     for (const Report& r : decode) percents.push_back(r.percent);
     EXPECT_EQ(percents, (std::vector<ULONG>{0, 10, 21, 32, 42, 53, 64, 75, 85, 96, 100}));
     EXPECT_EQ(decode.front().stage, 1u);  // the first stage after a transfer

@@ -59,8 +59,8 @@ PictureSummary SummaryFromInfo(const KxPictInfo& info, const KxPictDetail* detai
     summary.width = info.width;
     summary.height = info.height;
     summary.taken = FromKxClock(info.taken);
-    summary.nativeSize = info.fileSize;
-    if (detail) summary.quality = detail->quality;
+    summary.nativeSize = static_cast<uint32_t>(info.fileSize);  // a copy: the field is packed
+    if (detail) summary.quality = static_cast<int>(detail->quality);
     return summary;
 }
 
@@ -72,19 +72,20 @@ Outcome<CameraStatus> SdkCamera::Status() {
         SHORT rc = KxGetStatus(session_->camera(), &common, &detail);
         if (rc != 0) return SdkSession::Failure("reading the camera status", rc);
         status.model = "Zolk";
-        status.batteryPercent = detail.battery;
+        status.ownerName = "id";
+        status.batteryPercent = static_cast<int>(detail.battery);
     } else {
         KxStatusDetail detail{};
         SHORT rc = KxGetStatus(session_->camera(), &common, &detail);
         if (rc != 0) return SdkSession::Failure("reading the camera status", rc);
         status.model = "Tarq";
-        if (detail.battery >= 0) status.batteryPercent = detail.battery;
+        if (detail.battery >= 0) status.batteryPercent = static_cast<int>(detail.battery);
         status.cardInserted = detail.cardInserted != 0;
-        if (detail.cardInserted) status.cardPictures = detail.cardCount;
+        if (detail.cardInserted) status.cardPictures = static_cast<int>(detail.cardCount);
     }
     status.clock = FromKxClock(common.clock);
     status.pictures = common.picturesStored;
-    if (common.picturesLeft >= 0) status.picturesLeft = common.picturesLeft;
+    if (common.picturesLeft >= 0) status.picturesLeft = static_cast<int>(common.picturesLeft);
     status.owner = session_->ownerText();
     return status;
 }

@@ -37,6 +37,17 @@ void AnnounceDevice(const std::string& device) {
     std::fflush(stdout);
 }
 
+// Takes the camera's first pictures, then tells the host it is ready and
+// serves it.
+template <class Camera>
+int PopulateAndServe(Camera& camera, const std::string& device) {
+    std::string error;
+    if (!camera.Populate(&error)) return Fail(error);
+    AnnounceDevice(device);
+    camera.Serve();
+    return 0;
+}
+
 int RunTarq(const CamsimOptions& options, CameraLine& line, const PictureContent& content,
             ExchangeLog& log, const std::string& device) {
     TarqEncoderPipeline imaging;
@@ -45,22 +56,14 @@ int RunTarq(const CamsimOptions& options, CameraLine& line, const PictureContent
     setup.cardPictures = options.card;
     setup.bootMode = options.boot;
     TarqCamera camera(line, imaging, content, options.faults, log, setup);
-    std::string error;
-    if (!camera.Populate(&error)) return Fail(error);
-    AnnounceDevice(device);
-    camera.Serve();
-    return 0;
+    return PopulateAndServe(camera, device);
 }
 
 int RunWemb(const CamsimOptions& options, CameraLine& line, const PictureContent& content,
             ExchangeLog& log, const std::string& device) {
     WembEncoderPipeline imaging;
     WembCamera camera(line, imaging, content, options.faults, log, options.count);
-    std::string error;
-    if (!camera.Populate(&error)) return Fail(error);
-    AnnounceDevice(device);
-    camera.Serve();
-    return 0;
+    return PopulateAndServe(camera, device);
 }
 
 int RunZolk(const CamsimOptions& options, CameraLine& line, const PictureContent& content,
@@ -70,11 +73,7 @@ int RunZolk(const CamsimOptions& options, CameraLine& line, const PictureContent
     setup.pictures = options.count;
     setup.loader = options.boot;
     ZolkCamera camera(line, imaging, content, options.faults, log, setup);
-    std::string error;
-    if (!camera.Populate(&error)) return Fail(error);
-    AnnounceDevice(device);
-    camera.Serve();
-    return 0;
+    return PopulateAndServe(camera, device);
 }
 
 int Run(int argc, char** argv) {

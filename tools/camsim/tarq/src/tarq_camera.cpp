@@ -3,8 +3,8 @@
 #include "camsim/tarq_camera.h"
 
 #include <algorithm>
-#include <thread>
 
+#include "camsim/command_faults.h"
 #include "tarq_protocol_constants.h"
 
 namespace velmora::camsim {
@@ -38,7 +38,7 @@ bool IsPacket(std::span<const uint8_t> last8) {
 
 TarqCamera::TarqCamera(CameraLine& line, const TarqImaging& imaging, const PictureContent& content,
                        const FaultPlan& faults, ExchangeLog& log, const TarqCameraSetup& setup)
-    : line_(line),
+    : port_(line, {[this] { OnBreak(); }, [this] { window_.clear(); }}),
       imaging_(imaging),
       content_(content),
       faults_(faults),
@@ -47,9 +47,7 @@ TarqCamera::TarqCamera(CameraLine& line, const TarqImaging& imaging, const Pictu
       // Room for the pictures asked for at quality 1, at least.
       state_(setup.cardPictures.has_value(), std::max(kTarqMemoryUnits, 2 * setup.memoryPictures),
              std::max(kTarqCardUnits, 2 * setup.cardPictures.value_or(0))),
-      bootMode_(setup.bootMode) {
-    line_.SetCameraRate(rate_);
-}
+      bootMode_(setup.bootMode) {}
 
 bool TarqCamera::Populate(std::string* error) {
     for (unsigned i = 0; i < setup_.memoryPictures; ++i) {
@@ -58,62 +56,27 @@ bool TarqCamera::Populate(std::string* error) {
     for (unsigned i = 0; i < setup_.cardPictures.value_or(0); ++i) {
         if (!Shoot(true, error)) return false;
     }
-    return true;
+    // Previews are slow to make: the first one is ready before the host asks.
+    return PrepareView(error);
 }
 
 void TarqCamera::Serve() {
-    while (!closed_) {
+    while (!port_.Closed()) {
         if (pending_) {
             const Packet packet = *pending_;
             pending_.reset();
             Dispatch(packet);
             continue;
         }
-        broken_ = false;
-        std::optional<uint8_t> byte = ReadByte(kIdleWaitMs);
+        std::optional<uint8_t> byte = port_.ReadByte(kIdleWaitMs);
         if (byte) Scan(*byte);
     }
 }
 
-std::optional<uint8_t> TarqCamera::ReadByte(uint32_t timeoutMs) {
-    while (true) {
-        const LineInput in = line_.Receive(timeoutMs);
-        switch (in.kind) {
-            case LineInput::Kind::Closed:
-                closed_ = true;
-                broken_ = true;
-                return std::nullopt;
-            case LineInput::Kind::Timeout:
-                return std::nullopt;
-            case LineInput::Kind::Break:
-                // A break returns the camera's line to 9600 bit/s and ends
-                // whatever exchange was running.
-                window_.clear();
-                if (rate_ != 9600) log_.Write("tarq break: rate 9600");
-                SetRate(9600);
-                broken_ = true;
-                return std::nullopt;
-            case LineInput::Kind::Byte:
-                if (in.hostRate != 0 && in.hostRate != rate_) {
-                    window_.clear();  // noise at another rate
-                    continue;
-                }
-                return in.byte;
-        }
-    }
-}
-
-bool TarqCamera::Send(std::span<const uint8_t> bytes) {
-    if (!line_.Send(bytes)) {
-        closed_ = true;
-        return false;
-    }
-    return true;
-}
-
-void TarqCamera::SetRate(uint32_t rate) {
-    rate_ = rate;
-    line_.SetCameraRate(rate);
+void TarqCamera::OnBreak() {
+    window_.clear();
+    if (port_.Rate() != 9600) log_.Write("tarq break: rate 9600");
+    port_.SetRate(9600);
 }
 
 void TarqCamera::Scan(uint8_t byte) {
@@ -124,7 +87,7 @@ void TarqCamera::Scan(uint8_t byte) {
         std::equal(w.begin(), w.end(), tarq::kHandshakeText.begin())) {
         window_.clear();
         const std::vector<uint8_t> echo(tarq::kHandshakeText.begin(), tarq::kHandshakeText.end());
-        Send(echo);
+        port_.Send(echo);
         log_.Write("tarq handshake echoed");
         return;
     }
@@ -141,28 +104,8 @@ void TarqCamera::Dispatch(const Packet& packet) {
     outcome_.clear();
     extraPending_ = false;
     const std::string head = "tarq " + HexByte(packet[0]) + " " + HexBytes(&packet[2], 4) + " ->";
-    if (faults_.Hits(FaultKind::Drop, commandOrdinal_)) {
-        log_.Write(head + " fault: line dropped");
-        line_.Hangup();
-        closed_ = true;
-        return;
-    }
-    if (faults_.Hits(FaultKind::Silent, commandOrdinal_)) {
-        log_.Write(head + " fault: silent");
-        return;
-    }
-    if (auto stall = faults_.At(FaultKind::Stall, commandOrdinal_)) {
-        outcome_ = " fault: stalled " + std::to_string(stall->stallMs) + " ms;";
-        std::this_thread::sleep_for(std::chrono::milliseconds(stall->stallMs));
-    }
-    if (faults_.Hits(FaultKind::Nak, commandOrdinal_)) {
-        SendByte(kRefused);
-        log_.Write(head + " fault: refused");
-        return;
-    }
-    if (faults_.Hits(FaultKind::Busy, commandOrdinal_)) {
-        SendByte(kBusy);
-        log_.Write(head + " fault: busy");
+    if (StrikeCommandFaults(faults_, commandOrdinal_, head, {kRefused, kBusy}, port_, log_,
+                            &outcome_)) {
         return;
     }
     extraPending_ = faults_.Hits(FaultKind::Extra, commandOrdinal_);
@@ -180,22 +123,21 @@ void TarqCamera::Dispatch(const Packet& packet) {
 }
 
 void TarqCamera::Accept() {
-    SendByte(kAccepted);
+    port_.SendByte(kAccepted);
     outcome_ += " ack";
     if (extraPending_) {
-        const uint8_t stray[] = {0x55, 0xAA};
-        Send(stray);
+        port_.Send(kStrayBytes);
         outcome_ += " fault: extra bytes";
     }
 }
 
 void TarqCamera::Refuse() {
-    SendByte(kRefused);
+    port_.SendByte(kRefused);
     outcome_ += " refused";
 }
 
 void TarqCamera::Complete(bool ok) {
-    SendByte(ok ? 0x00 : 0x01);
+    port_.SendByte(ok ? 0x00 : 0x01);
     outcome_ += ok ? " done" : " failed";
 }
 
@@ -215,7 +157,7 @@ TarqCamera::Reply TarqCamera::SendReply(std::span<const uint8_t> data, size_t bl
                 block[piece] = static_cast<uint8_t>(checksum ^ 0xFF);
                 outcome_ += " fault: bad checksum on block " + std::to_string(sentBlocks + 1) + ";";
             }
-            if (!Send(block)) return Reply::Broken;
+            if (!port_.Send(block)) return Reply::Broken;
             const std::optional<uint8_t> answer = WaitBlockAnswer();
             if (!answer) {
                 outcome_ += " no answer to block " + std::to_string(sentBlocks + 1);
@@ -241,7 +183,7 @@ TarqCamera::Reply TarqCamera::SendReply(std::span<const uint8_t> data, size_t bl
 
 std::optional<uint8_t> TarqCamera::WaitBlockAnswer() {
     while (true) {
-        const std::optional<uint8_t> byte = ReadByte(kBlockAnswerWaitMs);
+        const std::optional<uint8_t> byte = port_.ReadByte(kBlockAnswerWaitMs);
         if (!byte) return std::nullopt;
         if (*byte == kBlockGood || *byte == kBlockAgain || *byte == kAbort) {
             window_.clear();
@@ -264,7 +206,7 @@ std::optional<std::vector<uint8_t>> TarqCamera::ReceiveBlock(size_t size) {
     std::vector<uint8_t> block;
     block.reserve(size);
     while (block.size() < size) {
-        const std::optional<uint8_t> byte = ReadByte(kHostByteWaitMs);
+        const std::optional<uint8_t> byte = port_.ReadByte(kHostByteWaitMs);
         if (!byte) return std::nullopt;
         block.push_back(*byte);
     }
@@ -284,12 +226,12 @@ std::optional<std::vector<uint8_t>> TarqCamera::ReceiveBlocks(size_t blockSize) 
             std::span<const uint8_t>(*block).subspan(1, blockSize - 2);
         if (Xor(payload) != block->back()) {
             if (++repeats > kMaxBlockRepeats) return std::nullopt;
-            SendByte(kBlockAgain);
+            port_.SendByte(kBlockAgain);
             outcome_ += " block again";
             continue;
         }
         repeats = 0;
-        SendByte(kBlockGood);
+        port_.SendByte(kBlockGood);
         data.insert(data.end(), payload.begin(), payload.end());
         if ((*block)[0] == kLastBlock) return data;
     }

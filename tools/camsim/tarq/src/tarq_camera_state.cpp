@@ -30,6 +30,16 @@ unsigned Room(unsigned capacity, unsigned used, uint8_t quality) {
     return used >= capacity ? 0 : (capacity - used) / TarqUnitsOf(quality);
 }
 
+// A medium's part of the status: pictures, units used, free and in all,
+// then the pictures that still fit at each quality.
+void PutMedium(uint8_t* at, size_t pictures, unsigned used, unsigned total) {
+    Put16(at, static_cast<unsigned>(pictures));
+    Put16(at + 2, used);
+    Put16(at + 4, total - used);
+    Put16(at + 6, total);
+    for (uint8_t q = 0; q < 3; ++q) Put16(at + 8 + 2 * q, Room(total, used, q));
+}
+
 }  // namespace
 
 unsigned TarqUnitsOf(uint8_t quality) {
@@ -103,21 +113,9 @@ std::array<uint8_t, kTarqStatusBytes> TarqCameraState::Status() const {
     s[30] = cardInserted ? 0x80 : 0x00;
     s[31] = 0x34;  // a little-endian word
     s[32] = 0x12;
-    const unsigned memUsed = MemoryUnitsUsed();
-    const unsigned memTotal = memoryUnits;
-    Put16(&s[34], static_cast<unsigned>(memory.size()));
-    Put16(&s[36], memUsed);
-    Put16(&s[38], memTotal - memUsed);
-    Put16(&s[40], memTotal);
-    for (uint8_t q = 0; q < 3; ++q) Put16(&s[42 + 2 * q], MemoryRoom(q));
+    PutMedium(&s[34], memory.size(), MemoryUnitsUsed(), memoryUnits);
     if (cardInserted) {
-        const unsigned cardUsed = CardUnitsUsed();
-        const unsigned cardTotal = cardUnits;
-        Put16(&s[50], static_cast<unsigned>(card.size()));
-        Put16(&s[52], cardUsed);
-        Put16(&s[54], cardTotal - cardUsed);
-        Put16(&s[56], cardTotal);
-        for (uint8_t q = 0; q < 3; ++q) Put16(&s[58 + 2 * q], CardRoom(q));
+        PutMedium(&s[50], card.size(), CardUnitsUsed(), cardUnits);
         std::memcpy(&s[67], kCardLabel, 11);
     }
     std::copy(owner.begin(), owner.end(), &s[80]);

@@ -177,21 +177,24 @@ void TarqCamera::ReadPictureData(const Packet& p) {
     }
 }
 
-void TarqCamera::ReadPreview(const Packet&) {
+bool TarqCamera::PrepareView(std::string* error) {
     const unsigned slot = content_.Slot(viewIndex_);
-    auto cached = previews_.find(slot);
-    if (cached == previews_.end()) {
-        std::string error;
-        const RgbImage& view = content_.Picture(viewIndex_, kTarqSensorWidth, kTarqSensorHeight);
-        std::optional<std::vector<uint8_t>> preview = imaging_.Preview(view, &error);
-        if (!preview) {
-            outcome_ += " " + error;
-            return Refuse();
-        }
-        cached = previews_.emplace(slot, std::move(*preview)).first;
+    if (previews_.count(slot)) return true;
+    const RgbImage& view = content_.Picture(viewIndex_, kTarqSensorWidth, kTarqSensorHeight);
+    std::optional<std::vector<uint8_t>> preview = imaging_.Preview(view, error);
+    if (!preview) return false;
+    previews_.emplace(slot, std::move(*preview));
+    return true;
+}
+
+void TarqCamera::ReadPreview(const Packet&) {
+    std::string error;
+    if (!PrepareView(&error)) {
+        outcome_ += " " + error;
+        return Refuse();
     }
     Accept();
-    SendReply(cached->second, 1025);
+    SendReply(previews_.at(content_.Slot(viewIndex_)), 1025);
 }
 
 void TarqCamera::SetSetting(const Packet& p) {
@@ -279,7 +282,8 @@ void TarqCamera::TakePicture(const Packet& p) {
     Accept();
     const bool toCard = p[0] == 0x7C || p[0] == 0x88;
     std::string error;
-    const bool ok = Shoot(toCard, &error);
+    // The next view's preview is made while the host waits for the shot.
+    const bool ok = Shoot(toCard, &error) && PrepareView(&error);
     if (!ok) outcome_ += " " + error;
     Complete(ok);
 }
@@ -298,7 +302,10 @@ void TarqCamera::ErasePictures(const Packet& p) {
 void TarqCamera::ErasePreview(const Packet&) {
     Accept();
     ++viewIndex_;  // the held preview is gone; the next one shows a new view
-    Complete(true);
+    std::string error;
+    const bool ok = PrepareView(&error);
+    if (!ok) outcome_ += " " + error;
+    Complete(ok);
 }
 
 void TarqCamera::ResetCamera(const Packet&) {
@@ -321,7 +328,7 @@ void TarqCamera::SetSpeed(const Packet& p) {
     }
     if (!code) return Refuse();
     Accept();
-    SetRate(code->rate);
+    port_.SetRate(code->rate);
     outcome_ += " rate " + std::to_string(code->rate);
 }
 
@@ -342,11 +349,11 @@ void TarqCamera::WriteFirmwareBlock(const Packet& p) {
         uint8_t x = 0;
         for (size_t i = 0; i < kTarqFirmwareBlockBytes; ++i) x ^= (*raw)[i];
         if (x != raw->back()) {
-            SendByte(0xE3);
+            port_.SendByte(0xE3);
             if (++repeats > 8) return;
             continue;
         }
-        SendByte(0xD2);
+        port_.SendByte(0xD2);
         TarqFirmwareBlock block;
         std::copy_n(raw->begin(), block.size(), block.begin());
         return Complete(flash_.Write(Param16(p), block));
@@ -376,7 +383,7 @@ void TarqCamera::FinishFirmware(const Packet&) {
         // The new firmware starts at 9600 bit/s.
         bootMode_ = false;
         ++state_.firmwareRevision;
-        SetRate(9600);
+        port_.SetRate(9600);
         outcome_ += " firmware installed, restarted";
     }
 }

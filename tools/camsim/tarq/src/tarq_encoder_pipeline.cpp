@@ -14,6 +14,15 @@ RgbPicture ToEncoderPicture(const RgbImage& image) {
     return RgbPicture{image.width, image.height, image.rgb};
 }
 
+// The record as the host parses it: the matrix and its exact fractions.
+void ParseRecord(const std::string& record, std::array<double, kTarqMatrixElements>& matrix,
+                 TarqRationalMatrix& rationals) {
+    TarqParseColorMatrix(
+        std::span<const uint8_t, kTarqMatrixRecordSize>(
+            reinterpret_cast<const uint8_t*>(record.data()), kTarqMatrixRecordSize),
+        matrix, rationals);
+}
+
 uint32_t Get32(const uint8_t* at) {
     return (static_cast<uint32_t>(at[0]) << 24) | (at[1] << 16) | (at[2] << 8) | at[3];
 }
@@ -73,10 +82,7 @@ TarqEncoderPipeline::TarqEncoderPipeline() {
     record_ = TarqColourMatrixRecord(TarqCameraColorMatrix());
     std::array<double, kTarqMatrixElements> parsed{};
     TarqRationalMatrix rationals{};
-    TarqParseColorMatrix(
-        std::span<const uint8_t, kTarqMatrixRecordSize>(
-            reinterpret_cast<const uint8_t*>(record_.data()), kTarqMatrixRecordSize),
-        parsed, rationals);
+    ParseRecord(record_, parsed, rationals);
     std::memcpy(matrix_.m, parsed.data(), sizeof matrix_.m);
 }
 
@@ -130,10 +136,7 @@ std::optional<TarqCardFile> TarqEncoderPipeline::CardFile(
     std::memcpy(&file.bytes[kTarqDataOffset], shot.compressed.data(), shot.compressed.size());
     std::array<double, kTarqMatrixElements> doubles{};
     TarqRationalMatrix rationals{};
-    TarqParseColorMatrix(
-        std::span<const uint8_t, kTarqMatrixRecordSize>(
-            reinterpret_cast<const uint8_t*>(record_.data()), kTarqMatrixRecordSize),
-        doubles, rationals);
+    ParseRecord(record_, doubles, rationals);
     const TarqPictureHeader header = HeaderOf(info);
     const size_t quality = header.qualityCode <= 2 ? header.qualityCode : 1;
     const int built = NativeBuildTarqHeader(

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "camsim/scripted_line.h"
+#include "camsim/scripted_camera_test.h"
 #include "fake_tarq_imaging.h"
 #include "tarq_protocol_constants.h"
 
@@ -34,6 +34,15 @@ class Answer {
         pos_ += n;
         return data;
     }
+    // The data of `count` blocks of `n` bytes, in order.
+    std::vector<uint8_t> Blocks(int count, size_t n) {
+        std::vector<uint8_t> data;
+        for (int i = 0; i < count; ++i) {
+            const std::vector<uint8_t> block = Block(n);
+            data.insert(data.end(), block.begin(), block.end());
+        }
+        return data;
+    }
     bool AtEnd() const { return pos_ == bytes_.size(); }
 
   private:
@@ -53,26 +62,9 @@ unsigned Word(const std::vector<uint8_t>& r, size_t at) {
     return (r[at] << 8) | r[at + 1];
 }
 
-class TarqCameraTest : public ::testing::Test {
+class TarqCameraTest : public ScriptedCameraTest<TarqCamera, FakeTarqImaging> {
   protected:
-    void Run(TarqCameraSetup setup = {}, const std::string& faults = "") {
-        std::string error;
-        plan_ = *FaultPlan::Parse(faults, &error);
-        content_ = *PictureContent::Create({}, &error);
-        camera_.emplace(line_, imaging_, *content_, plan_, log_, setup);
-        ASSERT_TRUE(camera_->Populate(&error)) << error;
-        camera_->Serve();
-    }
-    void Host(const std::vector<uint8_t>& bytes, uint32_t rate = 0) {
-        line_.HostSends(bytes, rate);
-    }
-
-    ScriptedLine line_;
-    FakeTarqImaging imaging_;
-    FaultPlan plan_;
-    std::optional<PictureContent> content_;
-    ExchangeLog log_;
-    std::optional<TarqCamera> camera_;
+    void Run(TarqCameraSetup setup = {}, const std::string& faults = "") { Serve(setup, faults); }
 };
 
 TEST_F(TarqCameraTest, StatusIsOneAcknowledgedBlockWithTheCamerasCounts) {
@@ -125,11 +117,7 @@ TEST_F(TarqCameraTest, PictureDataGoesInWholeBlocksAndAnAbortStopsIt) {
     Run();
     Answer a(line_.Sent());
     EXPECT_EQ(a.Byte(), 0xD1);
-    std::vector<uint8_t> data;
-    for (int i = 0; i < 3; ++i) {
-        auto block = a.Block(1025);
-        data.insert(data.end(), block.begin(), block.end());
-    }
+    const std::vector<uint8_t> data = a.Blocks(3, 1025);
     EXPECT_EQ(a.Byte(), 0x00);
     EXPECT_EQ(data[2099], 0x41);  // quality 1 data ...
     EXPECT_EQ(data[2100], 0x00);  // ... then zero fill to the whole block
@@ -239,11 +227,7 @@ TEST_F(TarqCameraTest, PicturesFillMemoryAndCopyToTheCard) {
     EXPECT_EQ(a.Byte(), 0xD1);
     EXPECT_EQ(a.Byte(), 0x00);
     EXPECT_EQ(a.Byte(), 0xD1);
-    std::vector<uint8_t> header;
-    for (int i = 0; i < 5; ++i) {
-        auto b = a.Block(257);
-        header.insert(header.end(), b.begin(), b.end());
-    }
+    const std::vector<uint8_t> header = a.Blocks(5, 257);
     EXPECT_EQ(a.Byte(), 0x00);
     EXPECT_EQ(Word(header, 2), 2u);  // recorded picture number of the copy
     EXPECT_EQ(header[1279], 0xCC);

@@ -1,7 +1,8 @@
 #include "camsim/wemb_camera.h"
 
 #include <algorithm>
-#include <thread>
+
+#include "camsim/command_faults.h"
 
 namespace velmora::camsim {
 namespace {
@@ -36,14 +37,12 @@ uint8_t WembChecksum(std::span<const uint8_t> bytes) {
 
 WembCamera::WembCamera(CameraLine& line, const WembImaging& imaging, const PictureContent& content,
                        const FaultPlan& faults, ExchangeLog& log, unsigned pictureCount)
-    : line_(line),
+    : port_(line),
       imaging_(imaging),
       content_(content),
       faults_(faults),
       log_(log),
-      pictureCount_(std::min(pictureCount, 255u)) {
-    line_.SetCameraRate(rate_);
-}
+      pictureCount_(std::min(pictureCount, 255u)) {}
 
 bool WembCamera::Populate(std::string* error) {
     for (unsigned i = 0; i < pictureCount_; ++i) {
@@ -63,76 +62,30 @@ bool WembCamera::Populate(std::string* error) {
 }
 
 void WembCamera::Serve() {
-    while (!closed_) {
+    while (!port_.Closed()) {
         if (pendingEnq_) {
             pendingEnq_ = false;
             Transaction();
             continue;
         }
-        std::optional<uint8_t> byte = ReadByte(kIdleWaitMs);
+        std::optional<uint8_t> byte = port_.ReadByte(kIdleWaitMs);
         if (byte == kEnq) Transaction();
     }
-}
-
-std::optional<uint8_t> WembCamera::ReadByte(uint32_t timeoutMs) {
-    while (true) {
-        const LineInput in = line_.Receive(timeoutMs);
-        switch (in.kind) {
-            case LineInput::Kind::Closed:
-                closed_ = true;
-                return std::nullopt;
-            case LineInput::Kind::Timeout:
-                return std::nullopt;
-            case LineInput::Kind::Break:
-                continue;  // the camera has no use for breaks
-            case LineInput::Kind::Byte:
-                if (in.hostRate != 0 && in.hostRate != rate_) continue;  // noise
-                return in.byte;
-        }
-    }
-}
-
-bool WembCamera::Send(std::span<const uint8_t> bytes) {
-    if (!line_.Send(bytes)) {
-        closed_ = true;
-        return false;
-    }
-    return true;
-}
-
-void WembCamera::SetRate(uint32_t rate) {
-    rate_ = rate;
-    line_.SetCameraRate(rate);
 }
 
 void WembCamera::Transaction() {
     const uint32_t n = ++transactionOrdinal_;
     outcome_.clear();
-    if (faults_.Hits(FaultKind::Drop, n)) {
-        log_.Write("wemb ENQ -> fault: line dropped");
-        line_.Hangup();
-        closed_ = true;
-        return;
-    }
-    if (faults_.Hits(FaultKind::Silent, n)) {
-        log_.Write("wemb ENQ -> fault: silent");
-        return;
-    }
-    if (auto stall = faults_.At(FaultKind::Stall, n)) {
-        outcome_ = " fault: stalled " + std::to_string(stall->stallMs) + " ms;";
-        std::this_thread::sleep_for(std::chrono::milliseconds(stall->stallMs));
-    }
     // No busy answer in this protocol: a busy camera refuses.
-    if (faults_.Hits(FaultKind::Nak, n) || faults_.Hits(FaultKind::Busy, n)) {
-        SendByte(kNak);
-        log_.Write("wemb ENQ -> fault: refused");
+    if (StrikeCommandFaults(faults_, n, "wemb ENQ ->", {kNak, std::nullopt}, port_, log_,
+                            &outcome_)) {
         return;
     }
-    SendByte(kAck);
+    port_.SendByte(kAck);
 
     std::vector<uint8_t> command;
     for (int i = 0; i < 2; ++i) {
-        std::optional<uint8_t> b = ReadByte(kHostWaitMs);
+        std::optional<uint8_t> b = port_.ReadByte(kHostWaitMs);
         if (!b) {
             log_.Write("wemb ENQ -> ack; no command");
             return;
@@ -145,7 +98,7 @@ void WembCamera::Transaction() {
         if (name == c.name) shape = &c;
     }
     for (size_t i = 0; shape && i < shape->params; ++i) {
-        std::optional<uint8_t> b = ReadByte(kHostWaitMs);
+        std::optional<uint8_t> b = port_.ReadByte(kHostWaitMs);
         if (!b) {
             log_.Write("wemb " + name + " -> parameters missing");
             return;
@@ -159,14 +112,13 @@ void WembCamera::Transaction() {
     // An unknown command is echoed with a wrong checksum, which the host refuses.
     const uint8_t echo =
         shape ? WembChecksum(command) : static_cast<uint8_t>(~WembChecksum(command));
-    SendByte(echo);
+    port_.SendByte(echo);
     if (faults_.Hits(FaultKind::Extra, n)) {
-        const uint8_t stray[] = {0x55, 0xAA};
-        Send(stray);
+        port_.Send(kStrayBytes);
         outcome_ += " fault: extra bytes;";
     }
     const std::string faultNotes = outcome_;
-    const std::optional<uint8_t> verdict = ReadByte(kHostWaitMs);
+    const std::optional<uint8_t> verdict = port_.ReadByte(kHostWaitMs);
     if (verdict != kAck) {
         log_.Write(head + faultNotes +
                    (verdict == kNak ? " host refused the echo" : " no verdict"));
@@ -180,12 +132,12 @@ void WembCamera::Transaction() {
 void WembCamera::Perform(const std::string& name, std::span<const uint8_t> params) {
     if (name == "CB") {
         if (params[0] == 11) {
-            SetRate(38400);
+            port_.SetRate(38400);
             connected_ = true;
             outcome_ += " rate 38400";
         }
     } else if (name == "MP") {
-        SendByte(static_cast<uint8_t>(pictures_.size()));
+        port_.SendByte(static_cast<uint8_t>(pictures_.size()));
         outcome_ += " count " + std::to_string(pictures_.size());
     } else if (name == "DA" || name == "DH") {
         selection_ = name == "DA" ? Selection::Picture : Selection::Thumbnail;
@@ -197,7 +149,7 @@ void WembCamera::Perform(const std::string& name, std::span<const uint8_t> param
         const bool valid = selected_ >= 1 && selected_ <= pictures_.size() &&
                            selection_ == (wantPicture ? Selection::Picture : Selection::Thumbnail);
         // The host asks for the data with the start-transfer byte.
-        const std::optional<uint8_t> start = ReadByte(kHostWaitMs);
+        const std::optional<uint8_t> start = port_.ReadByte(kHostWaitMs);
         if (start != kStartTransfer) {
             outcome_ += " no start-transfer byte";
             return;
@@ -210,7 +162,7 @@ void WembCamera::Perform(const std::string& name, std::span<const uint8_t> param
         const Picture& p = pictures_[selected_ - 1];
         SendData(wantPicture ? p.data : p.thumbnail);
     } else if (name == "QX") {
-        SetRate(9600);
+        port_.SetRate(9600);
         connected_ = false;
     }
 }
@@ -242,8 +194,8 @@ bool WembCamera::SendBlock(std::span<const uint8_t> payload) {
             block.back() = static_cast<uint8_t>(~checksum);
             outcome_ += " fault: bad checksum;";
         }
-        if (!Send(block)) return false;
-        const std::optional<uint8_t> answer = ReadByte(kHostWaitMs);
+        if (!port_.Send(block)) return false;
+        const std::optional<uint8_t> answer = port_.ReadByte(kHostWaitMs);
         if (answer == kAck) return true;
         if (answer == kEnq && payload.empty()) {
             pendingEnq_ = true;  // a host that does not acknowledge the end block

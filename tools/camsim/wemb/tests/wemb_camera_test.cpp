@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "camsim/scripted_line.h"
+#include "camsim/scripted_camera_test.h"
 
 namespace velmora::camsim {
 namespace {
@@ -52,7 +52,7 @@ class Answer {
     size_t pos_ = 0;
 };
 
-class WembCameraTest : public ::testing::Test {
+class WembCameraTest : public ScriptedCameraTest<WembCamera, FakeWembImaging> {
   protected:
     // The host's side of one transaction that the camera acknowledges.
     void Transaction(const std::vector<uint8_t>& command, uint32_t rate) {
@@ -60,25 +60,11 @@ class WembCameraTest : public ::testing::Test {
         line_.HostSends(command, rate);
         line_.HostSends({0x06}, rate);
     }
-    void Run(unsigned count, const std::string& faults = "") {
-        std::string error;
-        plan_ = *FaultPlan::Parse(faults, &error);
-        content_ = *PictureContent::Create({}, &error);
-        camera_.emplace(line_, imaging_, *content_, plan_, log_, count);
-        ASSERT_TRUE(camera_->Populate(&error)) << error;
-        camera_->Serve();
-    }
+    void Run(unsigned count, const std::string& faults = "") { Serve(count, faults); }
     void ExpectTransaction(Answer& a, const std::vector<uint8_t>& command) {
         EXPECT_EQ(a.Byte(), 0x06);
         EXPECT_EQ(a.Byte(), WembChecksum(command));
     }
-
-    ScriptedLine line_;
-    FakeWembImaging imaging_;
-    FaultPlan plan_;
-    std::optional<PictureContent> content_;
-    ExchangeLog log_;
-    std::optional<WembCamera> camera_;
 };
 
 TEST(WembChecksum, IsTheInvertedByteSum) {

@@ -3,7 +3,8 @@
 #include "camsim/zolk_camera.h"
 
 #include <algorithm>
-#include <thread>
+
+#include "camsim/command_faults.h"
 
 namespace velmora::camsim {
 namespace {
@@ -37,7 +38,7 @@ uint8_t Xor(std::span<const uint8_t> bytes) {
 
 ZolkCamera::ZolkCamera(CameraLine& line, const ZolkImaging& imaging, const PictureContent& content,
                        const FaultPlan& faults, ExchangeLog& log, const ZolkCameraSetup& setup)
-    : line_(line),
+    : port_(line, {[this] { ResetLine(); }, nullptr}),
       imaging_(imaging),
       content_(content),
       faults_(faults),
@@ -46,9 +47,7 @@ ZolkCamera::ZolkCamera(CameraLine& line, const ZolkImaging& imaging, const Pictu
       config_{0, 0, 0, 1, 0, 0, 1, 1, 3, 0, 1, 1, 3, 0, 60},
       clockAtSet_(ZolkCameraTimeOf(std::time(nullptr))),
       setAt_(std::chrono::steady_clock::now()),
-      loader_(setup.loader) {
-    line_.SetCameraRate(rate_);
-}
+      loader_(setup.loader) {}
 
 bool ZolkCamera::Populate(std::string* error) {
     for (unsigned i = 0; i < setup_.pictures; ++i) {
@@ -59,8 +58,8 @@ bool ZolkCamera::Populate(std::string* error) {
 
 void ZolkCamera::Serve() {
     bool afterEsc = false;
-    while (!closed_) {
-        const std::optional<uint8_t> byte = ReadByte(kIdleWaitMs);
+    while (!port_.Closed()) {
+        const std::optional<uint8_t> byte = port_.ReadByte(kIdleWaitMs);
         if (!byte) continue;
         if (afterEsc) {
             afterEsc = false;
@@ -71,47 +70,14 @@ void ZolkCamera::Serve() {
     }
 }
 
-std::optional<uint8_t> ZolkCamera::ReadByte(uint32_t timeoutMs) {
-    while (true) {
-        const LineInput in = line_.Receive(timeoutMs);
-        switch (in.kind) {
-            case LineInput::Kind::Closed:
-                closed_ = true;
-                return std::nullopt;
-            case LineInput::Kind::Timeout:
-                return std::nullopt;
-            case LineInput::Kind::Break:
-                ResetLine();
-                return std::nullopt;
-            case LineInput::Kind::Byte:
-                if (in.hostRate != 0 && in.hostRate != rate_) continue;  // noise
-                return in.byte;
-        }
-    }
-}
-
 void ZolkCamera::ResetLine() {
-    // A break returns the camera's line to its power-on state.
-    if (rate_ != 9600 || blockSize_ != 16 || config_[13] || downloadMode_) {
+    if (port_.Rate() != 9600 || blockSize_ != 16 || config_[13] || downloadMode_) {
         log_.Write("zolk break: 9600 bit/s, 16-byte blocks, no acknowledge or download mode");
     }
-    SetRate(9600);
+    port_.SetRate(9600);
     blockSize_ = 16;
     config_[13] = 0;
     downloadMode_ = false;
-}
-
-bool ZolkCamera::Send(std::span<const uint8_t> bytes) {
-    if (!line_.Send(bytes)) {
-        closed_ = true;
-        return false;
-    }
-    return true;
-}
-
-void ZolkCamera::SetRate(uint32_t rate) {
-    rate_ = rate;
-    line_.SetCameraRate(rate);
 }
 
 void ZolkCamera::Command(uint8_t letter) {
@@ -122,7 +88,7 @@ void ZolkCamera::Command(uint8_t letter) {
     if (!shape) return;
     std::vector<uint8_t> args;
     while (args.size() < shape->argumentBytes) {
-        const std::optional<uint8_t> b = ReadByte(kHostWaitMs);
+        const std::optional<uint8_t> b = port_.ReadByte(kHostWaitMs);
         if (!b) return;
         args.push_back(*b);
     }
@@ -131,24 +97,8 @@ void ZolkCamera::Command(uint8_t letter) {
     extraPending_ = false;
     const std::string head = std::string("zolk ") + static_cast<char>(letter) +
                              std::string(args.begin(), args.end()) + " ->";
-    if (faults_.Hits(FaultKind::Drop, n)) {
-        log_.Write(head + " fault: line dropped");
-        line_.Hangup();
-        closed_ = true;
-        return;
-    }
-    if (faults_.Hits(FaultKind::Silent, n)) {
-        log_.Write(head + " fault: silent");
-        return;
-    }
-    if (auto stall = faults_.At(FaultKind::Stall, n)) {
-        outcome_ = " fault: stalled " + std::to_string(stall->stallMs) + " ms;";
-        std::this_thread::sleep_for(std::chrono::milliseconds(stall->stallMs));
-    }
     // No busy answer in this protocol: a busy camera refuses.
-    if (faults_.Hits(FaultKind::Nak, n) || faults_.Hits(FaultKind::Busy, n)) {
-        SendByte(kNak);
-        log_.Write(head + " fault: refused");
+    if (StrikeCommandFaults(faults_, n, head, {kNak, std::nullopt}, port_, log_, &outcome_)) {
         return;
     }
     extraPending_ = faults_.Hits(FaultKind::Extra, n);
@@ -157,7 +107,7 @@ void ZolkCamera::Command(uint8_t letter) {
 }
 
 bool ZolkCamera::SendBlocks(std::span<const uint8_t> data, size_t blockSize, bool ackFirst) {
-    if (ackFirst) SendByte(kAck);
+    if (ackFirst) port_.SendByte(kAck);
     const size_t piece = blockSize - 1;
     std::vector<uint8_t> block(blockSize);
     size_t blocks = 0;
@@ -173,14 +123,13 @@ bool ZolkCamera::SendBlocks(std::span<const uint8_t> data, size_t blockSize, boo
                 block[piece] = static_cast<uint8_t>(~check);
                 outcome_ += " fault: bad check byte;";
             }
-            if (!Send(block)) return false;
+            if (!port_.Send(block)) return false;
             if (extraPending_) {
-                const uint8_t stray[] = {0x55, 0xAA};
-                Send(stray);
+                port_.Send(kStrayBytes);
                 extraPending_ = false;
                 outcome_ += " fault: extra bytes;";
             }
-            const std::optional<uint8_t> answer = ReadByte(kHostWaitMs);
+            const std::optional<uint8_t> answer = port_.ReadByte(kHostWaitMs);
             if (answer == kAck) break;
             if (answer != kNak || ++repeats > kMaxBlockRepeats) {
                 outcome_ += answer == kCan ? " cancelled by the host" : " no answer to a block";
@@ -201,15 +150,14 @@ void ZolkCamera::Confirm(bool ok, bool forced) {
     }
     if (ok) {
         const uint8_t confirmation[] = {kAck, kEot};
-        Send(confirmation);
+        port_.Send(confirmation);
         outcome_ += " confirmed";
     } else {
-        SendByte(kNak);
+        port_.SendByte(kNak);
         outcome_ += " refused";
     }
     if (extraPending_) {
-        const uint8_t stray[] = {0x55, 0xAA};
-        Send(stray);
+        port_.Send(kStrayBytes);
         outcome_ += " fault: extra bytes";
     }
 }
@@ -224,7 +172,7 @@ void ZolkCamera::Download() {
         const size_t take = at == 16510 ? 1 : at >= 41022 ? 65 : 127;
         std::vector<uint8_t> block;
         while (block.size() < 128) {
-            const std::optional<uint8_t> b = ReadByte(kHostWaitMs);
+            const std::optional<uint8_t> b = port_.ReadByte(kHostWaitMs);
             if (!b) {
                 outcome_ += " download stopped after " + std::to_string(blocks) + " blocks";
                 return;
@@ -232,12 +180,12 @@ void ZolkCamera::Download() {
             block.push_back(*b);
         }
         if (Xor(std::span<const uint8_t>(block).first(127)) != block[127]) {
-            SendByte(kNak);
+            port_.SendByte(kNak);
             continue;
         }
         image.insert(image.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(take));
         ++blocks;
-        SendByte(kAck);
+        port_.SendByte(kAck);
     }
     downloadMode_ = false;
     static constexpr char kImageText[] = "Morvi";

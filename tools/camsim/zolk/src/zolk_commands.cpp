@@ -148,8 +148,8 @@ void ZolkCamera::Perform(uint8_t letter, std::span<const uint8_t> args) {
                 outcome_ += " unknown rate";
                 return;
             }
-            if (acknowledging || downloadMode_) SendByte(kAck);
-            SetRate(rate->rate);
+            if (acknowledging || downloadMode_) port_.SendByte(kAck);
+            port_.SetRate(rate->rate);
             outcome_ += " rate " + std::to_string(rate->rate);
             return;
         }
@@ -217,7 +217,7 @@ void ZolkCamera::Perform(uint8_t letter, std::span<const uint8_t> args) {
                 outcome_ += " not in download mode";
                 return;
             }
-            SendByte(kAck);
+            port_.SendByte(kAck);
             return Download();
     }
 }

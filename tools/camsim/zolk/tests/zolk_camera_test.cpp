@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "camsim/scripted_line.h"
+#include "camsim/scripted_camera_test.h"
 
 namespace velmora::camsim {
 namespace {
@@ -59,32 +59,17 @@ class Answer {
     size_t pos_ = 0;
 };
 
-class ZolkCameraTest : public ::testing::Test {
+class ZolkCameraTest : public ScriptedCameraTest<ZolkCamera, FakeZolkImaging> {
   protected:
-    void Host(const std::vector<uint8_t>& bytes, uint32_t rate = 0) {
-        line_.HostSends(bytes, rate);
-    }
     void Acks(int n, uint32_t rate = 0) {
         for (int i = 0; i < n; ++i) line_.HostSends({0x06}, rate);
     }
     void Run(unsigned pictures, bool loader = false, const std::string& faults = "") {
-        std::string error;
-        plan_ = *FaultPlan::Parse(faults, &error);
-        content_ = *PictureContent::Create({}, &error);
         ZolkCameraSetup setup;
         setup.pictures = pictures;
         setup.loader = loader;
-        camera_.emplace(line_, imaging_, *content_, plan_, log_, setup);
-        ASSERT_TRUE(camera_->Populate(&error)) << error;
-        camera_->Serve();
+        Serve(setup, faults);
     }
-
-    ScriptedLine line_;
-    FakeZolkImaging imaging_;
-    FaultPlan plan_;
-    std::optional<PictureContent> content_;
-    ExchangeLog log_;
-    std::optional<ZolkCamera> camera_;
 };
 
 TEST_F(ZolkCameraTest, StatusInSixteenByteBlocksThenConfirmedCommandsInAcknowledgeMode) {

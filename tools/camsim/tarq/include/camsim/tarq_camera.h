@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "camsim/camera_line.h"
+#include "camsim/camera_port.h"
 #include "camsim/exchange_log.h"
 #include "camsim/fault_plan.h"
 #include "camsim/picture_content.h"
@@ -42,7 +43,7 @@ class TarqCamera {
 
     const TarqCameraState& State() const { return state_; }
     bool InBootMode() const { return bootMode_; }
-    uint32_t Rate() const { return rate_; }
+    uint32_t Rate() const { return port_.Rate(); }
 
   private:
     enum class Reply { Done, Aborted, Broken };
@@ -54,11 +55,8 @@ class TarqCamera {
     };
     static const Command* FindCommand(uint8_t opcode);
 
-    // Line: bytes at the camera's rate; breaks reset the rate.
-    std::optional<uint8_t> ReadByte(uint32_t timeoutMs);
-    bool Send(std::span<const uint8_t> bytes);
-    bool SendByte(uint8_t byte) { return Send(std::span<const uint8_t>(&byte, 1)); }
-    void SetRate(uint32_t rate);
+    // A break returns the line to 9600 bit/s and ends the running exchange.
+    void OnBreak();
     // Looks at the newest byte for a packet or (in boot mode) the handshake.
     void Scan(uint8_t byte);
     void Dispatch(const Packet& packet);
@@ -78,6 +76,8 @@ class TarqCamera {
     // Picture making.
     bool Shoot(bool toCard, std::string* error);
     bool CopyToCard(size_t memoryIndex, std::string* error);
+    // Makes the preview of the view in front of the lens, if not made yet.
+    bool PrepareView(std::string* error);
     const TarqPicture* PictureAt(bool onCard, unsigned index) const;
 
     // Command handlers.
@@ -106,7 +106,7 @@ class TarqCamera {
     void WriteParameter(const Packet&);
     void FinishFirmware(const Packet&);
 
-    CameraLine& line_;
+    CameraPort port_;
     const TarqImaging& imaging_;
     const PictureContent& content_;
     const FaultPlan& faults_;
@@ -116,9 +116,6 @@ class TarqCamera {
     TarqFirmwareFlash flash_;
 
     bool bootMode_;
-    bool closed_ = false;
-    bool broken_ = false;  // a break or the line's end interrupted an exchange
-    uint32_t rate_ = 9600;
     unsigned viewIndex_ = 0;  // content picture in front of the lens
     std::vector<uint8_t> window_;
     std::optional<Packet> pending_;

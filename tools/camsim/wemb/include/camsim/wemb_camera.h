@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "camsim/camera_line.h"
+#include "camsim/camera_port.h"
 #include "camsim/exchange_log.h"
 #include "camsim/fault_plan.h"
 #include "camsim/picture_content.h"
@@ -43,7 +44,7 @@ class WembCamera {
     // Serves the host until the line closes or a fault drops it.
     void Serve();
 
-    uint32_t Rate() const { return rate_; }
+    uint32_t Rate() const { return port_.Rate(); }
     bool Connected() const { return connected_; }
 
   private:
@@ -53,18 +54,13 @@ class WembCamera {
     };
     enum class Selection { None, Picture, Thumbnail };
 
-    std::optional<uint8_t> ReadByte(uint32_t timeoutMs);
-    bool Send(std::span<const uint8_t> bytes);
-    bool SendByte(uint8_t byte) { return Send(std::span<const uint8_t>(&byte, 1)); }
-    void SetRate(uint32_t rate);
-
     void Transaction();
     // Carries out an acknowledged command.
     void Perform(const std::string& name, std::span<const uint8_t> params);
     void SendData(std::span<const uint8_t> data);
     bool SendBlock(std::span<const uint8_t> payload);
 
-    CameraLine& line_;
+    CameraPort port_;  // the camera has no use for breaks
     const WembImaging& imaging_;
     const PictureContent& content_;
     const FaultPlan& faults_;
@@ -72,10 +68,8 @@ class WembCamera {
     unsigned pictureCount_;
     std::vector<Picture> pictures_;
 
-    bool closed_ = false;
     bool pendingEnq_ = false;
     bool connected_ = false;
-    uint32_t rate_ = 9600;
     Selection selection_ = Selection::None;
     unsigned selected_ = 0;
     size_t blockSize_ = 512;

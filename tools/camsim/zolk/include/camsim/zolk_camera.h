@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "camsim/camera_line.h"
+#include "camsim/camera_port.h"
 #include "camsim/exchange_log.h"
 #include "camsim/fault_plan.h"
 #include "camsim/picture_content.h"
@@ -53,7 +54,7 @@ class ZolkCamera {
     bool InLoader() const { return loader_; }
     bool InDownloadMode() const { return downloadMode_; }
     bool AcknowledgeMode() const { return config_[13] != 0; }
-    uint32_t Rate() const { return rate_; }
+    uint32_t Rate() const { return port_.Rate(); }
     size_t BlockSize() const { return blockSize_; }
     size_t PictureCount() const { return pictures_.size(); }
     const ZolkConfig& Config() const { return config_; }
@@ -66,10 +67,7 @@ class ZolkCamera {
         unsigned units = 1;  // memory taken: 2 with the quality flag
     };
 
-    std::optional<uint8_t> ReadByte(uint32_t timeoutMs);
-    bool Send(std::span<const uint8_t> bytes);
-    bool SendByte(uint8_t byte) { return Send(std::span<const uint8_t>(&byte, 1)); }
-    void SetRate(uint32_t rate);
+    // A break returns the camera's line to its power-on state.
     void ResetLine();
 
     void Command(uint8_t letter);
@@ -84,7 +82,7 @@ class ZolkCamera {
     uint32_t Clock() const;
     ZolkStatusValues StatusValues() const;
 
-    CameraLine& line_;
+    CameraPort port_;
     const ZolkImaging& imaging_;
     const PictureContent& content_;
     const FaultPlan& faults_;
@@ -100,11 +98,9 @@ class ZolkCamera {
     std::chrono::steady_clock::time_point setAt_;
     bool loader_;
     bool downloadMode_ = false;
-    uint32_t rate_ = 9600;
     size_t blockSize_ = 16;
     unsigned viewIndex_ = 0;
 
-    bool closed_ = false;
     uint32_t commandOrdinal_ = 0;
     uint32_t blockOrdinal_ = 0;
     bool extraPending_ = false;

@@ -1,0 +1,247 @@
+// Controls as native widgets. A click does not change the widget itself:
+// the layer decides, and the next snapshot shows what it decided.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <vector>
+
+#include "widgets.h"
+
+namespace velmora::presenter {
+namespace {
+
+namespace driver = win::driver;
+
+QString Utf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A spin button of numbers, or of the texts of its array.
+class SpinWidget : public QSpinBox {
+  public:
+    using QSpinBox::QSpinBox;
+    std::vector<QString> array;
+
+  protected:
+    QString textFromValue(int value) const override {
+        if (array.empty()) return QSpinBox::textFromValue(value);
+        return value >= 0 && size_t(value) < array.size() ? array[value] : QString();
+    }
+};
+
+template <typename Button>
+Button* MakeButton(const WindowView& view, QWidget* parent, const Act& act) {
+    auto* button = new Button(parent);
+    HWND dialog = view.parent;
+    ULONG id = view.id;
+    QObject::connect(button, &QAbstractButton::clicked, button,
+                     [=] { act([=] { driver::Click(dialog, id); }); });
+    return button;
+}
+
+}  // namespace
+
+QString MnemonicText(const std::string& text) {
+    QString shown = Utf8(text);
+    shown.replace('&', "&&");
+    shown.replace('~', '&');
+    return shown;
+}
+
+QWidget* CreateControl(const WindowView& view, QWidget* parent, const Act& act) {
+    HWND dialog = view.parent;
+    ULONG id = view.id;
+    switch (view.kind) {
+        case WindowKind::kStatic:
+            return new QLabel(parent);
+        case WindowKind::kGroupBox:
+            return new QGroupBox(parent);
+        case WindowKind::kPushButton:
+            return MakeButton<QPushButton>(view, parent, act);
+        case WindowKind::kCheckBox:
+            return MakeButton<QCheckBox>(view, parent, act);
+        case WindowKind::kRadioButton: {
+            auto* radio = MakeButton<QRadioButton>(view, parent, act);
+            radio->setAutoExclusive(false);  // the layer keeps the groups
+            return radio;
+        }
+        case WindowKind::kEntryField: {
+            auto* edit = new QLineEdit(parent);
+            QObject::connect(edit, &QLineEdit::textEdited, edit, [=](const QString& text) {
+                std::string typed = text.toStdString();
+                act([=] { driver::Type(dialog, id, typed); });
+            });
+            return edit;
+        }
+        case WindowKind::kComboBox: {
+            auto* combo = new QComboBox(parent);
+            QObject::connect(combo, &QComboBox::activated, combo, [=](int index) {
+                act([=] { driver::ChooseComboEntry(dialog, id, index); });
+            });
+            return combo;
+        }
+        case WindowKind::kSpinButton: {
+            auto* spin = new SpinWidget(parent);
+            QObject::connect(spin, &QSpinBox::valueChanged, spin, [=](int value) {
+                act([=] { driver::SetSpinValue(dialog, id, value); });
+            });
+            return spin;
+        }
+        case WindowKind::kScrollBar: {
+            auto* bar =
+                new QScrollBar((view.style & SBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent);
+            HWND hwnd = view.hwnd;
+            QObject::connect(bar, &QScrollBar::actionTriggered, bar, [=](int action) {
+                USHORT command = 0;
+                switch (action) {
+                    case QAbstractSlider::SliderSingleStepAdd:
+                        command = SB_LINEDOWN;
+                        break;
+                    case QAbstractSlider::SliderSingleStepSub:
+                        command = SB_LINEUP;
+                        break;
+                    case QAbstractSlider::SliderPageStepAdd:
+                        command = SB_PAGEDOWN;
+                        break;
+                    case QAbstractSlider::SliderPageStepSub:
+                        command = SB_PAGEUP;
+                        break;
+                    case QAbstractSlider::SliderMove:
+                        command = SB_SLIDERTRACK;
+                        break;
+                    default:
+                        return;
+                }
+                auto position = static_cast<SHORT>(bar->sliderPosition());
+                act([=] { driver::Scroll(hwnd, command, position); });
+            });
+            return bar;
+        }
+        default:
+            return nullptr;
+    }
+}
+
+void ShowControl(QWidget* widget, const WindowView& view) {
+    QSignalBlocker quiet(widget);
+    switch (view.kind) {
+        case WindowKind::kStatic: {
+            auto* label = static_cast<QLabel*>(widget);
+            QString text = Utf8(view.text);
+            label->setText(text.remove('~'));
+            // A static text takes the drawing flags of WinDrawText.
+            Qt::Alignment across = (view.style & DT_CENTER)  ? Qt::AlignHCenter
+                                   : (view.style & DT_RIGHT) ? Qt::AlignRight
+                                                             : Qt::AlignLeft;
+            Qt::Alignment down = (view.style & DT_VCENTER)  ? Qt::AlignVCenter
+                                 : (view.style & DT_BOTTOM) ? Qt::AlignBottom
+                                                            : Qt::AlignTop;
+            label->setAlignment(across | down);
+            break;
+        }
+        case WindowKind::kGroupBox:
+            static_cast<QGroupBox*>(widget)->setTitle(MnemonicText(view.text));
+            break;
+        case WindowKind::kPushButton: {
+            auto* button = static_cast<QPushButton*>(widget);
+            button->setText(MnemonicText(view.text));
+            button->setDefault((view.style & BS_DEFAULT) != 0);
+            break;
+        }
+        case WindowKind::kCheckBox:
+        case WindowKind::kRadioButton: {
+            auto* button = static_cast<QAbstractButton*>(widget);
+            button->setText(MnemonicText(view.text));
+            button->setChecked(view.check != 0);
+            break;
+        }
+        case WindowKind::kEntryField: {
+            auto* edit = static_cast<QLineEdit*>(widget);
+            QString text = Utf8(view.text);
+            if (edit->text() != text) edit->setText(text);
+            edit->setReadOnly((view.style & ES_READONLY) != 0);
+            break;
+        }
+        case WindowKind::kComboBox: {
+            auto* combo = static_cast<QComboBox*>(widget);
+            QStringList entries;
+            for (const auto& entry : view.combo.entries) entries << Utf8(entry);
+            QStringList shown;
+            for (int i = 0; i < combo->count(); ++i) shown << combo->itemText(i);
+            if (shown != entries) {
+                combo->clear();
+                combo->addItems(entries);
+            }
+            combo->setCurrentIndex(view.combo.selection);
+            break;
+        }
+        case WindowKind::kSpinButton: {
+            auto* spin = static_cast<SpinWidget*>(widget);
+            spin->array.clear();
+            for (const auto& entry : view.spin.array) spin->array.push_back(Utf8(entry));
+            if (spin->array.empty()) {
+                spin->setRange(view.spin.lower, view.spin.upper);
+            } else {
+                spin->setRange(0, static_cast<int>(spin->array.size()) - 1);
+            }
+            spin->setValue(view.spin.value);
+            spin->setReadOnly((view.style & SPBS_READONLY) != 0);
+            spin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+            break;
+        }
+        case WindowKind::kScrollBar: {
+            auto* bar = static_cast<QScrollBar*>(widget);
+            bar->setRange(view.scroll.first, view.scroll.last);
+            bar->setPageStep(std::max<int>(view.scroll.visible, 1));
+            bar->setValue(view.scroll.position);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void FillMenu(QWidget* menu, const driver::MenuState& state,
+              const std::function<void(ULONG)>& chosen) {
+    auto* bar = qobject_cast<QMenuBar*>(menu);
+    auto* popup = qobject_cast<QMenu*>(menu);
+    if (bar) bar->clear();
+    if (popup) popup->clear();
+    std::vector<QMenu*> open;  // the submenu of each level
+    for (const auto& item : state.items) {
+        open.resize(item.level);
+        QMenu* into = item.level == 0 ? popup : open.back();
+        if (into == nullptr && bar == nullptr) continue;  // a level without its submenu
+        QString text = MnemonicText(item.text);
+        if (item.style & MIS_SEPARATOR) {
+            if (into) into->addSeparator();
+            if (!into && bar) bar->addSeparator();
+            continue;
+        }
+        QAction* action = nullptr;
+        if (item.style & MIS_SUBMENU) {
+            QMenu* submenu = into ? into->addMenu(text) : bar->addMenu(text);
+            action = submenu->menuAction();
+            open.push_back(submenu);
+        } else {
+            action = into ? into->addAction(text) : bar->addAction(text);
+            ULONG id = item.id;
+            QObject::connect(action, &QAction::triggered, menu, [=] { chosen(id); });
+        }
+        action->setEnabled(item.enabled);
+        if (item.checked) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
+    }
+}
+
+}  // namespace velmora::presenter

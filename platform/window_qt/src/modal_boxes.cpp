@@ -1,0 +1,119 @@
+#include "modal_boxes.h"
+
+#include <velmora/win_modal_presenter.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace velmora::presenter {
+namespace {
+
+QMessageBox::Icon IconOf(ULONG style) {
+    switch (style & 0x00F0) {
+        case MB_ICONQUESTION:
+            return QMessageBox::Question;
+        case MB_ICONEXCLAMATION:
+            return QMessageBox::Warning;
+        case MB_ICONASTERISK:
+            return QMessageBox::Information;
+        case MB_ICONHAND:
+            return QMessageBox::Critical;
+        default:
+            return QMessageBox::NoIcon;
+    }
+}
+
+QMessageBox::StandardButton ButtonOf(ULONG answer) {
+    switch (answer) {
+        case MBID_CANCEL:
+            return QMessageBox::Cancel;
+        case MBID_ABORT:
+            return QMessageBox::Abort;
+        case MBID_RETRY:
+            return QMessageBox::Retry;
+        case MBID_IGNORE:
+            return QMessageBox::Ignore;
+        case MBID_YES:
+            return QMessageBox::Yes;
+        case MBID_NO:
+            return QMessageBox::No;
+        default:
+            return QMessageBox::Ok;  // MBID_OK and MBID_ENTER
+    }
+}
+
+void ShowMessageBox(const win::MessageBoxRequest& request, std::function<void(ULONG)> answer) {
+    auto* box = new QMessageBox(IconOf(request.style), QString::fromStdString(request.caption),
+                                QString::fromStdString(request.text));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    auto answered = std::make_shared<bool>(false);
+    for (ULONG id : request.buttons) {
+        QPushButton* button = box->addButton(ButtonOf(id));
+        if (id == request.buttons.front()) box->setDefaultButton(button);
+        QObject::connect(button, &QPushButton::clicked, box, [=] {
+            *answered = true;
+            answer(id);
+        });
+    }
+    // Closed without a button: as Esc on the host, the cancel button if
+    // there is one, else the default.
+    QObject::connect(box, &QDialog::finished, box, [=] {
+        if (*answered) return;
+        bool cancel = std::find(request.buttons.begin(), request.buttons.end(),
+                                ULONG{MBID_CANCEL}) != request.buttons.end();
+        answer(cancel ? MBID_CANCEL : request.buttons.front());
+    });
+    box->open();
+}
+
+void ShowFileDialog(const win::FileDialogRequest& request,
+                    std::function<void(win::FileDialogResult)> answer) {
+    auto* dialog = new QFileDialog(nullptr, QString::fromStdString(request.title));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    bool save = (request.flags & FDS_SAVEAS_DIALOG) != 0;
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(save                                ? QFileDialog::AnyFile
+                        : (request.flags & FDS_MULTIPLESEL) ? QFileDialog::ExistingFiles
+                                                            : QFileDialog::ExistingFile);
+    if (!request.okButton.empty()) {
+        dialog->setLabelText(QFileDialog::Accept, QString::fromStdString(request.okButton));
+    }
+    // An initial name with wild cards is a filter ("*.bmp"), else a name.
+    QString initial = QString::fromStdString(request.initialName);
+    if (initial.contains('*') || initial.contains('?')) {
+        dialog->setNameFilter(initial);
+    } else if (!initial.isEmpty()) {
+        dialog->selectFile(initial);
+    }
+    QObject::connect(dialog, &QDialog::finished, dialog, [=](int result) {
+        win::FileDialogResult chosen;
+        chosen.ok = result == QDialog::Accepted;
+        for (const QString& file : dialog->selectedFiles())
+            chosen.files.push_back(file.toStdString());
+        answer(std::move(chosen));
+    });
+    dialog->open();
+}
+
+// Runs on the GUI thread, whichever thread asked.
+template <typename Request, typename Answer>
+auto OnGuiThread(void (*show)(const Request&, std::function<void(Answer)>)) {
+    return [show](const Request& request, std::function<void(Answer)> answer) {
+        QMetaObject::invokeMethod(
+            qApp, [show, request, answer] { show(request, answer); }, Qt::QueuedConnection);
+    };
+}
+
+}  // namespace
+
+void ModalBoxes::Install() {
+    win::SetModalPresenter({OnGuiThread(&ShowMessageBox), OnGuiThread(&ShowFileDialog)});
+}
+
+void ModalBoxes::Uninstall() {
+    win::SetModalPresenter({});
+}
+
+}  // namespace velmora::presenter

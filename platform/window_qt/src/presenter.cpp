@@ -1,0 +1,153 @@
+// The presenter's start: QApplication on the main thread, the program on a
+// thread of its own, the link thread between them.
+#include <velmora/win_driver.h>
+#include <velmora/win_presenter.h>
+#include <velmora/win_surface.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "layer_link.h"
+#include "modal_boxes.h"
+#include "widget_tree.h"
+
+namespace velmora::presenter {
+namespace {
+
+// Without a display Qt could not start; the offscreen platform can.
+void ChoosePlatform() {
+    bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    if (!display && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
+
+QImage ToImage(const win::Pixels& pixels) {
+    QImage image(pixels.width, pixels.height, QImage::Format_RGB32);
+    for (LONG y = 0; y < pixels.height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(pixels.height - 1 - y));
+        std::copy_n(pixels.argb.data() + static_cast<size_t>(y) * pixels.width, pixels.width, row);
+    }
+    return image;
+}
+
+WidgetTree* shownTree = nullptr;  // while RunWithPresenter runs; GUI thread only
+QSize shownDesktop;
+
+bool WriteScreenshot(const QString& file) {
+    return shownTree != nullptr && shownTree->DesktopPicture(shownDesktop).save(file, "PNG");
+}
+
+// Closes every top-level frame as the user would.
+void CloseFrames() {
+    for (HWND frame = WinQueryWindow(HWND_DESKTOP, QW_TOP); frame != 0;) {
+        HWND next = WinQueryWindow(frame, QW_NEXT);
+        win::driver::CloseFrame(frame);
+        frame = next;
+    }
+}
+
+}  // namespace
+
+int RunWithPresenter(int argc, char** argv, std::function<int()> program) {
+    std::vector<char*> arguments;
+    std::string screenshot;
+    for (int i = 0; i < argc; ++i) {
+        if (std::string(argv[i]) == "--screenshot" && i + 1 < argc) {
+            screenshot = argv[++i];
+        } else {
+            arguments.push_back(argv[i]);
+        }
+    }
+    int qtArgc = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    ChoosePlatform();
+    QApplication application(qtArgc, arguments.data());
+    QSize desktop = QGuiApplication::primaryScreen()->geometry().size();
+    win::driver::SetDesktopSize(desktop.width(), desktop.height());
+
+    std::unique_ptr<LayerLink> link;
+    WidgetTree tree([&link](std::function<void()> act) { link->Act(std::move(act)); });
+    link = std::make_unique<LayerLink>([&tree](LayerSnapshot snapshot) {
+        QMetaObject::invokeMethod(
+            &tree, [&tree, snapshot = std::move(snapshot)] { tree.Apply(snapshot); },
+            Qt::QueuedConnection);
+    });
+    win::SetDesktopClipboard([&application](const win::Pixels& bitmap) {
+        QImage image = ToImage(bitmap);
+        QMetaObject::invokeMethod(
+            &application, [image] { QGuiApplication::clipboard()->setImage(image); },
+            Qt::QueuedConnection);
+    });
+    shownTree = &tree;
+    shownDesktop = desktop;
+    application.setQuitOnLastWindowClosed(false);
+    ModalBoxes boxes;
+    // A screenshot never waits for a user; otherwise a dialog nobody scripted
+    // stays open for the user to answer.
+    if (screenshot.empty()) {
+        boxes.Install();
+        win::driver::SetUnscripted(win::driver::Unscripted::kWait);
+    }
+
+    std::atomic<bool> ended{false};
+    int exitCode = 0;
+    std::thread programThread([&] {
+        exitCode = program();
+        ended = true;
+        // exit, not quit: quit first asks the frames to close, and they refuse.
+        QMetaObject::invokeMethod(
+            &application, [] { QApplication::exit(0); }, Qt::QueuedConnection);
+    });
+
+    bool written = false;
+    QTimer watch;
+    if (!screenshot.empty()) {
+        auto started = std::chrono::steady_clock::now();
+        QObject::connect(&watch, &QTimer::timeout, [&, started] {
+            bool settled = tree.HasVisibleFrames() && link->QuietReadings() >= 10;
+            bool late = std::chrono::steady_clock::now() - started > std::chrono::seconds(10);
+            if (!settled && !late) return;
+            watch.stop();
+            written = WriteScreenshot(QString::fromStdString(screenshot));
+            if (!written)
+                std::fprintf(stderr, "cannot write the screenshot %s\n", screenshot.c_str());
+            link->Act(CloseFrames);
+            // A program that does not end when its frames close is ended.
+            QTimer::singleShot(std::chrono::seconds(10), [&] {
+                if (ended) return;
+                std::fprintf(stderr, "the program did not end when its frames were closed\n");
+                std::_Exit(written ? 0 : 1);
+            });
+        });
+        watch.start(50);
+    }
+    application.exec();
+    shownTree = nullptr;
+    boxes.Uninstall();
+    win::SetDesktopClipboard(nullptr);
+    programThread.join();
+    link.reset();
+    if (!screenshot.empty()) return written ? 0 : 1;
+    return exitCode;
+}
+
+bool Screenshot(const std::string& file) {
+    QString name = QString::fromStdString(file);
+    if (qApp == nullptr) return false;
+    if (QThread::currentThread() == qApp->thread()) return WriteScreenshot(name);
+    bool written = false;
+    QMetaObject::invokeMethod(
+        qApp, [&] { written = WriteScreenshot(name); }, Qt::BlockingQueuedConnection);
+    return written;
+}
+
+}  // namespace velmora::presenter

@@ -1,0 +1,245 @@
+#include "widget_tree.h"
+
+#include <QMenuBar>
+#include <QPainter>
+
+namespace velmora::presenter {
+namespace {
+
+namespace driver = win::driver;
+
+bool IsTopLevel(const WindowView& view) {
+    return view.parent == HWND_DESKTOP || view.parent == HWND_OBJECT;
+}
+
+// A menu that is not a frame's menu bar opens on its own, at a desktop point.
+bool IsPopupMenu(const WindowView& view) {
+    return view.kind == WindowKind::kMenu && view.id != FID_MENU;
+}
+
+// Widgets without a Qt parent: the tree deletes them itself.
+bool IsWindowOfItsOwn(const WindowView& view) {
+    return IsTopLevel(view) || IsPopupMenu(view);
+}
+
+}  // namespace
+
+WidgetTree::WidgetTree(Act act) : act_(std::move(act)) {}
+
+WidgetTree::~WidgetTree() {
+    for (auto& [hwnd, entry] : entries_) {
+        if (IsWindowOfItsOwn(entry.view) && entry.widget) delete entry.widget.data();
+    }
+}
+
+QWidget* WidgetTree::WidgetOf(HWND hwnd) const {
+    auto found = entries_.find(hwnd);
+    return found == entries_.end() ? nullptr : found->second.widget.data();
+}
+
+std::pair<LONG, LONG> WidgetTree::InsetOf(HWND frame) const {
+    auto found = insets_.find(frame);
+    return found == insets_.end() ? std::pair<LONG, LONG>{0, 0} : found->second;
+}
+
+QWidget* WidgetTree::Create(const WindowView& view, QWidget* parent) {
+    HWND hwnd = view.hwnd;
+    switch (view.kind) {
+        case WindowKind::kFrame:
+            if (IsTopLevel(view)) return new FrameWidget(hwnd, act_);
+            return new QWidget(parent);
+        case WindowKind::kTitleBar:
+            return nullptr;  // the title goes to the window's own title
+        case WindowKind::kClient:
+            return new ClientWidget(hwnd, act_, parent);
+        case WindowKind::kNotebook:
+            return new NotebookWidget(hwnd, act_, parent);
+        case WindowKind::kMenu:
+            if (IsPopupMenu(view)) return new QMenu();
+            return new QMenuBar(parent);
+        default:
+            return CreateControl(view, parent, act_);
+    }
+}
+
+void WidgetTree::Place(Entry& entry, const LayerSnapshot& snapshot) {
+    const WindowView& view = entry.view;
+    QWidget* widget = entry.widget;
+    if (IsPopupMenu(view)) return;
+    if (IsTopLevel(view)) {
+        if (auto* frame = dynamic_cast<FrameWidget*>(widget)) {
+            auto [left, top] = InsetOf(view.hwnd);
+            frame->SetLayerFrame(view, left, top, snapshot.desktopHeight);
+        }
+        return;
+    }
+    auto parent = entries_.find(view.parent);
+    if (parent == entries_.end()) return;
+    const WindowView& owner = parent->second.view;
+    auto [left, top] = InsetOf(view.parent);
+    // Qt's origin is the top left of the parent's content.
+    QRect shown(view.x - left, owner.cy - top - (view.y + view.cy), std::max<LONG>(view.cx, 0),
+                std::max<LONG>(view.cy, 0));
+    if (view.kind == WindowKind::kComboBox) {
+        // A drop-down list's rectangle holds its list: the box is at the top.
+        shown.setHeight(std::min(shown.height(), widget->sizeHint().height()));
+    }
+    widget->setGeometry(shown);
+}
+
+void WidgetTree::Apply(const LayerSnapshot& snapshot) {
+    std::map<HWND, const WindowView*> present;
+    for (const auto& view : snapshot.windows) present[view.hwnd] = &view;
+    // A top-level frame's content starts below its title bar, inside its border.
+    insets_.clear();
+    for (const auto& view : snapshot.windows) {
+        auto frame = present.find(view.parent);
+        if (view.kind == WindowKind::kTitleBar && frame != present.end() &&
+            IsTopLevel(*frame->second)) {
+            insets_[view.parent] = {view.x, frame->second->cy - view.y};
+        }
+    }
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (present.count(it->first) == 0 || present[it->first]->kind != it->second.view.kind) {
+            if (it->second.widget) it->second.widget->deleteLater();
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto& view : snapshot.windows) {
+        auto& entry = entries_[view.hwnd];
+        std::string fingerprint = Fingerprint(view);
+        bool created = false;
+        if (!entry.widget && entry.fingerprint.empty()) {
+            auto parent = entries_.find(view.parent);
+            QWidget* parentWidget =
+                parent == entries_.end() ? nullptr : parent->second.widget.data();
+            if (!IsWindowOfItsOwn(view) && parentWidget == nullptr) {
+                entry.fingerprint = "no parent widget";
+                entry.view = view;
+                continue;
+            }
+            entry.widget = Create(view, parentWidget);
+            if (entry.widget) {
+                entry.widget->setObjectName(QString("hwnd-%1").arg(view.hwnd, 0, 16));
+                entry.widget->setProperty("layerId", static_cast<uint>(view.id));
+            }
+            created = true;
+            // Its list may lie over later siblings (a group box below it).
+            if (entry.widget && view.kind == WindowKind::kComboBox) entry.widget->raise();
+        } else if (entry.widget && entry.view.parent != view.parent && !IsWindowOfItsOwn(view)) {
+            auto parent = entries_.find(view.parent);
+            if (parent != entries_.end() && parent->second.widget) {
+                entry.widget->setParent(parent->second.widget);  // WinSetParent
+            }
+        }
+        bool changed = created || fingerprint != entry.fingerprint;
+        uint64_t oldGeneration = entry.view.generation;
+        entry.view = view;
+        entry.fingerprint = fingerprint;
+        QWidget* widget = entry.widget;
+        if (widget == nullptr) continue;
+        Place(entry, snapshot);  // also when only the parent changed size
+        if (!changed) continue;
+        widget->setEnabled(view.enabled);
+        switch (view.kind) {
+            case WindowKind::kFrame:
+                if (IsTopLevel(view)) {
+                    std::string title = view.text;
+                    for (const auto& other : snapshot.windows) {
+                        if (other.parent == view.hwnd && other.kind == WindowKind::kTitleBar) {
+                            title = other.text;
+                        }
+                    }
+                    widget->setWindowTitle(QString::fromStdString(title));
+                }
+                break;
+            case WindowKind::kClient:
+                if (created || view.generation != oldGeneration) {
+                    static_cast<ClientWidget*>(widget)->ShowPixels();
+                }
+                break;
+            case WindowKind::kNotebook:
+                static_cast<NotebookWidget*>(widget)->Show(view);
+                break;
+            case WindowKind::kMenu: {
+                HWND menu = view.hwnd, frame = view.parent;
+                bool popup = IsPopupMenu(view);
+                FillMenu(widget, view.menu, [this, menu, frame, popup](ULONG id) {
+                    act_([=] {
+                        popup ? driver::ChoosePopupItem(menu, id)
+                              : driver::ChooseMenuItem(frame, id);
+                    });
+                });
+                if (popup) {
+                    auto* popupMenu = static_cast<QMenu*>(widget);
+                    QPoint at(view.menu.popupPosition.x,
+                              snapshot.desktopHeight - view.menu.popupPosition.y);
+                    if (view.menu.poppedUp) {
+                        popupMenu->popup(at);
+                    } else {
+                        popupMenu->hide();
+                    }
+                    continue;
+                }
+                break;
+            }
+            default:
+                ShowControl(widget, view);
+                break;
+        }
+        widget->setVisible(view.visible);
+    }
+}
+
+bool WidgetTree::HasVisibleFrames() const {
+    for (const auto& [hwnd, entry] : entries_) {
+        if (entry.view.kind == WindowKind::kFrame && IsTopLevel(entry.view) && entry.widget &&
+            entry.widget->isVisible()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QImage WidgetTree::DesktopPicture(QSize desktop) const {
+    QImage picture(desktop, QImage::Format_RGB32);
+    picture.fill(QColor(0x3A, 0x6E, 0xA5));
+    std::vector<const Entry*> frames;
+    for (const auto& [hwnd, entry] : entries_) {
+        if (IsWindowOfItsOwn(entry.view) && entry.widget && entry.widget->isVisible()) {
+            frames.push_back(&entry);
+        }
+    }
+    // Bottom first: the desktop's children come topmost first.
+    std::sort(frames.begin(), frames.end(), [](const Entry* a, const Entry* b) {
+        if (IsPopupMenu(a->view) != IsPopupMenu(b->view)) return IsPopupMenu(b->view);
+        return a->view.order > b->view.order;
+    });
+    QPainter painter(&picture);
+    for (const Entry* entry : frames) {
+        if (auto* frame = dynamic_cast<FrameWidget*>(entry->widget.data())) {
+            QRect outer = frame->LayerRect();
+            painter.fillRect(outer, QColor(0xC0, 0xC0, 0xC0));
+            painter.setPen(Qt::black);
+            painter.drawRect(outer.adjusted(0, 0, -1, -1));
+            int border = frame->Border();
+            QRect title(outer.x() + border, outer.y() + border, outer.width() - 2 * border,
+                        frame->TitleHeight() - border);
+            if (title.height() > 0) {
+                painter.fillRect(title, QColor(0x00, 0x00, 0x80));
+                painter.setPen(Qt::white);
+                painter.drawText(title.adjusted(6, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                                 frame->windowTitle());
+            }
+            painter.drawPixmap(outer.x() + border, outer.y() + frame->TitleHeight() + border,
+                               frame->grab());
+        } else if (auto* menu = qobject_cast<QMenu*>(entry->widget.data())) {
+            painter.drawPixmap(menu->pos(), menu->grab());
+        }
+    }
+    return picture;
+}
+
+}  // namespace velmora::presenter

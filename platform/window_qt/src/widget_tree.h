@@ -1,0 +1,47 @@
+// The widgets of the layer's windows, kept in step with each snapshot on
+// the GUI thread: created, placed (the layer's bottom-left coordinates
+// flipped), shown and destroyed as the windows are.
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <map>
+#include <string>
+
+#include "widgets.h"
+
+namespace velmora::presenter {
+
+class WidgetTree : public QObject {
+  public:
+    explicit WidgetTree(Act act);
+    ~WidgetTree() override;
+
+    void Apply(const LayerSnapshot& snapshot);
+
+    // The widget showing a window (null if none does).
+    QWidget* WidgetOf(HWND hwnd) const;
+
+    // The visible windows drawn as a desktop picture, frames in z-order.
+    QImage DesktopPicture(QSize desktop) const;
+    bool HasVisibleFrames() const;
+
+  private:
+    struct Entry {
+        WindowView view;
+        std::string fingerprint;
+        QPointer<QWidget> widget;
+    };
+    QWidget* Create(const WindowView& view, QWidget* parent);
+    void Place(Entry& entry, const LayerSnapshot& snapshot);
+    // Where a frame's content starts: its border, and its top inset
+    // (border and title bar).
+    std::pair<LONG, LONG> InsetOf(HWND frame) const;
+
+    Act act_;
+    std::map<HWND, Entry> entries_;
+    std::map<HWND, std::pair<LONG, LONG>> insets_;
+};
+
+}  // namespace velmora::presenter

@@ -1,0 +1,94 @@
+// The native widgets that show the layer's windows. Each keeps nothing of
+// its own: it shows a WindowView and reports the user's input through
+// `Act`, which runs on the link thread.
+#pragma once
+
+#include <QImage>
+#include <QMenu>
+#include <QWidget>
+#include <functional>
+
+#include "layer_snapshot.h"
+
+class QKeyEvent;
+class QLabel;
+class QTabBar;
+
+namespace velmora::presenter {
+
+using Act = std::function<void(std::function<void()>)>;
+
+// Mnemonics are marked with "~" in the layer's texts, with "&" in Qt's.
+QString MnemonicText(const std::string& text);
+
+// Creates the widget of a control (not of frames, clients or menus).
+QWidget* CreateControl(const WindowView& view, QWidget* parent, const Act& act);
+void ShowControl(QWidget* widget, const WindowView& view);
+
+// Fills a menu bar or pop-up menu from the layer's items; `chosen` gets the
+// id of the item the user picks.
+void FillMenu(QWidget* menu, const win::driver::MenuState& state,
+              const std::function<void(ULONG)>& chosen);
+
+// A key as the layer's WM_CHAR to the window (accelerators included).
+void PressKeyInLayer(const Act& act, HWND hwnd, const QKeyEvent& event);
+
+// A client window: shows its backing image and turns mouse and keys into
+// the layer's input.
+class ClientWidget : public QWidget {
+  public:
+    ClientWidget(HWND hwnd, const Act& act, QWidget* parent);
+    void ShowPixels();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    POINTL LayerPoint(const QPointF& at) const;
+    HWND hwnd_;
+    Act act_;
+    QImage image_;
+};
+
+// A top-level frame: its content (below the layer's title bar, inside its
+// border); closing and resizing it by hand reach the layer.
+class FrameWidget : public QWidget {
+  public:
+    FrameWidget(HWND hwnd, const Act& act);
+    void SetLayerFrame(const WindowView& frame, LONG left, LONG top, LONG desktopHeight);
+    QRect LayerRect() const { return layerRect_; }  // the whole frame, top-left origin
+    LONG TitleHeight() const { return top_ - left_; }
+    LONG Border() const { return left_; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;  // keys no control took
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    HWND hwnd_;
+    Act act_;
+    LONG left_ = 0, top_ = 0;
+    QRect layerRect_;
+    bool placing_ = false;
+};
+
+// A notebook: major tabs on the right, the status line at the bottom; the
+// pages are the layer's own windows placed inside it.
+class NotebookWidget : public QWidget {
+  public:
+    NotebookWidget(HWND hwnd, const Act& act, QWidget* parent);
+    void Show(const WindowView& view);
+
+  private:
+    HWND hwnd_;
+    Act act_;
+    QTabBar* tabs_;
+    QLabel* status_;
+    win::driver::NotebookState state_;
+};
+
+}  // namespace velmora::presenter

@@ -1,0 +1,296 @@
+// The sample program shown by the presenter: the native widgets show the
+// layer's state, input through them reaches the layer, client windows show
+// what was painted and blitted, and a screenshot is written.
+#include <gtest/gtest.h>
+#include <velmora/win.h>
+#include <velmora/win_driver.h>
+#include <velmora/win_presenter.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "sample_app.h"
+#include "sample_ids.h"
+
+namespace velmora::presenter {
+namespace {
+
+using namespace velmora::sample;
+namespace driver = win::driver;
+
+// Runs `read` on the GUI thread and answers what it answered.
+template <typename Read>
+auto InGui(Read read) {
+    decltype(read()) result{};
+    QMetaObject::invokeMethod(
+        qApp, [&] { result = read(); }, Qt::BlockingQueuedConnection);
+    return result;
+}
+
+// Polls `done` on the GUI thread; false after 5 s.
+bool WaitInGui(const std::function<bool()>& done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!InGui(done)) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// The widget of a layer window, found the way the presenter names it.
+template <typename Widget>
+Widget* Shown(HWND hwnd) {
+    QString name = QString("hwnd-%1").arg(hwnd, 0, 16);
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (widget->objectName() == name) return qobject_cast<Widget*>(widget);
+    }
+    return nullptr;
+}
+
+std::string Platform() {
+    return QGuiApplication::platformName().toStdString();
+}
+
+// The test's user: looks at the widgets and uses them, from its own thread.
+void UseTheSample(SampleApp& app, const std::atomic<bool>& loopEnded) {
+    ASSERT_TRUE(WaitInGui([&] {
+        return app.optionsPage != 0 &&
+               Shown<QRadioButton>(driver::Control(app.optionsPage, kSharedFormat)) &&
+               Shown<QRadioButton>(driver::Control(app.optionsPage, kSharedFormat))->isChecked();
+    })) << "the notebook's pages are shown";
+    HWND page = app.cameraPage;
+
+    // Texts, tabs, the status line, the menu bar and a checked radio button.
+    EXPECT_TRUE(InGui([&] {
+        auto* title = Shown<QLabel>(driver::Control(page, kTitle));
+        return title && title->text() == QString::fromUtf8("Velmora サンプル");
+    }));
+    EXPECT_TRUE(InGui([&] {
+        auto* start = Shown<QPushButton>(driver::Control(page, kStart));
+        return start && start->text() == "&Start" && start->isDefault() && start->isEnabled();
+    }));
+    EXPECT_TRUE(InGui([&] {
+        auto* tabs = Shown<QWidget>(app.notebook)->findChild<QTabBar*>();
+        return tabs && tabs->count() == 2 && tabs->tabText(0) == "&Camera select" &&
+               tabs->currentIndex() == 0;
+    }));
+    EXPECT_TRUE(InGui([&] {
+        auto* status = Shown<QWidget>(app.notebook)->findChild<QLabel*>();
+        return status && status->text() == "Page 1 of 2";
+    }));
+    EXPECT_TRUE(InGui([&] {
+        auto* bar = Shown<QMenuBar>(WinWindowFromID(app.frame, FID_MENU));
+        if (bar == nullptr || bar->actions().size() != 1) return false;
+        QMenu* image = bar->actions()[0]->menu();
+        return image && bar->actions()[0]->text() == "&Image" && image->actions().size() == 4 &&
+               image->actions()[3]->text() == "&Close\tCtrl+C";
+    }));
+
+    // A message box nobody scripted is Qt's, answered by the user.
+    InGui([&] {
+        Shown<QPushButton>(driver::Control(page, kStart))->click();
+        return true;
+    });
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(WaitInGui([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            box = qobject_cast<QMessageBox*>(widget);
+            if (box && box->isVisible()) return true;
+        }
+        return false;
+    })) << "the warning is shown";
+    EXPECT_TRUE(InGui([&] {
+        bool shown = box->text() == QString::fromUtf8("使用するデジタル・カメラを選んで下さい") &&
+                     box->windowTitle() == "Velmora" && box->icon() == QMessageBox::Warning;
+        box->button(QMessageBox::Ok)->click();
+        return shown;
+    }));
+    ASSERT_TRUE(WaitInGui([] { return driver::MessageBoxesShown().size() == 1; }));
+    EXPECT_EQ(driver::MessageBoxesShown()[0].answer, ULONG{MBID_OK});
+    EXPECT_FALSE(driver::MessageBoxesShown()[0].scripted);
+
+    // The modal settings dialog, chosen from the menu bar, waits for the user.
+    InGui([&] {
+        auto* bar = Shown<QMenuBar>(WinWindowFromID(app.frame, FID_MENU));
+        bar->actions()[0]->menu()->actions()[1]->trigger();
+        return true;
+    });
+    HWND dialog = 0;
+    ASSERT_TRUE(WaitInGui([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible() && widget->windowTitle() == "File Setting") {
+                dialog = static_cast<HWND>(widget->objectName().mid(5).toUInt(nullptr, 16));
+                auto* name = Shown<QLineEdit>(driver::Control(dialog, kTemplate));
+                return name && name->text() == "vlm%%%%";
+            }
+        }
+        return false;
+    })) << "the dialog is shown with its entry field filled";
+    InGui([&] {
+        auto* name = Shown<QLineEdit>(driver::Control(dialog, kTemplate));
+        name->setText("vlm%%%");
+        emit name->textEdited(name->text());
+        Shown<QCheckBox>(driver::Control(dialog, kOverwrite))->click();
+        return true;
+    });
+    EXPECT_TRUE(WaitInGui([&] {
+        auto* index = Shown<QSpinBox>(driver::Control(dialog, kIndex));
+        auto* skip = Shown<QCheckBox>(driver::Control(dialog, kSkip));
+        auto* overwrite = Shown<QCheckBox>(driver::Control(dialog, kOverwrite));
+        return index && index->maximum() == 999 && index->value() == 1 && skip &&
+               !skip->isEnabled() && overwrite->isChecked();
+    })) << "typing narrowed the index limits; overwriting disabled the skip";
+    EXPECT_TRUE(
+        Screenshot(std::string(VELMORA_SCREENSHOTS) + "/presenter-dialog-" + Platform() + ".png"));
+    InGui([&] {
+        Shown<QPushButton>(driver::Control(dialog, kCancel))->click();
+        return true;
+    });
+    ASSERT_TRUE(WaitInGui([] { return driver::DialogsRun().size() == 1; }));
+    EXPECT_EQ(driver::DialogsRun()[0].result, ULONG{DID_CANCEL});
+    ASSERT_TRUE(WaitInGui([&] {
+        auto* combo = Shown<QComboBox>(driver::Control(page, kCameraList));
+        return combo && combo->isEnabled();
+    })) << "the dialog's owner is enabled again";
+
+    // Input through the widgets becomes the layer's.
+    InGui([&] {
+        auto* combo = Shown<QComboBox>(driver::Control(page, kCameraList));
+        if (combo == nullptr || combo->count() != 3) return false;
+        emit combo->activated(1);
+        Shown<QRadioButton>(driver::Control(page, kCom1 + 1))->click();
+        return true;
+    });
+    ASSERT_TRUE(WaitInGui([&] {
+        return driver::Combo(page, kCameraList).selection == 1 &&
+               driver::CheckState(page, kCom1 + 1) == 1 &&
+               Shown<QRadioButton>(driver::Control(page, kCom1 + 1))->isChecked() &&
+               Shown<QComboBox>(driver::Control(page, kCameraList))->currentText() == "Halvex Tarq";
+    })) << "the layer took the choice and the widgets show what it decided";
+
+    // Start opens the viewer on its own thread; its client shows the picture
+    // that direct video blitted, scaled to 320 x 240.
+    InGui([&] {
+        Shown<QPushButton>(driver::Control(page, kStart))->click();
+        return true;
+    });
+    ASSERT_TRUE(WaitInGui([&] {
+        HWND client = app.viewerClient;
+        QWidget* shown = client ? Shown<QWidget>(client) : nullptr;
+        if (shown == nullptr || !shown->isVisible() || shown->width() != 320) return false;
+        QImage picture = shown->grab().toImage();
+        // Red grows to the right, green upwards; the frame is dark grey.
+        QColor lowerRight = picture.pixelColor(300, 220), upperLeft = picture.pixelColor(20, 20);
+        return lowerRight.red() > 200 && lowerRight.green() < 60 && upperLeft.green() > 200 &&
+               upperLeft.red() < 60 && picture.pixelColor(2, 2) == QColor(0x40, 0x40, 0x40);
+    })) << "the viewer shows the blitted picture";
+
+    // The pop-up menu shows its disabled item.
+    HWND viewerClient = app.viewerClient;
+    ASSERT_TRUE(driver::ContextMenuAt(viewerClient, 50, 50));
+    QAction* close = nullptr;
+    ASSERT_TRUE(WaitInGui([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* menu = qobject_cast<QMenu*>(widget);
+            if (menu == nullptr || !menu->isVisible()) continue;
+            bool informationDisabled = false;
+            for (QAction* action : menu->actions()) {
+                if (action->text().startsWith("&Information")) {
+                    informationDisabled = !action->isEnabled();
+                }
+                if (action->text().startsWith("&Close")) close = action;
+            }
+            return informationDisabled && close != nullptr;
+        }
+        return false;
+    })) << "the pop-up menu is open with Information disabled";
+
+    // A bitmap put on the clipboard reaches the desktop's clipboard.
+    HAB hab = WinInitialize(0);
+    HPS hps = WinGetPS(viewerClient);
+    BITMAPINFOHEADER2 header{64, 5, 2, 1, 24, 0, 48, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0};
+    BYTE rows[48] = {};
+    HBITMAP bitmap = GpiCreateBitmap(hps, &header, CBM_INIT, rows, &header);
+    WinReleasePS(hps);
+    ASSERT_NE(bitmap, 0u);
+    ASSERT_TRUE(WinOpenClipbrd(hab));
+    WinEmptyClipbrd(hab);
+    WinSetClipbrdData(hab, bitmap, CF_BITMAP, CFI_HANDLE);
+    WinCloseClipbrd(hab);
+    EXPECT_TRUE(
+        WaitInGui([] { return QGuiApplication::clipboard()->image().size() == QSize(5, 2); }));
+    WinTerminate(hab);
+
+    std::string file = std::string(VELMORA_SCREENSHOTS) + "/presenter-" + Platform() + ".png";
+    std::filesystem::remove(file);
+    EXPECT_TRUE(Screenshot(file));
+    EXPECT_GT(std::filesystem::file_size(file), 1000u);
+
+    // Choosing from the pop-up menu closes the viewer, and its widgets go.
+    InGui([&] {
+        close->trigger();
+        return true;
+    });
+    EXPECT_TRUE(
+        WaitInGui([&] { return app.viewerFrame == 0 && Shown<QWidget>(viewerClient) == nullptr; }));
+
+    // A key no control takes reaches the frame's accelerators: Ctrl+C closes.
+    InGui([&] {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QString(QChar(3)));
+        QApplication::sendEvent(Shown<QWidget>(app.frame), &key);
+        return true;
+    });
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!loopEnded && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(loopEnded) << "the accelerator closed the main window";
+}
+
+TEST(Presenter, ShowsTheSampleAndTakesInputThroughItsWidgets) {
+    int argc = 1;
+    char name[] = "window_presenter_tests";
+    char* argv[] = {name, nullptr};
+    int result = RunWithPresenter(argc, argv, [] {
+        SampleApp app;
+        app.hab = WinInitialize(0);
+        HMQ hmq = WinCreateMsgQueue(app.hab, 0);
+        if (!CreateMainWindow(app)) return 1;
+        HWND client = app.client;
+        std::atomic<bool> loopEnded{false};
+        std::thread user([&app, &loopEnded, client] {
+            UseTheSample(app, loopEnded);
+            if (!loopEnded) WinPostMsg(client, WM_CLOSE, 0, 0);
+        });
+        QMSG message;
+        while (WinGetMsg(app.hab, &message, 0, 0, 0)) WinDispatchMsg(app.hab, &message);
+        loopEnded = true;
+        user.join();
+        EndViewer(app);
+        WinDestroyWindow(app.frame);
+        WinDestroyMsgQueue(hmq);
+        WinTerminate(app.hab);
+        return 0;
+    });
+    EXPECT_EQ(result, 0);
+}
+
+}  // namespace
+}  // namespace velmora::presenter
