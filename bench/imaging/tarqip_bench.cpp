@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -155,15 +156,25 @@ BENCHMARK(BM_ConvertImageToRGB_OneStrip)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertImageToRGB_54RowStrips)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibjpegTurboDecode)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per iteration for the ratio.
+// Keeps each benchmark's time per iteration for the ratio (the median when
+// runs are repeated).
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const bool aggregate = run.run_type == Run::RT_Aggregate;
+            if (aggregate && run.aggregate_name != "median") continue;
+            const std::string name = run.run_name.str();
+            if (aggregate || !medians_.count(name)) times[name] = run.GetAdjustedRealTime();
+            if (aggregate) medians_.insert(name);
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
+
+  private:
+    std::set<std::string> medians_;
 };
 
 }  // namespace
