@@ -23,21 +23,23 @@ class BitReader {
     }
 
     int Read(const CodeTable& table) {
-        const CodeEntry& entry = table[(window_ >> (count_ - 8)) & 0xFF];
+        const CodeEntry& entry = table[Peek()];
         Consume(entry.length);
         return entry.symbol;
     }
 
-  private:
-    // Up to 16 bits; longer lengths (only in a block that was never
-    // initialised) are cut to 16. Tops the window up to 17..24 bits.
+    // The next 8 bits, not consumed.
+    unsigned Peek() const { return (window_ >> (count_ - 8)) & 0xFF; }
+
+    // Up to 16 bits (see kMaxCodeLength). Tops the window up to 17..24 bits.
     void Consume(int m) {
-        count_ -= static_cast<unsigned>(m) <= 16 ? m : 16;
+        count_ -= m;
         const int need = (24 - count_) >> 3;  // 0, 1 or 2 bytes
         for (int i = 0; i < need; ++i) window_ = (window_ << 8) | NextByte();
         count_ += 8 * need;
     }
 
+  private:
     uint32_t NextByte() {
         const uint32_t byte = position_ < length_ ? data_[position_] : 0;
         ++position_;
@@ -60,12 +62,21 @@ class BoundedBitReader {
     }
 
     int Read(const CodeTable& table) {
+        const CodeEntry& entry = table[Peek()];
+        Consume(entry.length);
+        return entry.symbol;
+    }
+
+    // The next 8 bits, not consumed.
+    unsigned Peek() {
         if (bits_ < 16) Refill();
-        const CodeEntry& entry = table[window_ >> 56];
-        const int m = static_cast<unsigned>(entry.length) <= 16 ? entry.length : 16;
+        return static_cast<unsigned>(window_ >> 56);
+    }
+
+    // Up to kMaxCodeLength bits, after a Peek: the window never runs dry.
+    void Consume(int m) {
         window_ <<= m;
         bits_ -= m;
-        return entry.symbol;
     }
 
   private:

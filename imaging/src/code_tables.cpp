@@ -1,5 +1,7 @@
 #include "code_tables.h"
 
+#include <cstdint>
+
 namespace tarqip {
 
 namespace {
@@ -25,11 +27,38 @@ void BuildRunTable(CodeTable& table) {
 // Raw samples of n bits: the top n bits of the next byte, centred in their step.
 // Widths above 16 are read as 16 bits; widths below 1 read nothing.
 void BuildRawTable(CodeTable& table, int width) {
-    width = width < 0 ? 0 : width > 16 ? 16 : width;
+    width = width < 0 ? 0 : width > kMaxCodeLength ? kMaxCodeLength : width;
     int mask = width <= 0 ? 0 : width >= 8 ? 0xFF : (0xFF << (8 - width)) & 0xFF;
     int centre = width <= 0 ? 128 : width >= 8 ? 0 : 128 >> width;
     for (int b = 0; b < 256; ++b)
         table[b] = {static_cast<int16_t>(width), static_cast<int16_t>((b & mask) + centre)};
+}
+
+bool SameEntry(const CodeEntry& a, const CodeEntry& b) {
+    return a.length == b.length && a.symbol == b.symbol;
+}
+
+bool FitsInt8(int v) {
+    return v >= INT8_MIN && v <= INT8_MAX;
+}
+
+// Pair i: the first code's entry, then the second one's if every completion
+// of the bits the first code leaves unknown gives the same entry.
+void BuildResidualPairs(ResidualPairTable& pairs, const CodeTable& single) {
+    for (int i = 0; i < 256; ++i) {
+        const CodeEntry& first = single[i];
+        pairs[i] = {0, 0, 0, 0};
+        if (first.length > 8) continue;
+        const int known = (i << first.length) & 0xFF;
+        const CodeEntry& second = single[known];
+        bool determined = first.length + second.length <= kMaxCodeLength &&
+                          FitsInt8(first.symbol) && FitsInt8(second.symbol);
+        for (int j = 1; determined && j < (1 << first.length); ++j)
+            determined = SameEntry(single[known | j], second);
+        if (determined)
+            pairs[i] = {static_cast<int8_t>(first.symbol), static_cast<int8_t>(second.symbol),
+                        static_cast<uint8_t>(first.length + second.length), 1};
+    }
 }
 
 }  // namespace
@@ -69,6 +98,7 @@ void BuildCodeTables(CodeTables& tables, const IpCompressionTable& compression) 
         BuildPrefixTable(tables.residual[t], compression.residualLengths + offset,
                          compression.residualSymbols + offset, kResidualSizes[t]);
     }
+    for (int t = 1; t < 8; ++t) BuildResidualPairs(tables.residualPairs[t - 1], tables.residual[t]);
     BuildRawTable(tables.raw, compression.rawWidth);
     BuildRunTable(tables.run);
     for (int b = 0; b < 256; ++b) tables.quantiser[b] = {6, static_cast<int16_t>(b >> 2)};

@@ -9,6 +9,10 @@
 
 namespace tarqip {
 
+// Every table is built here, so code lengths are 0..kMaxCodeLength; the
+// readers rely on it (the lengths lie on their critical path).
+constexpr int kMaxCodeLength = 16;
+
 struct CodeEntry {
     int16_t length;
     int16_t symbol;
@@ -16,19 +20,31 @@ struct CodeEntry {
 
 using CodeTable = CodeEntry[256];
 
+// Two residuals of a coded block in one lookup of the next 8 bits, where the
+// first code leaves the second one's entry fully determined; `both` is 0
+// where two single lookups are needed.
+struct ResidualPair {
+    int8_t first, second;
+    uint8_t length;  // of both codes, at most kMaxCodeLength
+    uint8_t both;
+};
+
+using ResidualPairTable = ResidualPair[256];
+
 struct CodeTables {
     CodeTable blockType[9];  // [t]: the type of the block after one of type t (0: flat or run)
     CodeTable residual[8];   // [0]: run blocks, [t]: blocks of type t
     CodeTable raw;
     CodeTable run;
     CodeTable quantiser;
+    ResidualPairTable residualPairs[7];  // [t - 1]: from residual[t]
 };
 
 // Canonical code from lengths and symbols (most significant bit first);
 // entries no code covers keep what they held.
 void BuildPrefixTable(CodeTable& table, const int8_t* lengths, const int8_t* symbols, int count);
 
-// Rebuilds every table from a compression table.
+// Rebuilds every table from a compression table (the pairs from the tables).
 void BuildCodeTables(CodeTables& tables, const IpCompressionTable& compression);
 
 // Where the symbols and lengths of residual table t start in the record.

@@ -1,5 +1,6 @@
 #include "colour_tables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -125,11 +126,34 @@ const ColourLookup& DefaultColourTables() {
 }
 
 void PackColourTables(ColourTables& tables) {
+    for (int i = 0; i < kWideToneSize; ++i) {
+        const int v = i - kWideToneOffset;
+        tables.wideTone[i] = tables.tone[v < 0 ? 0 : v > 1023 ? 1023 : v];
+    }
+    // Each lane's biases keep every entry non-negative; where the sums allow,
+    // they add up to the wide tone table's offset, so a lane is its index.
+    int32_t bias[3][3];
+    bool inRange = true;
+    for (int c = 0; c < 3; ++c) {
+        int low = 0, high = 0;
+        for (int k = 0; k < 3; ++k) {
+            const int16_t* entries = tables.colour[c][k];
+            const int lowest = *std::min_element(entries, entries + 256);
+            bias[c][k] = -lowest;
+            low += lowest;
+            high += *std::max_element(entries, entries + 256);
+        }
+        bias[c][2] = kWideToneOffset - bias[c][0] - bias[c][1];
+        inRange = inRange && low >= -kWideToneOffset && high < kWideToneSize - kWideToneOffset;
+    }
+    tables.sumsInWideTone = inRange;
+    tables.laneBias = inRange ? kWideToneOffset : 3 * kPackedBias;
     for (int k = 0; k < 3; ++k)
         for (int v = 0; v < 256; ++v) {
             uint64_t word = 0;
             for (int c = 0; c < 3; ++c)
-                word |= static_cast<uint64_t>(tables.colour[c][k][v] + kPackedBias)
+                word |= static_cast<uint64_t>(tables.colour[c][k][v] +
+                                              (inRange ? bias[c][k] : kPackedBias))
                         << (kPackedLaneBits * c);
             tables.packed[k][v] = word;
         }
@@ -145,9 +169,9 @@ IpResult IpCalculateColorTables(IpContext* context) {
     ColourTables* tables = state->tables;
     if (state->displayChanged) {
         if (state->displayIsDefault)
-            std::memcpy(tables->tone, state->baseTone, sizeof state->baseTone);
+            std::memcpy(tables->tone, BaseToneTable(), 1024);
         else
-            CalculateToneTable(state->baseTone, state->display.gamma, tables->tone);
+            CalculateToneTable(BaseToneTable(), state->display.gamma, tables->tone);
         CalculateDisplayMatrix(state->display, tables->displayMatrix);
     }
     if (state->displayChanged || state->matrixChanged) {

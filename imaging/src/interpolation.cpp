@@ -4,12 +4,28 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pixel_output.h"
+
+// The row loops are integer arithmetic, exact at any vector width: with
+// AVX2 where the processor has it, chosen once at load time.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define TARQIP_ROW_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define TARQIP_ROW_LOOP
+#endif
+
 namespace tarqip {
 
 namespace {
 
-inline int Clamp(int v) {
+constexpr int Clamp(int v) {
     return v < 0 ? 0 : v > 255 ? 255 : v;
+}
+
+// Every sum of the row loops fits 16 bits; saying so before a shift lets
+// the compiler keep 16-bit vector lanes.
+constexpr int16_t Narrow(int v) {
+    return static_cast<int16_t>(v);
 }
 
 // Column of the first green site of row y (0 or 1).
@@ -26,21 +42,14 @@ ptrdiff_t RingStride(int columns) {
     return columns + 4;
 }
 
-// Interpolated greens (and the green samples themselves) of row y, two zero
-// columns on each side; rows outside the mosaic are all zero.
-void ComputeGreenRow(const Mosaic& m, int y, uint8_t* row) {
-    std::memset(row, 0, RingStride(m.columns));
-    if (y < 0 || y >= m.rows) return;
-    uint8_t* g = row + 2;
-    const uint8_t* c = m.origin + y * m.stride;
-    const uint8_t* up2 = c - 2 * m.stride;
-    const uint8_t* up = c - m.stride;
-    const uint8_t* down = c + m.stride;
-    const uint8_t* down2 = c + 2 * m.stride;
-    const int greenParity = FirstGreenColumn(m, y);
-    const int columns = m.columns;
-    // Every column is worked out and the green sites keep their sample: one
-    // straight loop the compiler can vectorise (the values fit 16 bits).
+// Interpolated greens of a row from the mosaic rows two above to two below.
+// Every column is worked out and the green sites keep their sample: one
+// straight loop the compiler can vectorise (the values fit 16 bits).
+TARQIP_ROW_LOOP
+void InterpolatedGreens(const uint8_t* __restrict up2, const uint8_t* __restrict up,
+                        const uint8_t* __restrict c, const uint8_t* __restrict down,
+                        const uint8_t* __restrict down2, int greenParity, int columns,
+                        uint8_t* __restrict g) {
     for (int i = 0; i < columns; ++i) {
         const int16_t centre = static_cast<int16_t>(2 * c[i]);
         const int16_t vSecond = static_cast<int16_t>(centre - up2[i] - down2[i]);
@@ -51,22 +60,35 @@ void ComputeGreenRow(const Mosaic& m, int y, uint8_t* row) {
                                                (vSecond < 0 ? -vSecond : vSecond));
         const int16_t h = static_cast<int16_t>((hFirst < 0 ? -hFirst : hFirst) +
                                                (hSecond < 0 ? -hSecond : hSecond));
-        const int16_t vertical = static_cast<int16_t>((vSecond + 2 * (up[i] + down[i]) + 2) >> 2);
+        const int16_t vertical =
+            static_cast<int16_t>(Narrow(vSecond + 2 * (up[i] + down[i]) + 2) >> 2);
         const int16_t horizontal =
-            static_cast<int16_t>((hSecond + 2 * (c[i - 1] + c[i + 1]) + 2) >> 2);
+            static_cast<int16_t>(Narrow(hSecond + 2 * (c[i - 1] + c[i + 1]) + 2) >> 2);
         int16_t value = v < h ? vertical : horizontal;
         value = value < 0 ? 0 : value > 255 ? 255 : value;
         g[i] = static_cast<uint8_t>((i & 1) == greenParity ? c[i] : value);
     }
 }
 
+// Interpolated greens (and the green samples themselves) of row y, two zero
+// columns on each side; rows outside the mosaic are all zero.
+void ComputeGreenRow(const Mosaic& m, int y, uint8_t* row) {
+    std::memset(row, 0, RingStride(m.columns));
+    if (y < 0 || y >= m.rows) return;
+    const uint8_t* c = m.origin + y * m.stride;
+    InterpolatedGreens(c - 2 * m.stride, c - m.stride, c, c + m.stride, c + 2 * m.stride,
+                       FirstGreenColumn(m, y), m.columns, row + 2);
+}
+
 // The row colour where (x ^ firstGreen) is even, 0 elsewhere: one straight
 // loop over every column.
+TARQIP_ROW_LOOP
 void RowColourAtGreens(const uint8_t* __restrict c, const uint8_t* __restrict g, int firstGreen,
                        int columns, uint8_t* __restrict k) {
     for (int i = 0; i < columns; ++i) {
         const int greenSite = -(((i ^ firstGreen) & 1) ^ 1);
-        const int value = Clamp((c[i - 1] + c[i + 1] + 2 * c[i] - g[i - 1] - g[i + 1] + 1) >> 1);
+        const int value =
+            Clamp(Narrow(c[i - 1] + c[i + 1] + 2 * c[i] - g[i - 1] - g[i + 1] + 1) >> 1);
         k[i] = static_cast<uint8_t>(value & greenSite);
     }
 }
@@ -82,6 +104,7 @@ void ComputeRowColour(const Mosaic& m, int y, const uint8_t* greenRow, uint8_t* 
 // other sites their own sample and the colour their row lacks (green is the
 // green row itself). Every column is worked out both ways and chosen, so
 // that the loop vectorises.
+TARQIP_ROW_LOOP
 void Triplets(const uint8_t* __restrict up, const uint8_t* __restrict c,
               const uint8_t* __restrict down, const uint8_t* __restrict gAbove,
               const uint8_t* __restrict g, const uint8_t* __restrict gBelow,
@@ -92,12 +115,25 @@ void Triplets(const uint8_t* __restrict up, const uint8_t* __restrict c,
         const int greenSite = -(((x ^ firstGreen) & 1) ^ 1);  // all ones at green sites
         const int sample = c[x], interpolated = g[x], rowEstimate = kr[x];
         const int columnEstimate =
-            Clamp((up[x] + down[x] + 2 * sample - gAbove[x] - gBelow[x] + 1) >> 1);
+            Clamp(Narrow(up[x] + down[x] + 2 * sample - gAbove[x] - gBelow[x] + 1) >> 1);
         const int otherEstimate =
-            Clamp(interpolated + ((krAbove[x] + krBelow[x] - up[x] - down[x] + 1) >> 1));
+            Clamp(interpolated + (Narrow(krAbove[x] + krBelow[x] - up[x] - down[x] + 1) >> 1));
         rowColour[x] = static_cast<uint8_t>((rowEstimate & greenSite) | (sample & ~greenSite));
         columnColour[x] =
             static_cast<uint8_t>((columnEstimate & greenSite) | (otherEstimate & ~greenSite));
+    }
+}
+
+// d + 128 of the sharpening, limited to 0..255, for columns 2 .. C - 3.
+TARQIP_ROW_LOOP
+void SharpeningDifferences(const uint8_t* __restrict gAbove2, const uint8_t* __restrict g,
+                           const uint8_t* __restrict gBelow2, int columns,
+                           uint8_t* __restrict difference) {
+    for (int x = 2; x < columns - 2; ++x) {
+        const int d = Narrow(8 * g[x] - gAbove2[x - 2] - gAbove2[x] - gAbove2[x + 2] - g[x - 2] -
+                             g[x + 2] - gBelow2[x - 2] - gBelow2[x] - gBelow2[x + 2]) >>
+                      3;
+        difference[x] = static_cast<uint8_t>((d < -128 ? -128 : d > 127 ? 127 : d) + 128);
     }
 }
 
@@ -181,28 +217,15 @@ void InterpolateRow(ConversionState& conversion, const PixelTables& pixels, int 
     // the two outermost rows and columns.
     std::memset(sharpening, 0, columns);
     if (y >= 2 && y < m.rows - 2) {
-        uint8_t* difference = window.Scratch(3);  // d + 128, limited to 0..255
-        for (int x = 2; x < columns - 2; ++x) {
-            int d = (8 * g[x] - gAbove2[x - 2] - gAbove2[x] - gAbove2[x + 2] - g[x - 2] - g[x + 2] -
-                     gBelow2[x - 2] - gBelow2[x] - gBelow2[x + 2]) >>
-                    3;
-            difference[x] = static_cast<uint8_t>((d < -128 ? -128 : d > 127 ? 127 : d) + 128);
-        }
+        uint8_t* difference = window.Scratch(3);
+        SharpeningDifferences(gAbove2, g, gBelow2, columns, difference);
         const int8_t* coring = pixels.tables->coring;
         for (int x = 2; x < columns - 2; ++x) sharpening[x] = coring[difference[x]];
     }
 
     const ColourTables& t = *pixels.tables;
-    // Adding the sharpening and limiting to 0..255 in one lookup.
-    static const struct Saturation {
-        uint8_t values[768];  // clamp(i - 256)
-        Saturation() {
-            for (int i = 0; i < 768; ++i) values[i] = static_cast<uint8_t>(Clamp(i - 256));
-        }
-    } saturation;
     if (pixels.format == 0) {
-        for (int x = 0; x < columns; ++x)
-            out[x] = saturation.values[256 + sharpening[x] + t.tone[t.linearisation[g[x]]]];
+        GreyPixels(t, g, sharpening, columns, out);
         return;
     }
 
@@ -212,22 +235,7 @@ void InterpolateRow(ConversionState& conversion, const PixelTables& pixels, int 
     Triplets(c - s, c, c + s, gAbove, g, gBelow, window.RowColour(y - 1), window.RowColour(y),
              window.RowColour(y + 1), FirstGreenColumn(m, y), columns, redRow ? red : blue,
              redRow ? blue : red);
-    constexpr uint64_t kLane = (uint64_t{1} << kPackedLaneBits) - 1;
-    constexpr int32_t kBias = 3 * kPackedBias;
-    // Tone value of one output channel, sharpened and limited.
-    auto channel = [&](uint64_t sum, int lane, const uint8_t* sharpened) {
-        const int32_t v = static_cast<int32_t>((sum >> (kPackedLaneBits * lane)) & kLane) - kBias;
-        uint32_t index = static_cast<uint32_t>(v);
-        if (index > 1023) index = v < 0 ? 0 : 1023;  // rare: sums beyond the tone table
-        return sharpened[t.tone[index]];
-    };
-    for (int x = 0; x < columns; ++x, out += 3) {
-        const uint64_t sum = t.packed[0][red[x]] + t.packed[1][g[x]] + t.packed[2][blue[x]];
-        const uint8_t* sharpened = saturation.values + 256 + sharpening[x];
-        out[0] = channel(sum, 2, sharpened);
-        out[1] = channel(sum, 1, sharpened);
-        out[2] = channel(sum, 0, sharpened);
-    }
+    ColourPixels(t, red, g, blue, sharpening, columns, out);
 }
 
 }  // namespace tarqip

@@ -67,7 +67,6 @@ IpResult IpInitIPM(IpContext* context) {
     std::memcpy(tables->colour, DefaultColourTables().colour, sizeof tables->colour);
     PackColourTables(*tables);
     std::memcpy(tables->linearisation, kLinearisation, sizeof tables->linearisation);
-    std::memcpy(state->baseTone, BaseToneTable(), sizeof state->baseTone);
     return IP_OK;
 }
 

@@ -10,15 +10,24 @@
 
 namespace tarqip {
 
+constexpr int kWideToneOffset = 2048;
+constexpr int kWideToneSize = 6144;
+
 // Tables the context points to; allocated as one block by IpInitIPM.
 struct ColourTables {
     int16_t colour[3][3][256];  // [output channel][input channel][sample]
     // The same, the three output channels of [input channel][sample] in one
-    // word: 21-bit lanes of entry + kPackedBias, so one addition per input
-    // channel sums all three outputs exactly.
+    // word: 21-bit lanes of entry + a non-negative bias, so one addition per
+    // input channel sums all three outputs exactly, plus laneBias.
     uint64_t packed[3][256];
+    int32_t laneBias;
     int16_t linearisation[256];
     uint8_t tone[1025];
+    // tone[clamp(v)] at [v + kWideToneOffset] for v of -2048..4095, and
+    // whether every sum of the colour tables lies in that range (then the
+    // pixels need no limiting of the sums, and laneBias is kWideToneOffset).
+    uint8_t wideTone[kWideToneSize];
+    uint32_t sumsInWideTone;
     double displayMatrix[3][3];
     IpCameraColorMatrix cameraMatrix;
     int8_t coring[257];
@@ -47,7 +56,6 @@ struct IpmState {
     int16_t offsets[3];
     IpDisplayCharacteristics display;
     IpCompressionTable compression;
-    uint8_t baseTone[1024];
     CodeTables codes;
     ConversionState conversion;
 };
@@ -63,6 +71,7 @@ IpResult CheckContext(IpContext* context);
 
 constexpr int kPackedLaneBits = 21;
 constexpr int32_t kPackedBias = 1 << 17;
+// The packed and wide-tone forms, after the colour or tone tables changed.
 void PackColourTables(ColourTables& tables);
 
 // Gives back the mosaic and the interpolation window.

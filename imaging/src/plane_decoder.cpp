@@ -59,6 +59,21 @@ inline Block Predict(const int16_t* a, int x, int32_t r0, int32_t r1, Residual r
     return b;
 }
 
+// Two residuals, in one lookup where the pair table allows.
+template <typename Reader>
+inline void ReadResiduals(Reader& in, const CodeTable& single, const ResidualPairTable& pairs,
+                          int32_t& first, int32_t& second) {
+    const ResidualPair& pair = pairs[in.Peek()];
+    if (pair.both) {
+        in.Consume(pair.length);
+        first = pair.first;
+        second = pair.second;
+        return;
+    }
+    first = in.Read(single);
+    second = in.Read(single);
+}
+
 template <Predictor kPredictor, typename Reader>
 void DecodeRows(Reader& in, const CodeTables& codes, int q, int16_t* a, uint8_t* top,
                 uint8_t* bottom, int n) {
@@ -94,8 +109,13 @@ void DecodeRows(Reader& in, const CodeTables& codes, int q, int16_t* a, uint8_t*
             continue;
         }
         if (type != 0) {
-            const CodeTable& residuals = codes.residual[type];
-            finish(x, Predict<kPredictor>(a, x, r0, r1, [&] { return 16 * in.Read(residuals); }));
+            int32_t residuals[4];
+            ReadResiduals(in, codes.residual[type], codes.residualPairs[type - 1], residuals[0],
+                          residuals[1]);
+            ReadResiduals(in, codes.residual[type], codes.residualPairs[type - 1], residuals[2],
+                          residuals[3]);
+            int next = 0;
+            finish(x, Predict<kPredictor>(a, x, r0, r1, [&] { return 16 * residuals[next++]; }));
             continue;
         }
         finish(x, Predict<kPredictor>(a, x, r0, r1, none));

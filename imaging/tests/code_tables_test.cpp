@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "tarqip/fixed_tables.h"
@@ -75,6 +76,40 @@ TEST(CodeTables, RawAndRunTables) {
         const CodeEntry& e = tables.run[r.prefix << (8 - r.length)];
         EXPECT_EQ(e.symbol, r.symbol);
         EXPECT_EQ(e.length, r.length);
+    }
+}
+
+// A pair entry gives what two single lookups give for every window that
+// starts with its 8 bits; with the default codes nearly every window pairs.
+TEST(CodeTables, ResidualPairsMatchTwoSingleLookups) {
+    std::mt19937 rng(5);
+    std::vector<IpCompressionTable> compressions = {kDefaultCompressionTable};
+    for (int k = 0; k < 20; ++k) {
+        IpCompressionTable c = kDefaultCompressionTable;
+        for (auto& length : c.residualLengths) length = static_cast<int8_t>(rng() % 10);
+        for (auto& symbol : c.residualSymbols) symbol = static_cast<int8_t>(rng());
+        compressions.push_back(c);
+    }
+    for (size_t k = 0; k < compressions.size(); ++k) {
+        CodeTables tables = {};
+        BuildCodeTables(tables, compressions[k]);
+        int pairs = 0;
+        for (int t = 1; t < 8; ++t)
+            for (uint32_t window = 0; window < 0x10000; ++window) {
+                const ResidualPair& pair = tables.residualPairs[t - 1][window >> 8];
+                if (!pair.both) continue;
+                ++pairs;
+                const CodeEntry& first = tables.residual[t][window >> 8];
+                const CodeEntry& second =
+                    tables.residual[t][((window << first.length) & 0xFFFF) >> 8];
+                ASSERT_EQ(pair.first, first.symbol) << "table " << k << "." << t;
+                ASSERT_EQ(pair.second, second.symbol) << "table " << k << "." << t;
+                ASSERT_EQ(pair.length, first.length + second.length) << "table " << k << "." << t;
+            }
+        if (k == 0) {
+            EXPECT_GT(pairs, 7 * 0x10000 * 99 / 100);
+        }
+        EXPECT_GT(pairs, 0);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ipm_state.h"
+#include "pixel_output.h"
 #include "tarqip.h"
 
 namespace tarqip {
@@ -209,6 +210,22 @@ TEST_F(ConversionAgainstReference, MatrixBeyondTheToneTable) {
     ASSERT_EQ(IpSetCameraColorMatrix(ctx(), &strong), IP_OK);
     ASSERT_EQ(IpCalculateColorTables(ctx()), IP_OK);
     ExpectReferenceBytes();
+}
+
+// The processor-specific sharpening step against the portable one, at
+// widths with and without a tail, every sharpening value included.
+TEST(PixelOutput, SharpeningStepsAgree) {
+    std::mt19937 rng(9);
+    for (int columns : {1, 15, 16, 17, 40, 512, 767, 768}) {
+        std::vector<int8_t> sharpening(columns);
+        std::vector<uint8_t> pixels(3 * static_cast<size_t>(columns));
+        for (int x = 0; x < columns; ++x) sharpening[x] = static_cast<int8_t>(x * 37 + rng());
+        for (auto& p : pixels) p = static_cast<uint8_t>(rng());
+        std::vector<uint8_t> portable = pixels;
+        SharpenPixels(sharpening.data(), columns, pixels.data());
+        SharpenPixelsFrom(0, sharpening.data(), columns, portable.data());
+        EXPECT_EQ(pixels, portable) << columns << " columns";
+    }
 }
 
 }  // namespace

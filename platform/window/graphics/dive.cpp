@@ -19,6 +19,9 @@ using namespace velmora::win::graphics;
 
 namespace {
 
+static_assert(sizeof(DIVE_CAPS) == (sizeof(void*) == 8 ? 64 : DIVE_CAPS_SIZE32));
+static_assert(sizeof(SETUP_BLITTER) == (sizeof(void*) == 8 ? 72 : SETUP_BLITTER_SIZE32));
+
 constexpr FOURCC kInputFormats[] = {FOURCC_BGR3, FOURCC_BGR4, FOURCC_GREY};
 constexpr FOURCC kScreenFormat = FOURCC_BGR4;
 
@@ -65,7 +68,7 @@ HWND WindowAt(LONG screenX, LONG screenY) {
 }  // namespace
 
 VELMORA_EXPORT ULONG DiveQueryCaps(PDIVE_CAPS pDiveCaps, ULONG ulPlaneBufNum) {
-    if (pDiveCaps == nullptr || pDiveCaps->ulStructLen < sizeof(DIVE_CAPS)) {
+    if (pDiveCaps == nullptr || pDiveCaps->ulStructLen < DIVE_CAPS_SIZE32) {
         return DIVE_ERR_INSUFFICIENT_LENGTH;
     }
     if (ulPlaneBufNum != DIVE_BUFFER_SCREEN) return DIVE_ERR_INVALID_BUFFER_NUMBER;
@@ -190,7 +193,7 @@ VELMORA_EXPORT ULONG DiveSetupBlitter(HDIVE hDiveInst, PSETUP_BLITTER pSetupBlit
         return DIVE_SUCCESS;
     }
     const SETUP_BLITTER& setup = *pSetupBlitter;
-    if (setup.ulStructLen < sizeof(SETUP_BLITTER)) return DIVE_ERR_INSUFFICIENT_LENGTH;
+    if (setup.ulStructLen < SETUP_BLITTER_SIZE32) return DIVE_ERR_INSUFFICIENT_LENGTH;
     if (BytesPerPel(setup.fccSrcColorFormat) == 0) return DIVE_ERR_SOURCE_FORMAT;
     if (setup.fccDstColorFormat != FOURCC_SCRN && setup.fccDstColorFormat != kScreenFormat) {
         return DIVE_ERR_DESTINATION_FORMAT;

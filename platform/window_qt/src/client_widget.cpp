@@ -100,21 +100,24 @@ void ClientWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void ClientWidget::keyPressEvent(QKeyEvent* event) {
+    PressKeyInLayer(act_, hwnd_, *event);
+}
+
+void PressKeyInLayer(const Act& act, HWND hwnd, const QKeyEvent& event) {
     USHORT flags = 0;
-    if (event->modifiers() & Qt::ShiftModifier) flags |= KC_SHIFT;
-    if (event->modifiers() & Qt::ControlModifier) flags |= KC_CTRL;
-    if (event->modifiers() & Qt::AltModifier) flags |= KC_ALT;
-    HWND hwnd = hwnd_;
-    if (USHORT virtualKey = VirtualKeyOf(event->key())) {
-        act_([=] { driver::PressVirtualKey(hwnd, virtualKey, flags); });
+    if (event.modifiers() & Qt::ShiftModifier) flags |= KC_SHIFT;
+    if (event.modifiers() & Qt::ControlModifier) flags |= KC_CTRL;
+    if (event.modifiers() & Qt::AltModifier) flags |= KC_ALT;
+    if (USHORT virtualKey = VirtualKeyOf(event.key())) {
+        act([=] { driver::PressVirtualKey(hwnd, virtualKey, flags); });
         return;
     }
     // With Ctrl held Qt gives a control character as text; the key is the letter.
-    int key = event->key();
+    int key = event.key();
     USHORT character = key >= Qt::Key_A && key <= Qt::Key_Z && (flags & KC_CTRL)
                            ? static_cast<USHORT>('a' + (key - Qt::Key_A))
-                           : (event->text().isEmpty() ? 0 : event->text().at(0).unicode());
-    if (character != 0) act_([=] { driver::PressKey(hwnd, character, flags); });
+                           : (event.text().isEmpty() ? 0 : event.text().at(0).unicode());
+    if (character != 0) act([=] { driver::PressKey(hwnd, character, flags); });
 }
 
 }  // namespace velmora::presenter

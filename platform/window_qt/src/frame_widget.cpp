@@ -1,5 +1,6 @@
 // A top-level frame and a notebook.
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QTabBar>
@@ -26,6 +27,10 @@ void FrameWidget::closeEvent(QCloseEvent* event) {
     event->ignore();  // the program decides whether its frame closes
     HWND hwnd = hwnd_;
     act_([=] { driver::CloseFrame(hwnd); });
+}
+
+void FrameWidget::keyPressEvent(QKeyEvent* event) {
+    PressKeyInLayer(act_, hwnd_, *event);
 }
 
 void FrameWidget::resizeEvent(QResizeEvent* event) {

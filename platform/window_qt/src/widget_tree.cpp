@@ -83,7 +83,6 @@ void WidgetTree::Place(Entry& entry, const LayerSnapshot& snapshot) {
     if (view.kind == WindowKind::kComboBox) {
         // A drop-down list's rectangle holds its list: the box is at the top.
         shown.setHeight(std::min(shown.height(), widget->sizeHint().height()));
-        widget->raise();
     }
     widget->setGeometry(shown);
 }
@@ -127,6 +126,13 @@ void WidgetTree::Apply(const LayerSnapshot& snapshot) {
                 entry.widget->setProperty("layerId", static_cast<uint>(view.id));
             }
             created = true;
+            // Its list may lie over later siblings (a group box below it).
+            if (entry.widget && view.kind == WindowKind::kComboBox) entry.widget->raise();
+        } else if (entry.widget && entry.view.parent != view.parent && !IsWindowOfItsOwn(view)) {
+            auto parent = entries_.find(view.parent);
+            if (parent != entries_.end() && parent->second.widget) {
+                entry.widget->setParent(parent->second.widget);  // WinSetParent
+            }
         }
         bool changed = created || fingerprint != entry.fingerprint;
         uint64_t oldGeneration = entry.view.generation;

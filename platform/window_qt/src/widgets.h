@@ -10,6 +10,7 @@
 
 #include "layer_snapshot.h"
 
+class QKeyEvent;
 class QLabel;
 class QTabBar;
 
@@ -28,6 +29,9 @@ void ShowControl(QWidget* widget, const WindowView& view);
 // id of the item the user picks.
 void FillMenu(QWidget* menu, const win::driver::MenuState& state,
               const std::function<void(ULONG)>& chosen);
+
+// A key as the layer's WM_CHAR to the window (accelerators included).
+void PressKeyInLayer(const Act& act, HWND hwnd, const QKeyEvent& event);
 
 // A client window: shows its backing image and turns mouse and keys into
 // the layer's input.
@@ -61,6 +65,7 @@ class FrameWidget : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;  // keys no control took
     void resizeEvent(QResizeEvent* event) override;
 
   private:

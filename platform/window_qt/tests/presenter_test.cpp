@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -68,7 +69,7 @@ std::string Platform() {
 }
 
 // The test's user: looks at the widgets and uses them, from its own thread.
-void UseTheSample(SampleApp& app) {
+void UseTheSample(SampleApp& app, const std::atomic<bool>& loopEnded) {
     ASSERT_TRUE(WaitInGui([&] {
         return app.optionsPage != 0 &&
                Shown<QRadioButton>(driver::Control(app.optionsPage, kSharedFormat)) &&
@@ -249,6 +250,18 @@ void UseTheSample(SampleApp& app) {
     });
     EXPECT_TRUE(
         WaitInGui([&] { return app.viewerFrame == 0 && Shown<QWidget>(viewerClient) == nullptr; }));
+
+    // A key no control takes reaches the frame's accelerators: Ctrl+C closes.
+    InGui([&] {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QString(QChar(3)));
+        QApplication::sendEvent(Shown<QWidget>(app.frame), &key);
+        return true;
+    });
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!loopEnded && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(loopEnded) << "the accelerator closed the main window";
 }
 
 TEST(Presenter, ShowsTheSampleAndTakesInputThroughItsWidgets) {
@@ -261,12 +274,14 @@ TEST(Presenter, ShowsTheSampleAndTakesInputThroughItsWidgets) {
         HMQ hmq = WinCreateMsgQueue(app.hab, 0);
         if (!CreateMainWindow(app)) return 1;
         HWND client = app.client;
-        std::thread user([&app, client] {
-            UseTheSample(app);
-            WinPostMsg(client, WM_CLOSE, 0, 0);
+        std::atomic<bool> loopEnded{false};
+        std::thread user([&app, &loopEnded, client] {
+            UseTheSample(app, loopEnded);
+            if (!loopEnded) WinPostMsg(client, WM_CLOSE, 0, 0);
         });
         QMSG message;
         while (WinGetMsg(app.hab, &message, 0, 0, 0)) WinDispatchMsg(app.hab, &message);
+        loopEnded = true;
         user.join();
         EndViewer(app);
         WinDestroyWindow(app.frame);

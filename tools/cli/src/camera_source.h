@@ -27,7 +27,8 @@ struct CameraStatus {
     std::optional<int> batteryPercent;
     std::optional<bool> cardInserted;
     std::optional<int> cardPictures;
-    std::string owner;  // bytes as the camera sends them
+    std::string owner;                // bytes as the camera sends them
+    std::string ownerName = "owner";  // the Zolk camera has an identification number instead
 };
 
 struct PictureSummary {

@@ -22,20 +22,25 @@ Outcome<std::unique_ptr<SdkSession>> OpenFiles(const CliOptions& options, const 
     return SdkSession::OpenOffline();
 }
 
+std::string JsonNumber(const std::optional<double>& value) {
+    if (!value) return "null";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", *value);
+    return text;
+}
+
 std::string InfoJson(const std::string& path, const NativeFileInfo& info) {
-    char numbers[160];
-    std::snprintf(numbers, sizeof numbers,
-                  "\"exposure_seconds\": %.6g, \"f_number\": %.1f, \"flash_fired\": %s, "
-                  "\"thumbnail_width\": %u, "
-                  "\"thumbnail_height\": %u",
-                  info.exposureSeconds, info.fNumber, info.flashFired ? "true" : "false",
-                  info.thumbnailWidth, info.thumbnailHeight);
     const PictureSummary& p = info.picture;
     return "{\"file\": " + JsonString(path) + ", \"family\": " + JsonString(info.family) +
            ", \"picture_number\": " + std::to_string(p.number) +
            ", \"width\": " + std::to_string(p.width) + ", \"height\": " + std::to_string(p.height) +
-           ", \"taken\": " + (p.taken ? JsonString(FormatCameraTime(*p.taken)) : "null") + ", " +
-           numbers + ", \"owner\": " + JsonString(Cp932ToUtf8(info.owner)) + "}";
+           ", \"taken\": " + (p.taken ? JsonString(FormatCameraTime(*p.taken)) : "null") +
+           ", \"exposure_seconds\": " + JsonNumber(info.exposureSeconds) +
+           ", \"f_number\": " + JsonNumber(info.fNumber) + ", \"flash_fired\": " +
+           (info.flashFired ? (*info.flashFired ? "true" : "false") : "null") +
+           ", \"thumbnail_width\": " + std::to_string(info.thumbnailWidth) +
+           ", \"thumbnail_height\": " + std::to_string(info.thumbnailHeight) +
+           ", \"owner\": " + JsonString(Cp932ToUtf8(info.owner)) + "}";
 }
 
 void PrintInfo(const std::string& path, const NativeFileInfo& info) {
@@ -45,9 +50,10 @@ void PrintInfo(const std::string& path, const NativeFileInfo& info) {
     std::printf("  picture:        %d\n", p.number);
     std::printf("  size:           %ux%u\n", p.width, p.height);
     if (p.taken) std::printf("  taken:          %s\n", FormatCameraTime(*p.taken).c_str());
-    std::printf("  exposure:       %.6g s\n", info.exposureSeconds);
-    std::printf("  f-number:       %.1f\n", info.fNumber);
-    std::printf("  flash:          %s\n", info.flashFired ? "fired" : "not fired");
+    if (info.exposureSeconds) std::printf("  exposure:       %.6g s\n", *info.exposureSeconds);
+    if (info.fNumber) std::printf("  f-number:       %.1f\n", *info.fNumber);
+    if (info.flashFired)
+        std::printf("  flash:          %s\n", *info.flashFired ? "fired" : "not fired");
     if (!info.owner.empty()) std::printf("  owner:          %s\n", Cp932ToUtf8(info.owner).c_str());
     std::printf("  thumbnail:      %ux%u\n", info.thumbnailWidth, info.thumbnailHeight);
 }

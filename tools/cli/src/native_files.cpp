@@ -71,9 +71,11 @@ Outcome<NativeFileInfo> DescribeNativeFile(SdkSession& session, const std::strin
     if (auto* error = std::get_if<CliError>(&info)) return *error;
     const KxPictInfo& pict = std::get<KxPictInfo>(info);
     result.picture = SummaryFromInfo(pict, &detail);
-    result.exposureSeconds = detail.exposureTime / 1e6;
-    result.fNumber = detail.aperture / 10.0;
-    result.flashFired = detail.flashFired != 0;
+    if (result.family == "Tarq") {
+        result.exposureSeconds = detail.exposureTime / 1e6;
+        result.fNumber = detail.aperture / 10.0;
+        result.flashFired = detail.flashFired != 0;
+    }
     result.thumbnailWidth = static_cast<uint16_t>(pict.thumbnailWidth);
     result.thumbnailHeight = static_cast<uint16_t>(pict.thumbnailHeight);
     return result;

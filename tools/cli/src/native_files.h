@@ -3,6 +3,7 @@
 #ifndef VELMORA_CLI_NATIVE_FILES_H
 #define VELMORA_CLI_NATIVE_FILES_H
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,10 @@ namespace velmora::cli {
 struct NativeFileInfo {
     std::string family;  // "Tarq" or "Zolk"
     PictureSummary picture;
-    double exposureSeconds = 0;
-    double fNumber = 0;
-    bool flashFired = false;
+    // Shooting data; a Zolk file read without a Zolk camera does not give it.
+    std::optional<double> exposureSeconds;
+    std::optional<double> fNumber;
+    std::optional<bool> flashFired;
     std::string owner;
     uint32_t thumbnailWidth = 0, thumbnailHeight = 0;
 };

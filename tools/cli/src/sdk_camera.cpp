@@ -72,6 +72,7 @@ Outcome<CameraStatus> SdkCamera::Status() {
         SHORT rc = KxGetStatus(session_->camera(), &common, &detail);
         if (rc != 0) return SdkSession::Failure("reading the camera status", rc);
         status.model = "Zolk";
+        status.ownerName = "id";
         status.batteryPercent = static_cast<int>(detail.battery);
     } else {
         KxStatusDetail detail{};

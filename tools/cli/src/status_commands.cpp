@@ -45,11 +45,11 @@ int RunStatus(const CliOptions& options, CameraSource& camera) {
         std::printf(
             "{\"camera\": %s, \"clock\": %s, \"pictures\": %d, \"pictures_left\": %s, "
             "\"battery_percent\": %s, "
-            "\"card_inserted\": %s, \"card_pictures\": %s, \"owner\": %s}\n",
+            "\"card_inserted\": %s, \"card_pictures\": %s, \"%s\": %s}\n",
             JsonString(s.model).c_str(), JsonTime(s.clock).c_str(), s.pictures,
             OptionalNumber(s.picturesLeft).c_str(), OptionalNumber(s.batteryPercent).c_str(),
             s.cardInserted ? (*s.cardInserted ? "true" : "false") : "null",
-            OptionalNumber(s.cardPictures).c_str(), JsonString(owner).c_str());
+            OptionalNumber(s.cardPictures).c_str(), s.ownerName.c_str(), JsonString(owner).c_str());
         return kExitOk;
     }
     std::printf("camera:         %s\n", s.model.c_str());
@@ -62,7 +62,7 @@ int RunStatus(const CliOptions& options, CameraSource& camera) {
                     *s.cardInserted
                         ? (std::to_string(s.cardPictures.value_or(0)) + " pictures").c_str()
                         : "none");
-    if (!owner.empty()) std::printf("owner:          %s\n", owner.c_str());
+    if (!owner.empty()) std::printf("%-16s%s\n", (s.ownerName + ":").c_str(), owner.c_str());
     return kExitOk;
 }
 

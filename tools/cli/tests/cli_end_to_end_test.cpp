@@ -138,6 +138,23 @@ TEST_F(CliEndToEnd, TarqPicturesNativeFilesAndConversionAgree) {
     EXPECT_NE(out.find("\"family\": \"Tarq\""), std::string::npos) << out;
 }
 
+TEST_F(CliEndToEnd, ZolkPicturesAndTheirNativeFilesAgree) {
+    auto sim = Start("zolk", {"--count", "2"});
+    std::string port = " -c zolk -p " + sim.Device() + " -q ";
+    std::string out;
+    ASSERT_EQ(Cli(port + "status --json", &out), 0) << out;
+    EXPECT_NE(out.find("\"camera\": \"Zolk\""), std::string::npos) << out;
+    EXPECT_NE(out.find("\"id\": "), std::string::npos) << out;
+    ASSERT_EQ(Cli(port + "get 2 -f bmp,qpx -o " + dir_.string(), &out), 0) << out;
+    ASSERT_EQ(Cli("convert -q -o " + (dir_ / "converted").string() + " " +
+                      (dir_ / "vlm0002.qpx").string(),
+                  &out),
+              0)
+        << out;
+    EXPECT_EQ(ReadFile(dir_ / "converted/vlm0002.bmp"), ReadFile(dir_ / "vlm0002.bmp"));
+    EXPECT_NE(Identify(dir_ / "vlm0002.bmp").find("756 504 8"), std::string::npos);
+}
+
 TEST_F(CliEndToEnd, ExistingFilesAreNeitherReplacedNorTouchedUnlessAsked) {
     auto sim = Start("wemb", {"--count", "1"});
     std::string port = " -c wemb -p " + sim.Device() + " -q -o " + dir_.string() + " ";

@@ -64,6 +64,25 @@ TEST_F(CanvasTest, BitmapRowsAreBottomUpAndPaddedToFourPels) {
     WinReleasePS(hps);
 }
 
+TEST_F(CanvasTest, BitmapsMadeOnAWindowsOwnSpaceOutliveIt) {
+    HDC hdc = WinOpenWindowDC(client);
+    ASSERT_NE(hdc, 0u);
+    EXPECT_EQ(WinOpenWindowDC(client), hdc) << "one context per window";
+    SIZEL page{400, 300};
+    HPS hps = GpiCreatePS(hab, hdc, &page, PU_PELS | GPIA_ASSOC);
+    ASSERT_NE(hps, 0u);
+    BITMAPINFOHEADER2 header = Header(5, 2, 24);
+    auto rows = Rows24();
+    HBITMAP bitmap = GpiCreateBitmap(hps, &header, CBM_INIT, rows.data(), &header);
+    EXPECT_NE(bitmap, 0u);
+    EXPECT_TRUE(GpiAssociate(hps, 0));
+    EXPECT_TRUE(GpiDestroyPS(hps));
+    EXPECT_EQ(DevCloseDC(hdc), DEV_OK);
+    EXPECT_EQ(DevCloseDC(hdc), DEV_ERROR);
+    EXPECT_EQ(BitmapPixels(bitmap).At(0, 0) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_TRUE(GpiDeleteBitmap(bitmap));
+}
+
 TEST_F(CanvasTest, EightBitBitmapsAreGrey) {
     HPS hps = WinGetPS(client);
     BITMAPINFOHEADER2 header = Header(2, 1, 8);

@@ -82,7 +82,11 @@ TEST_F(DiveTest, CapsNameTheScreenDepthAndTheFormats) {
     EXPECT_EQ(caps.ulInputFormats, 3u);
     EXPECT_EQ(formats[0], FOURCC_BGR3);
     EXPECT_EQ(formats[2], FOURCC_GREY);
+    caps.ulStructLen = DIVE_CAPS_SIZE32;  // as a caller may state it
+    EXPECT_EQ(DiveQueryCaps(&caps, DIVE_BUFFER_SCREEN), DIVE_SUCCESS);
     caps.ulFormatLength = 4;
+    EXPECT_EQ(DiveQueryCaps(&caps, DIVE_BUFFER_SCREEN), DIVE_ERR_INSUFFICIENT_LENGTH);
+    caps.ulStructLen = 40;
     EXPECT_EQ(DiveQueryCaps(&caps, DIVE_BUFFER_SCREEN), DIVE_ERR_INSUFFICIENT_LENGTH);
 }
 

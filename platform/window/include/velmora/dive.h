@@ -72,6 +72,11 @@ typedef struct _SETUP_BLITTER {
     PRECTL pVisDstRects;
 } SETUP_BLITTER, *PSETUP_BLITTER;
 
+/* The records' sizes with 32-bit pointers, as callers may state them in
+ * ulStructLen; the real sizeof is accepted as well. */
+#define DIVE_CAPS_SIZE32 56u
+#define SETUP_BLITTER_SIZE32 68u
+
 VELMORA_EXPORT ULONG DiveQueryCaps(PDIVE_CAPS pDiveCaps, ULONG ulPlaneBufNum);
 VELMORA_EXPORT ULONG DiveOpen(PHDIVE phDiveInst, BOOL fNonScreenInstance, PVOID ppFrameBuffer);
 VELMORA_EXPORT ULONG DiveClose(HDIVE hDiveInst);

@@ -1,0 +1,110 @@
+#include "pixel_output.h"
+
+#include <array>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
+namespace tarqip {
+
+namespace {
+
+constexpr int Clamp(int v) {
+    return v < 0 ? 0 : v > 255 ? 255 : v;
+}
+
+// clamp(i - 256): adds the sharpening and limits in one lookup.
+constexpr auto kSaturation = [] {
+    std::array<uint8_t, 768> values{};
+    for (int i = 0; i < 768; ++i) values[i] = static_cast<uint8_t>(Clamp(i - 256));
+    return values;
+}();
+
+constexpr uint64_t kLane = (uint64_t{1} << kPackedLaneBits) - 1;
+
+// One lookup per input channel sums all three output channels. With
+// kInWideTone every lane is its index in the wide tone table.
+template <bool kInWideTone>
+void TonedPixels(const ColourTables& t, const uint8_t* red, const uint8_t* green,
+                 const uint8_t* blue, int columns, uint8_t* out) {
+    // The top lane needs no mask: no sum carries out of a lane.
+    auto tone = [&](uint64_t sum, int lane) {
+        const uint64_t shifted = sum >> (kPackedLaneBits * lane);
+        const uint32_t v = static_cast<uint32_t>(lane == 2 ? shifted : shifted & kLane);
+        if constexpr (kInWideTone) return t.wideTone[v];
+        const int32_t s = static_cast<int32_t>(v) - t.laneBias;
+        return t.tone[s < 0 ? 0 : s > 1023 ? 1023 : s];
+    };
+    for (int x = 0; x < columns; ++x, out += 3) {
+        const uint64_t sum = t.packed[0][red[x]] + t.packed[1][green[x]] + t.packed[2][blue[x]];
+        out[0] = tone(sum, 2);
+        out[1] = tone(sum, 1);
+        out[2] = tone(sum, 0);
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Sixteen pixels a step: the sharpening spread over each pixel's three bytes
+// and added with unsigned saturation, its positive and negative parts apart.
+// Returns the pixels done.
+__attribute__((target("ssse3"))) int SharpenPixelsSsse3(const int8_t* sharpening, int columns,
+                                                        uint8_t* out) {
+    const __m128i spread[3] = {
+        _mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5),
+        _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10),
+        _mm_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15)};
+    const __m128i zero = _mm_setzero_si128();
+    int x = 0;
+    for (; x + 16 <= columns; x += 16) {
+        const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sharpening + x));
+        const __m128i negative = _mm_cmpgt_epi8(zero, e);
+        const __m128i up = _mm_andnot_si128(negative, e);
+        const __m128i down = _mm_and_si128(negative, _mm_sub_epi8(zero, e));  // -128 gives 128
+        auto* bytes = reinterpret_cast<__m128i*>(out + 3 * x);
+        for (int k = 0; k < 3; ++k) {
+            const __m128i v = _mm_loadu_si128(bytes + k);
+            _mm_storeu_si128(bytes + k,
+                             _mm_subs_epu8(_mm_adds_epu8(v, _mm_shuffle_epi8(up, spread[k])),
+                                           _mm_shuffle_epi8(down, spread[k])));
+        }
+    }
+    return x;
+}
+
+const bool kHasSsse3 = __builtin_cpu_supports("ssse3");
+#endif
+
+}  // namespace
+
+void SharpenPixelsFrom(int x, const int8_t* sharpening, int columns, uint8_t* out) {
+    for (; x < columns; ++x) {
+        const uint8_t* sharpened = kSaturation.data() + 256 + sharpening[x];
+        for (int k = 0; k < 3; ++k) out[3 * x + k] = sharpened[out[3 * x + k]];
+    }
+}
+
+void SharpenPixels(const int8_t* sharpening, int columns, uint8_t* out) {
+    int x = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (kHasSsse3) x = SharpenPixelsSsse3(sharpening, columns, out);
+#endif
+    SharpenPixelsFrom(x, sharpening, columns, out);
+}
+
+void GreyPixels(const ColourTables& t, const uint8_t* green, const int8_t* sharpening, int columns,
+                uint8_t* out) {
+    for (int x = 0; x < columns; ++x)
+        out[x] = kSaturation[256 + sharpening[x] + t.tone[t.linearisation[green[x]]]];
+}
+
+void ColourPixels(const ColourTables& t, const uint8_t* red, const uint8_t* green,
+                  const uint8_t* blue, const int8_t* sharpening, int columns, uint8_t* out) {
+    if (t.sumsInWideTone)
+        TonedPixels<true>(t, red, green, blue, columns, out);
+    else
+        TonedPixels<false>(t, red, green, blue, columns, out);
+    SharpenPixels(sharpening, columns, out);
+}
+
+}  // namespace tarqip
