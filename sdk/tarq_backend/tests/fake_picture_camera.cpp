@@ -91,23 +91,10 @@ void FakePictureCamera::Attach(ScriptedPort& port) {
 }
 
 Bytes FakePictureCamera::StartReply(Bytes data, size_t blockSize) {
-    reply_ = std::move(data);
-    blockSize_ = blockSize;
-    replyAt_ = 0;
-    replying_ = true;
     Bytes answer{kAccepted};
-    const Bytes block = CurrentBlock();
+    const Bytes block = reply_.Start(std::move(data), blockSize);
     answer.insert(answer.end(), block.begin(), block.end());
     return answer;
-}
-
-Bytes FakePictureCamera::CurrentBlock() const {
-    const size_t dataBytes = blockSize_ - 1;
-    Bytes block(blockSize_, 0);
-    const size_t piece = std::min(dataBytes, reply_.size() - replyAt_);
-    std::copy_n(reply_.begin() + static_cast<long>(replyAt_), piece, block.begin());
-    block[dataBytes] = XorChecksum(block.data(), static_cast<uint32_t>(dataBytes));
-    return block;
 }
 
 Bytes FakePictureCamera::Completion(uint8_t opcode) const {
@@ -186,14 +173,7 @@ Bytes FakePictureCamera::Answer(const Bytes& sent) {
     }
     if (sent.size() == 1) {
         controls.push_back(sent[0]);
-        if (!replying_) return {};
-        if (sent[0] == kBlockAgain) return CurrentBlock();
-        if (sent[0] == kAbortTransfer) replying_ = false;
-        if (sent[0] != kBlockGood) return {};
-        replyAt_ += blockSize_ - 1;
-        if (replyAt_ < reply_.size()) return CurrentBlock();
-        replying_ = false;
-        return {0x00};
+        return reply_.Answer(sent[0]);
     }
     hostBlocks.push_back(sent);
     if (lastOpcode_ == 0x1D && sent.size() == 257) {

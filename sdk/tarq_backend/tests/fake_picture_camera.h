@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_block_reply.h"
 #include "scripted_port.h"
 
 namespace velmora::tarq::testing {
@@ -55,13 +56,9 @@ class FakePictureCamera {
     Bytes Answer(const Bytes& sent);
     Bytes Command(const Bytes& packet);
     Bytes StartReply(Bytes data, size_t blockSize);
-    Bytes CurrentBlock() const;
     Bytes Completion(uint8_t opcode) const;
 
-    Bytes reply_;
-    size_t blockSize_ = 0;
-    size_t replyAt_ = 0;
-    bool replying_ = false;
+    FakeBlockReply reply_;
     uint8_t lastOpcode_ = 0;
     uint16_t lastParameter_ = 0;
 };

@@ -45,18 +45,7 @@ void FakeTarqCamera::Attach(ScriptedPort& port) {
 }
 
 Bytes FakeTarqCamera::StartReply(const uint8_t* data, size_t length) {
-    reply_.assign(data, data + length);
-    replyAt_ = 0;
-    replying_ = true;
-    return NextBlock();
-}
-
-Bytes FakeTarqCamera::NextBlock() {
-    Bytes block(kBlockData + 1, 0);
-    const size_t piece = std::min(kBlockData, reply_.size() - replyAt_);
-    std::copy_n(reply_.begin() + replyAt_, piece, block.begin());
-    block[kBlockData] = XorChecksum(block.data(), kBlockData);
-    return block;
+    return reply_.Start(Bytes(data, data + length), kBlockData + 1);
 }
 
 Bytes FakeTarqCamera::Command(const Bytes& packet) {
@@ -106,7 +95,7 @@ Bytes FakeTarqCamera::Answer(const Bytes& sent, ScriptedPort& port) {
     if (port.breaksRaised != breaksSeen_) {
         breaksSeen_ = port.breaksRaised;
         rate = 9600;
-        replying_ = false;
+        reply_.Stop();
     }
     if (silent || port.currentRate != rate) return {};
     if (bootMode) {
@@ -122,16 +111,7 @@ Bytes FakeTarqCamera::Answer(const Bytes& sent, ScriptedPort& port) {
         }
         return answer;
     }
-    if (sent.size() == 1 && replying_) {
-        if (sent[0] == kBlockAgain) return NextBlock();
-        if (sent[0] == kBlockGood) {
-            replyAt_ += kBlockData;
-            if (replyAt_ < reply_.size()) return NextBlock();
-            replying_ = false;
-            return {kCompletedOk};
-        }
-        if (sent[0] == kAbortTransfer) replying_ = false;
-    }
+    if (sent.size() == 1) return reply_.Answer(sent[0]);
     return {};
 }
 

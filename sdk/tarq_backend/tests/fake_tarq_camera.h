@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fake_block_reply.h"
 #include "scripted_port.h"
 
 namespace velmora::tarq::testing {
@@ -36,13 +37,10 @@ class FakeTarqCamera {
   private:
     Bytes Answer(const Bytes& sent, ScriptedPort& port);
     Bytes StartReply(const uint8_t* data, size_t length);
-    Bytes NextBlock();
     Bytes Command(const Bytes& packet);
 
     int breaksSeen_ = 0;
-    std::vector<uint8_t> reply_;  // data of the running camera-to-host transfer
-    size_t replyAt_ = 0;          // start of the block last sent
-    bool replying_ = false;
+    FakeBlockReply reply_;      // the running camera-to-host transfer
     uint32_t pendingRate_ = 0;  // switched to after the acknowledgement
 };
 

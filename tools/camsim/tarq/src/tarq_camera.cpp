@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "camsim/command_faults.h"
+#include "camsim/xor_check.h"
 #include "tarq_protocol_constants.h"
 
 namespace velmora::camsim {
@@ -23,12 +24,6 @@ constexpr uint32_t kIdleWaitMs = 1000;
 constexpr uint32_t kBlockAnswerWaitMs = 10000;
 constexpr uint32_t kHostByteWaitMs = 3000;
 constexpr unsigned kMaxBlockRepeats = 8;
-
-uint8_t Xor(std::span<const uint8_t> bytes) {
-    uint8_t x = 0;
-    for (uint8_t b : bytes) x ^= b;
-    return x;
-}
 
 bool IsPacket(std::span<const uint8_t> last8) {
     return last8[1] == 0 && last8[6] == 0 && last8[7] == 0x1A;
@@ -149,7 +144,7 @@ TarqCamera::Reply TarqCamera::SendReply(std::span<const uint8_t> data, size_t bl
         std::fill(block.begin(), block.end(), 0);
         const size_t n = std::min(piece, data.size() - at);
         std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(at), n, block.begin());
-        const uint8_t checksum = Xor(std::span<const uint8_t>(block).first(piece));
+        const uint8_t checksum = XorCheck(std::span<const uint8_t>(block).first(piece));
         unsigned repeats = 0;
         while (true) {
             block[piece] = checksum;
@@ -224,7 +219,7 @@ std::optional<std::vector<uint8_t>> TarqCamera::ReceiveBlocks(size_t blockSize) 
         }
         const std::span<const uint8_t> payload =
             std::span<const uint8_t>(*block).subspan(1, blockSize - 2);
-        if (Xor(payload) != block->back()) {
+        if (XorCheck(payload) != block->back()) {
             if (++repeats > kMaxBlockRepeats) return std::nullopt;
             port_.SendByte(kBlockAgain);
             outcome_ += " block again";

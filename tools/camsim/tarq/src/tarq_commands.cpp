@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "camsim/tarq_camera.h"
+#include "camsim/xor_check.h"
 
 namespace velmora::camsim {
 namespace {
@@ -346,9 +347,8 @@ void TarqCamera::WriteFirmwareBlock(const Packet& p) {
             outcome_ += " raw block incomplete";
             return;
         }
-        uint8_t x = 0;
-        for (size_t i = 0; i < kTarqFirmwareBlockBytes; ++i) x ^= (*raw)[i];
-        if (x != raw->back()) {
+        if (XorCheck(std::span<const uint8_t>(*raw).first(kTarqFirmwareBlockBytes)) !=
+            raw->back()) {
             port_.SendByte(0xE3);
             if (++repeats > 8) return;
             continue;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "camsim/command_faults.h"
+#include "camsim/xor_check.h"
 
 namespace velmora::camsim {
 namespace {
@@ -27,12 +28,6 @@ constexpr CommandShape kCommands[] = {
     {'A', 4}, {'c', 20}, {'J', 0}, {'S', 0}, {'V', 4}, {'O', 4}, {'t', 8},  {'W', 8}, {'Z', 12},
     {'E', 4}, {'N', 0},  {'T', 4}, {'Y', 0}, {'R', 0}, {'D', 0}, {'X', 12}, {'B', 4},
 };
-
-uint8_t Xor(std::span<const uint8_t> bytes) {
-    uint8_t x = 0;
-    for (uint8_t b : bytes) x ^= b;
-    return x;
-}
 
 }  // namespace
 
@@ -115,7 +110,7 @@ bool ZolkCamera::SendBlocks(std::span<const uint8_t> data, size_t blockSize, boo
         std::fill(block.begin(), block.end(), 0);
         std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(at),
                     std::min(piece, data.size() - at), block.begin());
-        const uint8_t check = Xor(std::span<const uint8_t>(block).first(piece));
+        const uint8_t check = XorCheck(std::span<const uint8_t>(block).first(piece));
         unsigned repeats = 0;
         while (true) {
             block[piece] = check;
@@ -179,7 +174,7 @@ void ZolkCamera::Download() {
             }
             block.push_back(*b);
         }
-        if (Xor(std::span<const uint8_t>(block).first(127)) != block[127]) {
+        if (XorCheck(std::span<const uint8_t>(block).first(127)) != block[127]) {
             port_.SendByte(kNak);
             continue;
         }
