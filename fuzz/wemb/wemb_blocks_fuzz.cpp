@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     velmora::testing::ScriptedPort port;
-    port.Send({data, size});
+    port.Deliver({data, size});
     std::vector<uint8_t> received(velmora::kWembPictureDataLimit);
     size_t count = 0;
     velmora::WembReceive(

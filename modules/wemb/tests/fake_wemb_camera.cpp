@@ -20,7 +20,7 @@ FakeWembCamera::FakeWembCamera(ScriptedPort& port) : port_(port) {
 }
 
 void FakeWembCamera::SendByte(uint8_t byte) {
-    port_.Send({&byte, 1});
+    port_.Deliver({&byte, 1});
 }
 
 void FakeWembCamera::OnByte(uint8_t byte) {
@@ -124,7 +124,7 @@ void FakeWembCamera::SendBlock(size_t index) {
         --bad->second;
         block.back() ^= 0xFF;
     }
-    port_.Send(block);
+    port_.Deliver(block);
 }
 
 }  // namespace velmora::testing

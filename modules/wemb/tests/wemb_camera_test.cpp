@@ -52,7 +52,7 @@ TEST_F(CameraTest, OpenSetsThePortUpAndChangesSpeed) {
     EXPECT_EQ(camera.accepted, std::vector<std::string>{"CB"});
     const std::vector<uint8_t> cb(port.written.begin() + 1, port.written.begin() + 4);
     EXPECT_EQ(cb, (std::vector<uint8_t>{'C', 'B', 11}));
-    EXPECT_EQ(port.Clock().SleptMs(), 1000u);
+    EXPECT_EQ(port.LineClock().SleptMs(), 1000u);
 }
 
 TEST_F(CameraTest, SpeedChangeIsTriedFiveTimes) {

@@ -47,7 +47,7 @@ TEST_F(LinkTest, WrongEchoIsAnsweredWithNak) {
 TEST_F(LinkTest, SilentCameraFailsAfterTheReadTimeOut) {
     camera.silentEnq = 1;
     EXPECT_EQ(WembTransaction(port, command), WembResult::kNoAnswer);
-    EXPECT_EQ(port.Clock().SleptMs(), kWembReadTimeoutMs);
+    EXPECT_EQ(port.LineClock().SleptMs(), kWembReadTimeoutMs);
 }
 
 TEST_F(LinkTest, WriteErrorFailsTheTransaction) {
@@ -92,7 +92,7 @@ TEST_P(BlockPlans, EndAtTheEmptyBlockWithTheBytesSent) {
     EXPECT_TRUE(std::equal(camera.pictureData.begin(), camera.pictureData.end(), out.begin()));
     EXPECT_EQ(camera.acksDuringTransfer, static_cast<int>(c.plan.size()));
     EXPECT_FALSE(camera.transferOpen);
-    EXPECT_EQ(port.Clock().SleptMs(), 0u) << "no read waited for the time-out";
+    EXPECT_EQ(port.LineClock().SleptMs(), 0u) << "no read waited for the time-out";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -141,7 +141,7 @@ TEST_F(ReceiveTest, GarbageInsteadOfABlockIsDroppedAndTheBlockRepeated) {
     const uint8_t start[2] = {'M', 'G'};
     ASSERT_EQ(WembTransaction(port, start), WembResult::kOk);
     const uint8_t garbage[] = {0x55, 0x01, 0x02, 0x03, 0x04};
-    port.Send(garbage);  // arrives ahead of the first block
+    port.Deliver(garbage);  // arrives ahead of the first block
     std::vector<uint8_t> out(21120);
     size_t received = 0;
     // The first block follows the garbage at once, so both are dropped and
