@@ -6,8 +6,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <span>
 
+#include "velmora/scripted_serial_port.h"
 #include "zolk_commands.h"
 
 using namespace velmora;
@@ -15,75 +16,22 @@ using namespace velmora::zolk;
 
 namespace {
 
-class ReplyPort final : public SerialPort {
+class ReplyPort final : public ScriptedSerialPort {
   public:
     ReplyPort(VirtualClock& clock, std::span<const uint8_t> replies)
-        : clock_(clock), replies_(replies) {}
-
-    APIRET Read(void* buffer, ULONG count, ULONG* actual) override {
-        const ULONG taken = std::min<ULONG>(count, static_cast<ULONG>(input_.size()));
-        std::copy_n(input_.begin(), taken, static_cast<uint8_t*>(buffer));
-        input_.erase(input_.begin(), input_.begin() + taken);
-        *actual = taken;
-        return 0;
-    }
-    APIRET Write(const void*, ULONG count, ULONG* actual) override {
-        *actual = count;
-        return 0;
-    }
-    APIRET SetBitRate(uint32_t) override { return 0; }
-    APIRET SetLineControl(uint8_t, uint8_t, uint8_t) override { return 0; }
-    // Every byte the host sends may draw an answer.
-    APIRET TransmitImmediate(uint8_t) override {
-        if (at_ < replies_.size()) {
-            const size_t length = std::min<size_t>(replies_[at_], replies_.size() - at_ - 1);
-            input_.insert(input_.end(), replies_.begin() + at_ + 1,
-                          replies_.begin() + at_ + 1 + length);
-            at_ += 1 + length;
-        }
-        return 0;
-    }
-    APIRET SetBreak(bool) override { return 0; }
-    APIRET SetModemLines(uint8_t, uint8_t) override { return 0; }
-    APIRET QueryDcb(SerialDcb* dcb) override {
-        *dcb = SerialDcb{};
-        return 0;
-    }
-    APIRET SetDcb(const SerialDcb&) override { return 0; }
-    APIRET QueryBitRates(SerialBitRates* rates) override {
-        *rates = SerialBitRates{9600, 300, 230400};
-        return 0;
-    }
-    APIRET QueryComStatus(uint8_t* status) override {
-        *status = 0;
-        return 0;
-    }
-    APIRET QueryReceiveQueue(SerialQueue* queue) override {
-        *queue = SerialQueue{static_cast<uint16_t>(std::min<size_t>(input_.size(), 0xFFFF)), 4096};
-        return 0;
-    }
-    APIRET QueryTransmitQueue(SerialQueue* queue) override {
-        *queue = SerialQueue{0, 4096};
-        return 0;
-    }
-    APIRET FlushInput() override {
-        input_.clear();
-        return 0;
-    }
-    APIRET FlushOutput() override { return 0; }
-    APIRET WaitForInput(ULONG count, ULONG timeoutMs, ULONG* queued) override {
-        if (input_.size() < count) clock_.SleepMs(timeoutMs);
-        *queued = static_cast<ULONG>(input_.size());
-        return 0;
-    }
-    Clock& PortClock() override { return clock_; }
-    int LastErrno() const override { return 0; }
+        : ScriptedSerialPort(clock), replies_(replies) {}
 
   private:
-    VirtualClock& clock_;
+    // Every byte the host sends may draw an answer.
+    void OnTransmitImmediate(uint8_t) override {
+        if (at_ >= replies_.size()) return;
+        const size_t length = std::min<size_t>(replies_[at_], replies_.size() - at_ - 1);
+        Deliver(replies_.subspan(at_ + 1, length));
+        at_ += 1 + length;
+    }
+
     std::span<const uint8_t> replies_;
     size_t at_ = 0;
-    std::deque<uint8_t> input_;
 };
 
 }  // namespace

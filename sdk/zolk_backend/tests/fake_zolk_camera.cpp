@@ -100,7 +100,7 @@ std::unique_ptr<SerialPort> ViewOf(FakeZolkCamera& camera) {
     return std::make_unique<PortView>(camera);
 }
 
-FakeZolkCamera::FakeZolkCamera(VirtualClock& clock) : clock_(clock) {
+FakeZolkCamera::FakeZolkCamera(VirtualClock& clock) : ScriptedSerialPort(clock) {
     colorMatrix.assign(101, 0);
     // The identity: offsets 0, factor 1 on the diagonal.
     for (int row = 0; row < 3; ++row) colorMatrix[4 + 8 * (row * 4 + row + 1) + 5] = 1;
@@ -128,39 +128,17 @@ size_t FakeZolkCamera::CountCommands(const std::string& prefix) const {
         [&](const std::string& c) { return c.compare(0, prefix.size(), prefix) == 0; }));
 }
 
-void FakeZolkCamera::Note(const std::string& what) {
-    events.push_back({clock_.NowMs(), what});
+void FakeZolkCamera::Noted(const std::string& what) {
+    events.push_back({LineClock().NowMs(), what});
 }
 
-APIRET FakeZolkCamera::Read(void* buffer, ULONG count, ULONG* actual) {
-    const ULONG taken = std::min<ULONG>(count, static_cast<ULONG>(input_.size()));
-    std::copy_n(input_.begin(), taken, static_cast<uint8_t*>(buffer));
-    input_.erase(input_.begin(), input_.begin() + taken);
-    *actual = taken;
-    return 0;
-}
-
-APIRET FakeZolkCamera::Write(const void* buffer, ULONG count, ULONG* actual) {
-    const auto* bytes = static_cast<const uint8_t*>(buffer);
-    for (ULONG i = 0; i < count; ++i) Received(bytes[i]);
-    *actual = count;
-    return 0;
-}
-
-APIRET FakeZolkCamera::TransmitImmediate(uint8_t byte) {
-    Received(byte);
-    return 0;
-}
-
-APIRET FakeZolkCamera::SetBitRate(uint32_t bitsPerSecond) {
-    if (bitsPerSecond > 230400) return 87;
-    hostRate = bitsPerSecond;
-    Note("rate " + std::to_string(bitsPerSecond));
+APIRET FakeZolkCamera::OnWrite(std::span<const uint8_t> bytes) {
+    for (uint8_t byte : bytes) Received(byte);
     return 0;
 }
 
 APIRET FakeZolkCamera::SetBreak(bool on) {
-    Note(on ? "break on" : "break off");
+    ScriptedSerialPort::SetBreak(on);
     if (on) {
         rate = 9600;
         blockSize = 16;
@@ -172,54 +150,17 @@ APIRET FakeZolkCamera::SetBreak(bool on) {
     return 0;
 }
 
-APIRET FakeZolkCamera::QueryDcb(SerialDcb* out) {
-    *out = dcb;
-    return 0;
-}
-
-APIRET FakeZolkCamera::SetDcb(const SerialDcb& in) {
-    dcb = in;
-    return 0;
-}
-
-APIRET FakeZolkCamera::QueryBitRates(SerialBitRates* out) {
-    *out = SerialBitRates{hostRate, 300, 230400};
-    return 0;
-}
-
-APIRET FakeZolkCamera::QueryComStatus(uint8_t* status) {
-    *status = 0;
-    return 0;
-}
-
-APIRET FakeZolkCamera::QueryReceiveQueue(SerialQueue* queue) {
-    *queue = SerialQueue{static_cast<uint16_t>(std::min<size_t>(input_.size(), 0xFFFF)), 4096};
-    return 0;
-}
-
-APIRET FakeZolkCamera::QueryTransmitQueue(SerialQueue* queue) {
-    *queue = SerialQueue{0, 4096};
-    return 0;
-}
-
 APIRET FakeZolkCamera::FlushInput() {
-    input_.clear();
-    Note("flush");
-    return 0;
-}
-
-APIRET FakeZolkCamera::WaitForInput(ULONG count, ULONG timeoutMs, ULONG* queued) {
-    // The camera answers at once, so a shortfall lasts the whole time-out.
-    if (input_.size() < count) clock_.SleepMs(timeoutMs);
-    *queued = static_cast<ULONG>(input_.size());
+    ScriptedSerialPort::FlushInput();
+    Noted("flush");
     return 0;
 }
 
 void FakeZolkCamera::Received(uint8_t byte) {
     char text[8];
     std::snprintf(text, sizeof text, "tx %02X", byte);
-    Note(text);
-    if (hostRate != rate) return;  // garbage at the camera's rate
+    Noted(text);
+    if (currentRate != rate) return;  // garbage at the camera's rate
     if (downloading_) return FirmwareByte(byte);
     // A new command abandons an answer the host gave up on.
     if (answering_ && byte == kEsc) answering_ = false;
@@ -273,15 +214,15 @@ Bytes FakeZolkCamera::StatusAnswer() const {
 void FakeZolkCamera::Confirm(bool refusable) {
     if (handshakeNaks > 0) {
         --handshakeNaks;
-        input_.push_back(kNak);
+        Deliver(kNak);
         return;
     }
     if (refusable && refuse) {
-        input_.push_back(kNak);
+        Deliver(kNak);
         return;
     }
-    input_.push_back(kAck);
-    input_.push_back(kEot);
+    Deliver(kAck);
+    Deliver(kEot);
 }
 
 void FakeZolkCamera::StartAnswer(std::vector<Bytes> segments, bool ackFirst, uint32_t block) {
@@ -289,7 +230,7 @@ void FakeZolkCamera::StartAnswer(std::vector<Bytes> segments, bool ackFirst, uin
     answerAt_ = 0;
     answerBlock_ = block;
     answering_ = true;
-    if (ackFirst) input_.push_back(kAck);
+    if (ackFirst) Deliver(kAck);
     SendBlock();
     if (twoBlocksAtOnce) {
         twoBlocksAtOnce = false;
@@ -310,7 +251,7 @@ void FakeZolkCamera::SendBlock() {
         check ^= 0xFF;
     }
     block.back() = check;
-    input_.insert(input_.end(), block.begin(), block.end());
+    Deliver(block);
 }
 
 void FakeZolkCamera::Command(const Bytes& c) {
@@ -362,7 +303,7 @@ void FakeZolkCamera::Command(const Bytes& c) {
             return;
         }
         case 'B': {
-            if (confirms) input_.push_back(kAck);
+            if (confirms) Deliver(kAck);
             const uint32_t wanted = RateOf(c[5]);
             if (rates.count(wanted) != 0) rate = wanted;
             return;
@@ -411,10 +352,10 @@ void FakeZolkCamera::Command(const Bytes& c) {
             if (!downloadMode) return;
             if (downloadCommandNaks > 0) {
                 --downloadCommandNaks;
-                input_.push_back(kNak);
+                Deliver(kNak);
                 return;
             }
-            input_.push_back(kAck);
+            Deliver(kAck);
             downloading_ = true;
             firmwareBlock_.clear();
             return;
@@ -437,10 +378,10 @@ void FakeZolkCamera::FirmwareByte(uint8_t byte) {
     int& rejections = rejectedBlocks[index];
     if (rejections > 0 || check != firmwareBlock_.back()) {
         if (rejections > 0) --rejections;
-        input_.push_back(kNak);
+        Deliver(kNak);
     } else {
         firmwareBlocks.push_back(firmwareBlock_);
-        input_.push_back(kAck);
+        Deliver(kAck);
         if (firmwareBlocks.size() == kFirmwareBlocks) {
             downloading_ = false;
             downloadMode = false;

@@ -7,15 +7,14 @@
 #define ZOLK_TESTS_FAKE_ZOLK_CAMERA_H
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "velmora/clock.h"
-#include "velmora/serial_port.h"
+#include "velmora/scripted_serial_port.h"
 
 namespace velmora::zolk::testing {
 
@@ -36,7 +35,7 @@ struct LineEvent {
     std::string what;  // "tx 1B", "flush", "rate 19200", "break on", ...
 };
 
-class FakeZolkCamera final : public SerialPort {
+class FakeZolkCamera final : public velmora::ScriptedSerialPort {
   public:
     explicit FakeZolkCamera(VirtualClock& clock);
 
@@ -82,30 +81,14 @@ class FakeZolkCamera final : public SerialPort {
 
     size_t CountCommands(const std::string& prefix) const;
 
-    // SerialPort: the host's side of the line.
-    APIRET Read(void* buffer, ULONG count, ULONG* actual) override;
-    APIRET Write(const void* buffer, ULONG count, ULONG* actual) override;
-    APIRET SetBitRate(uint32_t bitsPerSecond) override;
-    APIRET SetLineControl(uint8_t, uint8_t, uint8_t) override { return 0; }
-    APIRET TransmitImmediate(uint8_t byte) override;
+    // The host's side of the line: a break resets the camera.
     APIRET SetBreak(bool on) override;
-    APIRET SetModemLines(uint8_t, uint8_t) override { return 0; }
-    APIRET QueryDcb(SerialDcb* dcb) override;
-    APIRET SetDcb(const SerialDcb& dcb) override;
-    APIRET QueryBitRates(SerialBitRates* rates) override;
-    APIRET QueryComStatus(uint8_t* status) override;
-    APIRET QueryReceiveQueue(SerialQueue* queue) override;
-    APIRET QueryTransmitQueue(SerialQueue* queue) override;
     APIRET FlushInput() override;
-    APIRET FlushOutput() override { return 0; }
-    APIRET WaitForInput(ULONG count, ULONG timeoutMs, ULONG* queued) override;
-    Clock& PortClock() override { return clock_; }
-    int LastErrno() const override { return 0; }
-
-    uint32_t hostRate = 9600;
-    SerialDcb dcb{};
 
   private:
+    APIRET OnWrite(std::span<const uint8_t> bytes) override;
+    void OnTransmitImmediate(uint8_t byte) override { Received(byte); }
+    void Noted(const std::string& what) override;
     void Received(uint8_t byte);
     void Command(const Bytes& command);
     void Confirm(bool refusable);
@@ -114,10 +97,7 @@ class FakeZolkCamera final : public SerialPort {
     void SendBlock();
     void FirmwareByte(uint8_t byte);
     Bytes StatusAnswer() const;
-    void Note(const std::string& what);
 
-    VirtualClock& clock_;
-    std::deque<uint8_t> input_;
     Bytes command_;
     // The running block answer.
     std::vector<Bytes> segments_;

@@ -59,7 +59,7 @@ TEST_F(ZolkCameraTest, CameraThatAnswersOnlyAt19200IsFoundAndKeptThere) {
                             [](const LineEvent& e) { return e.what == "break on"; }),
               breaks + 1);
     EXPECT_EQ(camera.rate, 19200u);
-    EXPECT_EQ(camera.hostRate, 19200u);
+    EXPECT_EQ(camera.currentRate, 19200u);
 }
 
 TEST_F(ZolkCameraTest, NoRateAnsweringMeansNoCamera) {

@@ -54,7 +54,7 @@ TEST_F(ZolkLinkTest, OpenProbesThePortThenConfiguresItAt9600) {
     EXPECT_EQ(link.replyTimeoutMs, 3000u);
     EXPECT_EQ(camera.dcb.readTimeout, 1000);
     EXPECT_EQ(camera.dcb.timeoutFlags, 0x0E);
-    EXPECT_EQ(camera.hostRate, 9600u);
+    EXPECT_EQ(camera.currentRate, 9600u);
     EXPECT_EQ(device.portHandle, 1);
 }
 
@@ -206,7 +206,7 @@ TEST_F(ZolkLinkTest, RateAndBlockSizeChangeWithTheCamera) {
     EXPECT_EQ(device.blockSizeIndex, 8);
     ASSERT_EQ(ZolkSetRate(Calls(), 1), kStatusOk);
     EXPECT_EQ(camera.rate, 19200u);
-    EXPECT_EQ(camera.hostRate, 19200u);
+    EXPECT_EQ(camera.currentRate, 19200u);
     EXPECT_EQ(device.rateIndex, 1);
     EXPECT_EQ(ZolkSetRate(Calls(), 6), kStatusBadArgument);
     EXPECT_EQ(ZolkSetBlockSize(Calls(), 9), kStatusBadArgument);
