@@ -35,8 +35,10 @@ fuzz: deps
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
 	@for f in build-fuzz/bin/fuzz_*; do [ -x "$$f" ] || continue; name=$${f##*/fuzz_}; \
-	  mkdir -p build-fuzz/corpus/$$name; echo "== $$name"; \
-	  "$$f" -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$name fuzz/corpus/$$name 2>&1 | tail -n 3 || exit 1; done
+	  mkdir -p build-fuzz/corpus/$$name; seeds=""; [ -d fuzz/corpus/$$name ] && seeds=fuzz/corpus/$$name; \
+	  echo "== $$name"; \
+	  "$$f" -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$name $$seeds >build-fuzz/$$name.log 2>&1 \
+	    || { tail -n 40 build-fuzz/$$name.log; exit 1; }; tail -n 1 build-fuzz/$$name.log; done
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

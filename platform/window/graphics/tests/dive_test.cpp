@@ -42,7 +42,7 @@ class DiveTest : public CanvasTest {
         return number;
     }
 
-    ULONG Setup(FOURCC format, ULONG width, ULONG height, bool inverted,
+    ULONG SetUpBlitter(FOURCC format, ULONG width, ULONG height, bool inverted,
                 std::vector<RECTL> visible = {{10, 10, 50, 50}}) {
         SETUP_BLITTER setup{};
         setup.ulStructLen = sizeof setup;
@@ -92,14 +92,14 @@ TEST_F(DiveTest, CapsNameTheScreenDepthAndTheFormats) {
 
 TEST_F(DiveTest, BlitScalesToTheDestinationInBothRowOrders) {
     ULONG buffer = Buffer(FOURCC_BGR3, 2, 2, Quadrants());
-    ASSERT_EQ(Setup(FOURCC_BGR3, 2, 2, true), DIVE_SUCCESS);
+    ASSERT_EQ(SetUpBlitter(FOURCC_BGR3, 2, 2, true), DIVE_SUCCESS);
     ASSERT_EQ(DiveBlitImage(dive, buffer, DIVE_BUFFER_SCREEN), DIVE_SUCCESS);
     EXPECT_EQ(Pel(5, 5), 0xFF0000u) << "inverted: the first row is the bottom";
     EXPECT_EQ(Pel(35, 5), 0x00FF00u);
     EXPECT_EQ(Pel(5, 35), 0x0000FFu);
     EXPECT_EQ(Pel(39, 39), 0xFFFFFFu);
 
-    ASSERT_EQ(Setup(FOURCC_BGR3, 2, 2, false), DIVE_SUCCESS);
+    ASSERT_EQ(SetUpBlitter(FOURCC_BGR3, 2, 2, false), DIVE_SUCCESS);
     ASSERT_EQ(DiveBlitImage(dive, buffer, DIVE_BUFFER_SCREEN), DIVE_SUCCESS);
     EXPECT_EQ(Pel(5, 5), 0x0000FFu) << "not inverted: the first row is the top";
     EXPECT_EQ(Pel(5, 35), 0xFF0000u);
@@ -110,7 +110,7 @@ TEST_F(DiveTest, ReductionsAverageThePelsTheyCover) {
     std::vector<BYTE> stripes(80);
     for (size_t x = 0; x < stripes.size(); ++x) stripes[x] = x % 2 ? 0xFF : 0x00;
     ULONG buffer = Buffer(FOURCC_GREY, 80, 1, stripes);
-    ASSERT_EQ(Setup(FOURCC_GREY, 80, 1, true), DIVE_SUCCESS);
+    ASSERT_EQ(SetUpBlitter(FOURCC_GREY, 80, 1, true), DIVE_SUCCESS);
     ASSERT_EQ(DiveBlitImage(dive, buffer, DIVE_BUFFER_SCREEN), DIVE_SUCCESS);
     EXPECT_EQ(Pel(0, 0), 0x808080u);
     EXPECT_EQ(Pel(39, 39), 0x808080u);
@@ -119,7 +119,7 @@ TEST_F(DiveTest, ReductionsAverageThePelsTheyCover) {
 TEST_F(DiveTest, BlitsStayInsideTheVisibleRectangles) {
     std::vector<BYTE> black(4 * 4 * 4, 0);
     ULONG buffer = Buffer(FOURCC_BGR4, 4, 4, black);
-    ASSERT_EQ(Setup(FOURCC_BGR4, 4, 4, true, {{10, 10, 30, 50}, {30, 10, 50, 20}}), DIVE_SUCCESS);
+    ASSERT_EQ(SetUpBlitter(FOURCC_BGR4, 4, 4, true, {{10, 10, 30, 50}, {30, 10, 50, 20}}), DIVE_SUCCESS);
     ASSERT_EQ(DiveBlitImage(dive, buffer, DIVE_BUFFER_SCREEN), DIVE_SUCCESS);
     EXPECT_EQ(Pel(19, 30), 0u);
     EXPECT_EQ(Pel(25, 5), 0u);
@@ -130,7 +130,7 @@ TEST_F(DiveTest, BlitsStayInsideTheVisibleRectangles) {
 TEST_F(DiveTest, MisuseIsAnsweredWithErrors) {
     ULONG buffer = Buffer(FOURCC_BGR3, 2, 2, Quadrants());
     EXPECT_EQ(DiveBlitImage(dive, buffer, DIVE_BUFFER_SCREEN), DIVE_ERR_BLITTER_NOT_SETUP);
-    ASSERT_EQ(Setup(FOURCC_BGR4, 2, 2, true), DIVE_SUCCESS);
+    ASSERT_EQ(SetUpBlitter(FOURCC_BGR4, 2, 2, true), DIVE_SUCCESS);
     EXPECT_EQ(DiveBlitImage(dive, buffer, DIVE_BUFFER_SCREEN), DIVE_ERR_SOURCE_FORMAT)
         << "the buffer is BGR3";
     ASSERT_EQ(DiveSetupBlitter(dive, nullptr), DIVE_SUCCESS);
