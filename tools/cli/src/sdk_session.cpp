@@ -22,7 +22,9 @@ ActiveProgress g_active;
 LONG RelayProgress(ULONG stage, ULONG percent, const char* text, ULONG) {
     if (Interrupted()) return 0;
     if (!g_active.progress || !g_active.progress->report) return 1;
-    bool transfer = text && std::strstr(text, "transferring") != nullptr;
+    bool transfer = text && (std::strcmp(text, KX_TEXT_TRANSFER_BEGIN) == 0 ||
+                             std::strcmp(text, KX_TEXT_TRANSFER) == 0 ||
+                             std::strcmp(text, KX_TEXT_TRANSFER_END) == 0);
     uint64_t total = transfer ? g_active.totalBytes : 0;
     int shown = stage == KX_STAGE_END ? 100 : static_cast<int>(percent);
     bool goOn = g_active.progress->report(shown, total * static_cast<uint64_t>(shown) / 100, total);
@@ -94,6 +96,11 @@ SdkSession::~SdkSession() {
 }
 
 Outcome<int> SdkSession::ApplyRender(const RenderOptions& render) {
+    int bytesPerPixel = render.grey ? 1 : 3;
+    // The settings live in the SDK until changed; a run renders every
+    // picture the same way, so they are set once.
+    if (applied_ && applied_->grey == render.grey && applied_->rotation == render.rotation)
+        return bytesPerPixel;
     KxImageProcessing settings{};
     SHORT rc = KxGetImageProcessing(&camera_, &settings);
     if (rc != 0) return Failure("reading the image-processing settings", rc);
@@ -103,7 +110,8 @@ Outcome<int> SdkSession::ApplyRender(const RenderOptions& render) {
     settings.useDefaultDisplay = 0;
     rc = KxSetImageProcessing(&camera_, &settings);
     if (rc != 0) return Failure("setting the image-processing settings", rc);
-    return render.grey ? 1 : 3;
+    applied_ = render;
+    return bytesPerPixel;
 }
 
 KxProgress SdkSession::ProgressRecord(const TransferProgress* progress, uint64_t totalBytes) {

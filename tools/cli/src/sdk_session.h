@@ -5,6 +5,7 @@
 #define VELMORA_CLI_SDK_SESSION_H
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "camera_source.h"
@@ -45,6 +46,7 @@ class SdkSession {
     char name_[64] = {};
     bool bootMode_ = false;
     bool cameraOpen_ = false;
+    std::optional<RenderOptions> applied_;
     std::string owner_;
 };
 
