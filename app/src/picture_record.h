@@ -1,0 +1,43 @@
+// One picture the module offers (and the single thumbnail window's record):
+// its window, that window's thread, and the picture block kept as a cache.
+#pragma once
+
+#include <velmora/os_types.h>
+
+#include <atomic>
+
+namespace velmora::app {
+
+// Flag bits of PictureRecord::flags.
+inline constexpr USHORT kRecordProgressDrawn = 0x0001;
+inline constexpr USHORT kRecordDataComplete = 0x0002;
+inline constexpr USHORT kRecordImageAllocated = 0x0008;
+inline constexpr USHORT kRecordDiveBuffer = 0x0020;
+inline constexpr USHORT kRecordGetImageRunning = 0x0040;
+inline constexpr USHORT kRecordNoInformation = 0x0080;
+inline constexpr USHORT kRecordRunCoversAll = 0x8000;  // thumbnail record only
+
+struct PictureRecord;
+
+struct PictureRecord {
+    TID tid;
+    HAB hab;
+    // 0 while no window exists; the window thread clears it last, so 0 also
+    // means its thread has ended. Polled by the main thread in a rebuild.
+    std::atomic<HWND> frame;
+    HWND client;
+    HWND notify;
+    BYTE* image;  // 78-byte BMP header, then the pixel data
+    void* view;   // PictureView or ThumbnailView, kept after the window closes
+    // The window thread's variable holding this record's address; a rebuild
+    // re-points it when the record moves to a new array.
+    std::atomic<PictureRecord*>* selfRef;
+    const char* saveName;  // 0 for viewing, else the name a save run wants
+    ULONG diveBuffer;
+    SHORT first;
+    SHORT last;
+    // Changed by the window and its worker on different threads.
+    std::atomic<USHORT> flags;
+};
+
+}  // namespace velmora::app
