@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "../src/change_notice.h"
 #include "../src/thread_state.h"
 #include "../src/window_record.h"
 #include "dive_scale.h"
@@ -246,6 +247,7 @@ VELMORA_EXPORT ULONG DiveBlitImage(HDIVE hDiveInst, ULONG ulSrcBufNumber, ULONG 
         CopyImage(surface, scaled, {0, 0, width, height}, {setup.lDstPosX, setup.lDstPosY});
     }
     ++backing->generation;
+    NoteChange();
     return DIVE_SUCCESS;
 }
 
