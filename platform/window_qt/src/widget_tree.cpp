@@ -191,6 +191,30 @@ void WidgetTree::Apply(const LayerSnapshot& snapshot) {
         }
         widget->setVisible(view.visible);
     }
+    KeepStacking(snapshot);
+}
+
+void WidgetTree::KeepStacking(const LayerSnapshot& snapshot) {
+    std::vector<const WindowView*> frames;
+    for (const auto& view : snapshot.windows) {
+        if (IsTopLevel(view) && view.visible) frames.push_back(&view);
+    }
+    // The desktop's children come topmost first.
+    std::sort(frames.begin(), frames.end(),
+              [](const WindowView* a, const WindowView* b) { return a->order > b->order; });
+    std::vector<HWND> stacking;
+    for (const WindowView* view : frames) stacking.push_back(view->hwnd);
+    if (stacking != stacking_) {
+        for (HWND hwnd : stacking) {
+            if (QWidget* widget = WidgetOf(hwnd)) widget->raise();
+        }
+        stacking_ = std::move(stacking);
+    }
+    if (snapshot.active != active_) {
+        active_ = snapshot.active;
+        QWidget* widget = active_ != 0 ? WidgetOf(active_) : nullptr;
+        if (widget != nullptr && widget->isVisible()) widget->activateWindow();
+    }
 }
 
 bool WidgetTree::HasVisibleFrames() const {
