@@ -3,6 +3,8 @@
 #include <QMenuBar>
 #include <QPainter>
 
+#include "accessibility.h"
+
 namespace velmora::presenter {
 namespace {
 
@@ -192,6 +194,9 @@ void WidgetTree::Apply(const LayerSnapshot& snapshot) {
         widget->setVisible(view.visible);
     }
     KeepStacking(snapshot);
+    std::map<HWND, QWidget*> widgets;
+    for (auto& [hwnd, entry] : entries_) widgets[hwnd] = entry.widget.data();
+    NameFieldsByTheirLabels(snapshot, widgets);
 }
 
 void WidgetTree::KeepStacking(const LayerSnapshot& snapshot) {
