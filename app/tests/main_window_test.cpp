@@ -6,14 +6,22 @@ namespace {
 
 namespace driver = win::driver;
 
+LONG StoredLong(HINI settings, const char* section, const char* key) {
+    LONG value = 0;
+    ULONG size = sizeof value;
+    EXPECT_TRUE(PrfQueryProfileData(settings, section, key, &value, &size))
+        << section << "/" << key;
+    EXPECT_EQ(size, sizeof value);
+    return value;
+}
+
 TEST_F(VelmoraTest, FreshSettingsGetTheThreeCamerasInOrder) {
     StartVelmora();
-    EXPECT_EQ(Settings().find("[Library]\n"
+    EXPECT_NE(Settings().find("[Library]\n"
                               "Halvex Zolk = \"zolk\"\n"
                               "Halvex Tarq = \"tarqa\"\n"
                               "ZELTA Wemb = \"wemb\"\n"),
-              Settings().find("[Library]"));
-    EXPECT_NE(Settings().find("[Library]"), std::string::npos);
+              std::string::npos);
     EXPECT_EQ(driver::Combo(app().selectPage, kCameraList).entries,
               (std::vector<std::string>{"Halvex Zolk", "Halvex Tarq", "ZELTA Wemb"}));
 }
@@ -57,6 +65,122 @@ TEST_F(VelmoraTest, MainWindowHoldsTheNotebookWithThreePages) {
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), driver::Control(app().selectPage, kStartButton));
     EXPECT_NE(app().dive, 0u);
     EXPECT_EQ(app().screenDepth, 32u);
+}
+
+TEST_F(VelmoraTest, WithoutAStoredPlacementTheWindowIsCentredAndAMoveStoresIt) {
+    StartVelmora();
+    SWP swp;
+    WinQueryWindowPos(app().frame, &swp);
+    EXPECT_EQ(swp.x, (1024 - 420) / 2);
+    EXPECT_EQ(swp.y, (768 - 440) / 2);
+    EXPECT_EQ(swp.cx, 420);
+    EXPECT_EQ(swp.cy, 440);
+    EXPECT_EQ(Settings().find("MainWnd"), std::string::npos) << "placing is not moving";
+
+    WinSetWindowPos(app().frame, 0, 10, 20, 500, 460, SWP_MOVE | SWP_SIZE);
+    EXPECT_EQ(StoredLong(app().settings, "MainWnd", "PosX"), 10);
+    EXPECT_EQ(StoredLong(app().settings, "MainWnd", "PosY"), 20);
+    EXPECT_EQ(StoredLong(app().settings, "MainWnd", "Width"), 500);
+    EXPECT_EQ(StoredLong(app().settings, "MainWnd", "Height"), 460);
+    RECTL client, notebook;
+    WinQueryWindowRect(app().client, &client);
+    WinQueryWindowRect(app().notebook, &notebook);
+    EXPECT_EQ(notebook.xRight, client.xRight) << "the notebook fills the client";
+    EXPECT_EQ(notebook.yTop, client.yTop);
+
+    EndVelmora();
+    StartVelmora();
+    WinQueryWindowPos(app().frame, &swp);
+    EXPECT_EQ(swp.x, 10);
+    EXPECT_EQ(swp.y, 20);
+    EXPECT_EQ(swp.cx, 500);
+    EXPECT_EQ(swp.cy, 460);
+}
+
+TEST_F(VelmoraTest, AStoredPlacementThatIsNoWindowGivesTheDefault) {
+    for (const char* placement :
+         {"PosX = int32 5\nPosY = int32 5\nWidth = int32 0\nHeight = int32 300\n",
+          "PosX = int32 5\nPosY = int32 5\nWidth = int32 -400\nHeight = int32 300\n",
+          "PosX = int32 5\nPosY = int32 5\nWidth = int32 300\nHeight = int32 2000000000\n",
+          "PosX = int16 5\nPosY = int32 5\nWidth = int32 300\nHeight = int32 300\n",
+          "PosX = int32 5\nWidth = int32 300\nHeight = int32 300\n"}) {
+        SCOPED_TRACE(placement);
+        WriteSettings(std::string("[MainWnd]\n") + placement);
+        StartVelmora();
+        SWP swp;
+        WinQueryWindowPos(app().frame, &swp);
+        EXPECT_EQ(swp.cx, 420);
+        EXPECT_EQ(swp.x, (1024 - 420) / 2);
+        EndVelmora();
+    }
+}
+
+TEST_F(VelmoraTest, QueriesOfTheMainClient) {
+    WriteTestLibrary();
+    TestModule().pictureCount = 3;
+    StartVelmora();
+    StartCamera(0, 1);
+    ASSERT_EQ(app().pictureCount, 3);
+    auto ask = [&](USHORT code, USHORT high = 0) {
+        return WinSendMsg(app().client, UM_QUERY, AM_MP_PAIR(code, high), 0);
+    };
+    EXPECT_EQ(ask(Q_MODULEDIALOG), app().moduleDialog);
+    EXPECT_EQ(ask(Q_MODULEHANDLE), app().module);
+    EXPECT_EQ(ask(Q_DIVE), app().dive);
+    EXPECT_EQ(ask(Q_SCREENDEPTH), 32u);
+    EXPECT_EQ(ask(Q_RECORD, 1), reinterpret_cast<MRESULT>(&app().pictures[0]));
+    EXPECT_EQ(ask(Q_RECORD, 3), reinterpret_cast<MRESULT>(&app().pictures[2]));
+    EXPECT_EQ(ask(Q_RECORD, 4), 0u) << "no such picture";
+    EXPECT_EQ(ask(Q_RECORD, 0), 0u);
+    EXPECT_EQ(ask(Q_PROFILE), app().settings);
+    EXPECT_EQ(ask(Q_CONTEXT), reinterpret_cast<MRESULT>(app().moduleContext));
+    EXPECT_EQ(ask(Q_BMPFORM, 1), 0u);
+    ASSERT_TRUE(driver::SelectPage(app().notebook, driver::Notebook(app().notebook).pages[2].id));
+    ASSERT_TRUE(driver::Click(app().optionsPage, kOwnFormatButton));
+    EXPECT_EQ(ask(Q_BMPFORM, 1), 1u) << "asked of the Options page";
+    EXPECT_EQ(ask(Q_BMPFORM, 0), 0u);
+    for (USHORT unknown : {0, Q_COUNT, Q_SIZE, Q_INTERFACE, 0x1000, 0x1008, 0xFFFF}) {
+        EXPECT_EQ(ask(unknown), 0u) << unknown;
+    }
+}
+
+TEST_F(VelmoraTest, ClosingWithoutABoundCameraCallsNoTermCamera) {
+    WriteTestLibrary();
+    TestModule().initResult = AM_ERR_OPEN;
+    StartVelmora();
+    StartCamera(0, 1);
+    ASSERT_EQ(TestModule().initCalls, 1);
+    ASSERT_TRUE(driver::CloseFrame(app().frame));
+    EXPECT_FALSE(driver::Pump()) << "WM_QUIT waits";
+    EXPECT_EQ(TestModule().termCalls, 0);
+}
+
+TEST_F(VelmoraTest, ClosingABoundCameraCallsTermCameraOnceWithItsContext) {
+    WriteTestLibrary();
+    StartVelmora();
+    StartCamera(0, 1);
+    PVOID context = TestModule().context;
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(driver::CloseFrame(app().frame));
+    EXPECT_FALSE(driver::Pump());
+    EXPECT_EQ(TestModule().termCalls, 1);
+    EXPECT_EQ(TestModule().termContext, context);
+    EXPECT_EQ(driver::Notebook(app().notebook).pages.size(), 3u) << "the module took its page away";
+}
+
+TEST_F(VelmoraTest, PictureCountIsPassedToTheCameraSelectionPage) {
+    StartVelmora();
+    // Seen by the page's procedure; watched here through a subclass.
+    static MPARAM seen[2];
+    static PFNWP page;
+    page = WinSubclassWindow(app().selectPage, [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+        if (msg == UM_PICTURECOUNT) seen[0] = mp1, seen[1] = mp2;
+        return page(hwnd, msg, mp1, mp2);
+    });
+    WinPostMsg(app().client, UM_PICTURECOUNT, AM_MP_PAIR(7, 3), AM_MP_PAIR(2, 1));
+    driver::Pump();
+    EXPECT_EQ(seen[0], AM_MP_PAIR(7, 3));
+    EXPECT_EQ(seen[1], AM_MP_PAIR(2, 1));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <velmora/kernel.h>
 #include <velmora/profile.h>
 #include <velmora/temp_dir.h>
 #include <velmora/win.h>
@@ -85,10 +86,14 @@ class VelmoraTest : public ::testing::Test {
 
     // Destroys the main window (the pages store their settings then) and
     // closes velmora.ini, as the program's end does.
+    // The module is unloaded as the process end would, so that the next
+    // test loads it afresh.
     void EndVelmora() {
         if (app_ == nullptr) return;
         if (app_->frame != 0) WinDestroyWindow(app_->frame);
         PrfCloseProfile(app_->settings);
+        while (app_->module != 0 && DosFreeModule(app_->module) == 0) {
+        }
         app_.reset();
     }
 
