@@ -129,7 +129,7 @@ TEST_F(VelmoraTest, AModuleNameThatIsNotABareNameIsRefusedUnloaded) {
     for (const std::string& name : {module, std::string("../test-modules/") + kTestModule,
                                     std::string(kTestModule) + ".so", std::string("..")}) {
         SCOPED_TRACE(name);
-        driver::Reset();
+        ResetDriver();
         WriteSettings("[Library]\nCam = \"" + name + "\"\n");
         StartVelmora();
         StartCamera(0, 1);
@@ -174,7 +174,7 @@ TEST_P(InitCameraFailure, IsReportedAndStartCanBeTriedAgain) {
     EXPECT_EQ(app().flags & kAppCameraBound, 0);
     EXPECT_NE(app().module, 0u) << "the module stays loaded";
 
-    driver::Reset();
+    ResetDriver();
     TestModule().initResult = AM_OK;
     ASSERT_TRUE(driver::Click(app().selectPage, kStartButton));
     EXPECT_TRUE(MessageTexts().empty());

@@ -67,6 +67,24 @@ TEST_F(VelmoraTest, MainWindowHoldsTheNotebookWithThreePages) {
     EXPECT_EQ(app().screenDepth, 32u);
 }
 
+TEST_F(VelmoraTest, InEnglishEveryPageAndMessageSpeaksEnglish) {
+    UseEnglish();
+    WriteTestLibrary();
+    StartVelmora();
+    auto notebook = driver::Notebook(app().notebook);
+    ASSERT_EQ(notebook.pages.size(), 3u);
+    EXPECT_EQ(notebook.pages[1].tabText, "~Version information");
+    EXPECT_EQ(notebook.pages[1].statusText, "Page 2 of 2");
+    EXPECT_EQ(driver::Text(driver::Control(app().optionsPage, kOwnFormatButton)),
+              "Linux ~own format");
+    EXPECT_EQ(driver::Text(driver::Control(app().optionsPage, kBmpFormatGroup)), "BMP file format");
+    EXPECT_EQ(driver::Text(driver::Control(app().versionPage, kMainNeedGroup)),
+              "Main Program requirement");
+    StartCamera(0, 0);
+    EXPECT_EQ(driver::MessageBoxesShown().at(0).text,
+              "Choose the serial port to which Test Camera is connected.");
+}
+
 TEST_F(VelmoraTest, WithoutAStoredPlacementTheWindowIsCentredAndAMoveStoresIt) {
     StartVelmora();
     SWP swp;

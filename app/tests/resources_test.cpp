@@ -1,11 +1,10 @@
-// velmora's resources: every text in both languages with the same arguments.
+// velmora's resources: every text in both languages with the same arguments
+// and mnemonics.
 #include <gtest/gtest.h>
+#include <velmora/win.h>
 
-#include <map>
 #include <string>
 #include <vector>
-
-#include "resources/app_tables.h"
 
 namespace velmora::app {
 namespace {
@@ -30,44 +29,26 @@ bool IsAscii(std::string_view text) {
     return true;
 }
 
-std::map<std::string, std::string> EnglishTable() {
-    std::map<std::string, std::string> english;
-    for (const EnglishRow& row : kAppEnglish) {
-        EXPECT_TRUE(english.emplace(row.original, row.english).second) << "twice: " << row.original;
-        EXPECT_TRUE(IsAscii(row.english)) << row.english;
-    }
-    return english;
+std::vector<std::string> ProgramTexts() {
+    std::vector<PCSZ> texts(WinQueryResourceTexts(0, nullptr, 0));
+    texts.resize(WinQueryResourceTexts(0, texts.data(), static_cast<ULONG>(texts.size())));
+    return {texts.begin(), texts.end()};
 }
 
-TEST(AppResources, EveryStringHasItsEnglishTextWithTheSameArguments) {
-    auto english = EnglishTable();
-    for (const STRINGROW& row : kAppStrings) {
-        SCOPED_TRACE(row.id);
-        auto found = english.find(row.pszText);
-        ASSERT_NE(found, english.end()) << row.pszText;
-        EXPECT_EQ(Conversions(found->second), Conversions(row.pszText));
-        EXPECT_EQ(found->second.find('~') != std::string::npos,
-                  std::string_view(row.pszText).find('~') != std::string_view::npos);
-    }
-}
-
-TEST(AppResources, EveryJapaneseDialogAndMenuTextHasAnEnglishText) {
-    auto english = EnglishTable();
-    std::vector<std::string> texts;
-    for (const DLGTABLE& dialog : kAppDialogs) {
-        texts.emplace_back(dialog.pszTitle);
-        for (ULONG i = 0; i < dialog.cItems; ++i) texts.emplace_back(dialog.items[i].pszText);
-    }
-    for (const MENUTABLE& menu : kAppMenus) {
-        for (ULONG i = 0; i < menu.cRows; ++i) texts.emplace_back(menu.rows[i].pszText);
-    }
+TEST(AppResources, EveryTextHasAnEnglishFormWithTheSameArgumentsAndMnemonic) {
+    std::vector<std::string> texts = ProgramTexts();
+    ASSERT_GT(texts.size(), 40u);
     for (const std::string& text : texts) {
-        if (IsAscii(text)) continue;
-        auto found = english.find(text);
-        ASSERT_NE(found, english.end()) << text;
-        EXPECT_EQ(Conversions(found->second), Conversions(text)) << text;
-        EXPECT_EQ(found->second.find('~') != std::string::npos, text.find('~') != std::string::npos)
-            << text;
+        SCOPED_TRACE(text);
+        PCSZ english = WinTranslateText(0, text.c_str());
+        if (english == nullptr) {
+            EXPECT_TRUE(IsAscii(text)) << "a Japanese text without an English row";
+            continue;
+        }
+        EXPECT_TRUE(IsAscii(english)) << english;
+        EXPECT_EQ(Conversions(english), Conversions(text));
+        EXPECT_EQ(std::string_view(english).find('~') != std::string_view::npos,
+                  text.find('~') != std::string::npos);
     }
 }
 

@@ -1,6 +1,7 @@
 // Starts velmora's main window on the test's thread, headless, in a fresh
 // working directory (so with a fresh velmora.ini), with the test module on
-// the module path. The test acts as the user through the window layer's
+// the module path, in Japanese unless a test chooses English (UseEnglish)
+// before StartVelmora. The test acts as the user through the window layer's
 // test driver.
 #pragma once
 
@@ -41,9 +42,8 @@ class VelmoraTest : public ::testing::Test {
         previousDir_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_.path());
         setenv("VELMORA_MODULE_PATH", VELMORA_TEST_MODULE_DIR, 1);
-        setenv("LC_ALL", "ja_JP.UTF-8", 1);
         TestModule() = TestModuleState{};
-        win::driver::Reset();
+        ResetDriver();
         win::driver::SetDesktopSize(1024, 768);
         hab_ = WinInitialize(0);
         ASSERT_NE(hab_, 0u);
@@ -56,6 +56,16 @@ class VelmoraTest : public ::testing::Test {
         WinDestroyMsgQueue(hmq_);
         WinTerminate(hab_);
         std::filesystem::current_path(previousDir_);
+    }
+
+    // Forgets the driver's scripts and records, keeping the test's language.
+    void ResetDriver() {
+        win::driver::Reset();
+        win::driver::SetLanguage(language_);
+    }
+    void UseEnglish() {
+        language_ = VELMORA_LANGUAGE_ENGLISH;
+        win::driver::SetLanguage(language_);
     }
 
     // Writes velmora.ini before velmora starts.
@@ -131,6 +141,7 @@ class VelmoraTest : public ::testing::Test {
   private:
     test::TempDir dir_;
     std::filesystem::path previousDir_;
+    VELMORA_LANGUAGE language_ = VELMORA_LANGUAGE_JAPANESE;
     HAB hab_ = 0;
     HMQ hmq_ = 0;
     std::unique_ptr<AppState> app_;
