@@ -1,4 +1,5 @@
 // velmora's start-up and main window, headless.
+#include "app_messages.h"
 #include "velmora_fixture.h"
 
 namespace velmora::app::testing {
@@ -184,6 +185,76 @@ TEST_F(VelmoraTest, ClosingABoundCameraCallsTermCameraOnceWithItsContext) {
     EXPECT_EQ(TestModule().termCalls, 1);
     EXPECT_EQ(TestModule().termContext, context);
     EXPECT_EQ(driver::Notebook(app().notebook).pages.size(), 3u) << "the module took its page away";
+}
+
+// A stand-in for a picture window: a frame whose client notes UM_REBIND.
+struct OpenPicture {
+    HWND frame = 0;
+    HWND client = 0;
+    static inline std::vector<std::pair<MPARAM, MPARAM>> rebinds;
+
+    explicit OpenPicture(HAB hab, PictureRecord& record) {
+        WinRegisterClass(hab, "TEST_PICTURE", Proc, 0, 4);
+        ULONG flags = FCF_TITLEBAR;
+        frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "TEST_PICTURE", "", 0, 0, 1, &client);
+        record.frame = frame;
+        record.client = client;
+    }
+    ~OpenPicture() { WinDestroyWindow(frame); }
+    static MRESULT Proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+        if (msg == UM_REBIND) rebinds.emplace_back(mp1, mp2);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+};
+
+TEST_F(VelmoraTest, APictureWhoseWindowIsOpenIsRaisedAndTheRunGoesOn) {
+    WriteTestLibrary();
+    TestModule().pictureCount = 3;
+    StartVelmora();
+    StartCamera(0, 1);
+    OpenPicture second(WinQueryAnchorBlock(app().client), app().pictures[1]);
+    OpenPicture third(WinQueryAnchorBlock(app().client), app().pictures[2]);
+
+    WinPostMsg(app().client, UM_SHOWPICTURES, AM_MP_PAIR(2, 3), 0);
+    driver::Pump();
+    EXPECT_EQ(app().pictures[1].first, 2);
+    EXPECT_EQ(app().pictures[1].last, 3);
+    EXPECT_EQ(app().pictures[1].notify, app().client);
+    EXPECT_TRUE(driver::IsVisible(second.frame)) << "raised and shown";
+    EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), second.frame);
+    WinPostMsg(app().client, UM_SHOWPICTURES, AM_MP_PAIR(3, 3), 0);
+    driver::Pump();
+    const auto& seen = TestModule().pageMessages;
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].msg, UM_SHOWPICTURES);
+    EXPECT_EQ(seen[0].mp1, AM_MP_PAIR(3, 3));
+    EXPECT_EQ(seen[1].msg, UM_RUNDONE);
+    EXPECT_EQ(seen[1].mp1, 0u);
+
+    for (USHORT stray : {0, 4, 0xFFFF}) {
+        WinPostMsg(app().client, UM_SHOWPICTURES, AM_MP_PAIR(stray, stray), 0);
+    }
+    driver::Pump();
+    EXPECT_EQ(seen.size(), 2u) << "numbers outside the records are ignored";
+    EXPECT_TRUE(driver::MessageBoxesShown().empty());
+}
+
+TEST_F(VelmoraTest, RebindReachesTheOpenPictureWindowsFromTheFirstNumberOn) {
+    WriteTestLibrary();
+    TestModule().pictureCount = 4;
+    StartVelmora();
+    StartCamera(0, 1);
+    HAB hab = WinQueryAnchorBlock(app().client);
+    OpenPicture first(hab, app().pictures[0]);
+    OpenPicture third(hab, app().pictures[2]);
+    OpenPicture fourth(hab, app().pictures[3]);
+    OpenPicture::rebinds.clear();
+    WinSendMsg(app().client, UM_REBIND, AM_MP_PAIR(2, 0), 0);
+    ASSERT_EQ(OpenPicture::rebinds.size(), 2u) << "pictures 3 and 4, not 1";
+    for (const auto& [mp1, mp2] : OpenPicture::rebinds) {
+        EXPECT_EQ(mp1, app().client);
+        EXPECT_EQ(mp2, app().moduleDialog);
+    }
 }
 
 TEST_F(VelmoraTest, PictureCountIsPassedToTheCameraSelectionPage) {

@@ -52,6 +52,8 @@ extern "C" VELMORA_EXPORT ULONG QueryVersion(PULONG moduleVersion, PULONG interf
 namespace {
 
 MRESULT PageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == UM_SHOWPICTURES || msg == UM_RUNDONE)
+        TestModule().pageMessages.push_back({msg, mp1});
     if (msg == UM_QUERY) {
         switch (AM_MP_LOW(mp1)) {
             case Q_COUNT:
