@@ -156,12 +156,12 @@ void Start(HWND page, AppState& app) {
     ULONG result = reinterpret_cast<AmInitCameraFn>(init)(
         app.hab, app.settings, handle, app.notebook, app.client, static_cast<ULONG>(port),
         &mainPage, &app.moduleContext);
-    app.moduleDialog = mainPage;
     auto code = static_cast<USHORT>(result & 0xFFFF);
     if (code != AM_OK) {
         ReportInitFailure(page, code, camera);
         return;
     }
+    app.moduleDialog = mainPage;
     MakePictureRecords(page, app);
     WinEnableControl(page, kStartButton, FALSE);
     app.flags |= kAppCameraBound;
