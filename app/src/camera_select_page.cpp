@@ -10,7 +10,6 @@
 
 #include "app_messages.h"
 #include "message_box.h"
-#include "module_name.h"
 #include "notebook_pages.h"
 #include "resources/resource_ids.h"
 #include "velmora_settings.h"
@@ -132,11 +131,12 @@ void Start(HWND page, AppState& app) {
     }
     WriteLongSetting(app.settings, "Last", "Port", port);
 
+    // The loader takes bare names only: a name from velmora.ini with a path,
+    // ".." or other characters is refused like a missing module.
     std::string module = StringSetting(app.settings, "Library", camera.c_str());
     char failName[kNameBuffer] = {};
     HMODULE handle = 0;
-    if (!IsBareModuleName(module) ||
-        DosLoadModule(failName, sizeof failName, module.c_str(), &handle) != 0) {
+    if (DosLoadModule(failName, sizeof failName, module.c_str(), &handle) != 0) {
         ShowMessage(page, kMsgLibraryNotLoaded, {module});
         return;
     }

@@ -126,8 +126,9 @@ TEST_F(VelmoraTest, AModuleWithoutInitCameraIsReportedAsDamagedAndStaysLoaded) {
 // Module names that velmora.ini might hold: only bare names are loaded.
 TEST_F(VelmoraTest, AModuleNameThatIsNotABareNameIsRefusedUnloaded) {
     const std::string module = std::string(VELMORA_TEST_MODULE_DIR) + "/" + kTestModule + ".so";
-    for (const std::string& name : {module, std::string("../test-modules/") + kTestModule,
-                                    std::string(kTestModule) + ".so", std::string("..")}) {
+    for (const std::string& name :
+         {module, std::string("../test-modules/") + kTestModule, std::string(kTestModule) + ".so",
+          std::string(".."), std::string(kTestModule) + " x"}) {
         SCOPED_TRACE(name);
         ResetDriver();
         WriteSettings("[Library]\nCam = \"" + name + "\"\n");
