@@ -1,7 +1,9 @@
 #include "widget_tree.h"
 
+#include <QApplication>
 #include <QMenuBar>
 #include <QPainter>
+#include <QWindow>
 
 #include "accessibility.h"
 
@@ -214,6 +216,13 @@ void WidgetTree::KeepStacking(const LayerSnapshot& snapshot) {
             if (QWidget* widget = WidgetOf(hwnd)) widget->raise();
         }
         stacking_ = std::move(stacking);
+        // A message box or file dialog stays over the frame it stands over.
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && window->windowHandle() &&
+                window->windowHandle()->transientParent()) {
+                window->raise();
+            }
+        }
     }
     if (snapshot.active != active_) {
         active_ = snapshot.active;
