@@ -150,6 +150,7 @@ void WidgetTree::Apply(const LayerSnapshot& snapshot) {
         switch (view.kind) {
             case WindowKind::kFrame:
                 if (IsTopLevel(view)) {
+                    static_cast<FrameWidget*>(widget)->SetFrameFlags(view.frameFlags);
                     std::string title = view.text;
                     for (const auto& other : snapshot.windows) {
                         if (other.parent == view.hwnd && other.kind == WindowKind::kTitleBar) {

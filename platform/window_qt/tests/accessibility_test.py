@@ -55,6 +55,12 @@ def wait_for(condition, timeout=5):
 def main():
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
     program = subprocess.Popen([sys.argv[1]], env=env)
+    # A display that xvfb-run has only just started may refuse the first
+    # connection: start once more if the program ended at once.
+    time.sleep(1)
+    if program.poll() is not None:
+        time.sleep(1)
+        program = subprocess.Popen([sys.argv[1]], env=env)
     failures = []
 
     def check(ok, what):
