@@ -19,7 +19,8 @@ std::function<QWidget*(HWND)> widgetOfWindow;  // GUI thread only
 // disabled the frame, and a Qt child of a disabled widget is disabled too.
 void StandOver(QWidget* box, HWND ownerFrame) {
     QWidget* owner = ownerFrame != 0 && widgetOfWindow ? widgetOfWindow(ownerFrame) : nullptr;
-    if (owner == nullptr || owner->window()->windowHandle() == nullptr) return;
+    if (owner == nullptr) return;
+    owner->window()->winId();  // its native window, should it not be made yet
     box->windowHandle()->setTransientParent(owner->window()->windowHandle());
 }
 
