@@ -85,20 +85,12 @@ std::vector<int> PlanRecordRebuild(int oldCount, int newCount, USHORT flags, int
     return destination;
 }
 
-PictureRecord* AllocatePictureRecords(int count) {
-    return new (std::nothrow) PictureRecord[static_cast<size_t>(std::max(count, 0))]();
-}
-
-void FreePictureRecords(PictureRecord* records) {
-    delete[] records;
-}
-
 bool RebuildPictureRecords(AppState& app, MPARAM mp1, MPARAM mp2) {
     // The count is a picture number's range: 1..32767.
     int newCount = std::min<int>(SHORT1FROMMP(mp1), 0x7FFF);
     USHORT flags = SHORT2FROMMP(mp1);
     int oldCount = std::max<int>(app.pictureCount, 0);
-    PictureRecord* fresh = AllocatePictureRecords(newCount);
+    auto* fresh = new (std::nothrow) PictureRecord[static_cast<size_t>(newCount)]();
     if (fresh == nullptr) return false;
     std::vector<int> plan =
         PlanRecordRebuild(oldCount, newCount, flags, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
@@ -114,7 +106,7 @@ bool RebuildPictureRecords(AppState& app, MPARAM mp1, MPARAM mp2) {
     PictureRecord* previous = app.pictures;
     app.pictures = fresh;
     app.pictureCount = static_cast<SHORT>(newCount);
-    FreePictureRecords(previous);
+    delete[] previous;
     return true;
 }
 

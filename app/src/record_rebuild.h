@@ -21,14 +21,11 @@ inline constexpr USHORT kRebuildCloseGap = 0x0004;   // move the tail up behind 
 // index is used twice, and nothing lands past the new count.
 std::vector<int> PlanRecordRebuild(int oldCount, int newCount, USHORT flags, int keep, int dropEnd);
 
-// Zeroed records, and their release (with what each still holds).
-PictureRecord* AllocatePictureRecords(int count);
-void FreePictureRecords(PictureRecord* records);
-
 // UM_PICTURECOUNT on the main thread: mp1 low = new count, high = flags;
 // mp2 low = keep, high = drop end. Windows of dropped records are closed
 // and waited for; live windows of carried records are re-pointed to their
-// new place. False, changing nothing, if the new array cannot be had.
+// new place. False, changing nothing, if the new array cannot be had (the
+// caller shows 4105). The arrays are new[] arrays of zeroed records.
 bool RebuildPictureRecords(AppState& app, MPARAM mp1, MPARAM mp2);
 
 }  // namespace velmora::app
