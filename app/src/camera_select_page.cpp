@@ -191,9 +191,7 @@ MRESULT CameraSelectPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             return 0;
         case WM_DESTROY:
             if (app != nullptr) {
-                delete[] app->pictures;
-                app->pictures = nullptr;
-                app->pictureCount = 0;
+                ReleasePictureRecords(*app);
                 app->cameraKeys.clear();
             }
             return WinDefDlgProc(hwnd, msg, mp1, mp2);

@@ -85,6 +85,16 @@ std::vector<int> PlanRecordRebuild(int oldCount, int newCount, USHORT flags, int
     return destination;
 }
 
+void ReleasePictureRecords(AppState& app) {
+    for (int i = 0; i < app.pictureCount && app.pictures != nullptr; ++i) {
+        CloseWindowOf(app.hab, app.pictures[i]);
+        ReleaseRecord(app.pictures[i], app.dive);
+    }
+    delete[] app.pictures;
+    app.pictures = nullptr;
+    app.pictureCount = 0;
+}
+
 bool RebuildPictureRecords(AppState& app, MPARAM mp1, MPARAM mp2) {
     // The count is a picture number's range: 1..32767.
     int newCount = std::min<int>(SHORT1FROMMP(mp1), 0x7FFF);

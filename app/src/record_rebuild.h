@@ -28,4 +28,9 @@ std::vector<int> PlanRecordRebuild(int oldCount, int newCount, USHORT flags, int
 // caller shows 4105). The arrays are new[] arrays of zeroed records.
 bool RebuildPictureRecords(AppState& app, MPARAM mp1, MPARAM mp2);
 
+// At the end, before the module is terminated: closes every picture window
+// (no worker may call GetImage after TermCamera), frees what the records
+// hold and the array itself.
+void ReleasePictureRecords(AppState& app);
+
 }  // namespace velmora::app

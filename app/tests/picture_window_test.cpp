@@ -33,17 +33,12 @@ class PictureWindowTest : public VelmoraTest {
     }
 
     void TearDown() override {
-        // Every picture window ends before the main window goes.
+        // The user closes velmora: its picture windows end, then the module.
         if (started_) {
-            for (SHORT i = 0; i < app().pictureCount; ++i) {
-                if (HWND frame = app().pictures[i].frame) driver::CloseFrame(frame);
-            }
-            EXPECT_TRUE(RunUntil([&] {
-                for (SHORT i = 0; i < app().pictureCount; ++i) {
-                    if (app().pictures[i].frame != 0) return false;
-                }
-                return TestPictures().runningCalls == 0;
-            }));
+            WinSendMsg(app().client, WM_CLOSE, 0, 0);
+            EXPECT_EQ(app().pictures, nullptr);
+            EXPECT_EQ(TestPictures().runningCalls, 0);
+            EXPECT_EQ(TestModule().termCalls, 1);
         }
         VelmoraTest::TearDown();
     }
