@@ -227,6 +227,7 @@ TEST_F(PictureWindowTest, AFailedTransferFreesTheBlockAndTheNextOpeningFetchesAg
 
 TEST_F(PictureWindowTest, ARunShowsOnePictureAfterAnother) {
     StartWithPictures(3);
+    TestPictures().relayShowPictures = true;
     AskForPictures(2, 3);
     ASSERT_TRUE(RunUntil([&] { return !TestPictures().runsDone.empty(); }));
     EXPECT_EQ(TestPictures().showRelayed, std::vector<ULONG>{AM_MP_PAIR(3, 3)});

@@ -6,6 +6,7 @@
 #include <velmora/process_wide.h>
 
 #include <functional>
+#include <vector>
 
 namespace velmora::app::testing {
 
@@ -32,6 +33,12 @@ struct VELMORA_PROCESS_WIDE TestModuleState {
     HWND mainClient = 0;
     ULONG port = 0;
     HWND mainPage = 0;
+    // Run messages (UM_SHOWPICTURES, UM_RUNDONE) the module's main page got.
+    struct PageMessage {
+        ULONG msg;
+        MPARAM mp1;
+    };
+    std::vector<PageMessage> pageMessages;
     PVOID context = nullptr;      // handed out by the last successful InitCamera
     PVOID termContext = nullptr;  // TermCamera's argument
 };

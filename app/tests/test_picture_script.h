@@ -22,6 +22,9 @@ struct VELMORA_PROCESS_WIDE TestPictureScript {
     ULONG fourcc = AM_FOURCC_BGR3;
     ULONG hasInfo = 0;
     std::map<USHORT, std::string> fileNames;  // Q_FILENAME by picture number
+    // UM_SHOWPICTURES from a picture window goes on to the main client, as a
+    // module's page passes a run on.
+    bool relayShowPictures = false;
 
     // How GetImage delivers: before each progress step it waits stepDelayMs
     // and posts the step to the progress window; a cleared continue flag
@@ -55,6 +58,7 @@ struct VELMORA_PROCESS_WIDE TestPictureScript {
         fourcc = AM_FOURCC_BGR3;
         hasInfo = 0;
         fileNames.clear();
+        relayShowPictures = false;
         steps.clear();
         stepDelayMs = 0;
         holdUntilCancelled = false;
