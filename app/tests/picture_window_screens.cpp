@@ -3,7 +3,9 @@
 // the user, and at each step captures the whole screen with ImageMagick's
 // `import -window root` (the screen as X shows it, not the layer's model).
 // It then checks each capture for the picture's frame colour in the amount
-// the zoom step should show. Usage: picture_window_screens DIR (under X).
+// the zoom step should show, and that another program (xclip) pastes the
+// copied picture from the X clipboard. Usage: picture_window_screens DIR
+// (under X).
 #include <stdlib.h>
 #include <unistd.h>
 #include <velmora/temp_dir.h>
@@ -116,7 +118,29 @@ bool Expect(Screens& screens, long shown, double scale, const char* step) {
     return true;
 }
 
-void ActAsTheUser(Screens& screens) {
+// Copy, then the X clipboard read by another program as a PNG.
+void CheckClipboard(Screens& screens, HWND frame, const std::string& dir) {
+    driver::PressVirtualKey(frame, VK_INSERT, KC_CTRL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::string file = dir + "/picture-pasted.png";
+    std::string command = "xclip -selection clipboard -t image/png -o > '" + file + "'";
+    if (std::system(command.c_str()) != 0) {
+        screens.Fail("xclip could not paste the picture");
+        return;
+    }
+    QImage pasted(QString::fromStdString(file));
+    // A pel inside the frame near the top right: the image is top-down, the
+    // picture's rows bottom-up.
+    const int x = kWidth - 5, row = kHeight - 1 - 4;
+    QRgb inside = qRgb(x * 255 / kWidth, row * 255 / kHeight, 255 - x * 255 / kWidth);
+    if (pasted.width() != kWidth || pasted.height() != kHeight ||
+        pasted.pixel(0, 0) != qRgb(kGradientFrame[2], kGradientFrame[1], kGradientFrame[0]) ||
+        pasted.pixel(x, 4) != inside) {
+        screens.Fail("the pasted picture is not the picture");
+    }
+}
+
+void ActAsTheUser(Screens& screens, const std::string& dir) {
     AppState* app = nullptr;
     if (!WaitFor([&] { return (app = FindVelmora()) != nullptr && app->selectPage != 0; })) {
         screens.Fail("velmora's main window did not come");
@@ -154,6 +178,7 @@ void ActAsTheUser(Screens& screens) {
             if (!screens.Capture(step.file)) continue;
             Expect(screens, FramePels(screens.Last()), step.scale, step.file);
         }
+        CheckClipboard(screens, record.frame, dir);
     }
     driver::CloseFrame(app->frame);
 }
@@ -190,7 +215,7 @@ int main(int argc, char** argv) {
     Screens screens(dir);
     int argcLeft = 1;
     int result = velmora::presenter::RunWithPresenter(argcLeft, argv, [&] {
-        std::thread user([&] { ActAsTheUser(screens); });
+        std::thread user([&] { ActAsTheUser(screens, dir); });
         int code = velmora::app::RunVelmora();
         user.join();
         return code;
