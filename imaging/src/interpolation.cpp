@@ -219,8 +219,8 @@ void InterpolateRow(ConversionState& conversion, const PixelTables& pixels, int 
     if (y >= 2 && y < m.rows - 2) {
         uint8_t* difference = window.Scratch(3);
         SharpeningDifferences(gAbove2, g, gBelow2, columns, difference);
-        const int8_t* coring = pixels.tables->coring;
-        for (int x = 2; x < columns - 2; ++x) sharpening[x] = coring[difference[x]];
+        if (columns > 4)
+            CoreDifferences(pixels.tables->coring, difference + 2, columns - 4, sharpening + 2);
     }
 
     const ColourTables& t = *pixels.tables;

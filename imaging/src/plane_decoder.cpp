@@ -155,6 +155,9 @@ void ResetLineBuffer(LineBuffer& line, int n) {
 
 void RescaleLineBuffer(LineBuffer& line, int n, int p, int q) {
     const int64_t f = static_cast<int64_t>(q) * RescaleReciprocal(p);
+    // A factor of exactly 4096 (the quantiser kept at 1, 2, 4, 8, 16 or 32)
+    // gives every value back.
+    if (f == 4096) return;
     for (int i = 0; i < n + 2; ++i)
         line.values[i] = static_cast<int16_t>((line.values[i] * f + 2047) >> 12);
 }
