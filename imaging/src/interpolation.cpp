@@ -7,9 +7,9 @@
 #include "pixel_output.h"
 
 // The row loops are integer arithmetic, exact at any vector width: with
-// AVX2 where the processor has it, chosen once at load time.
+// AVX-512 or AVX2 where the processor has them, chosen once at load time.
 #if defined(__x86_64__) && defined(__GNUC__)
-#define TARQIP_ROW_LOOP __attribute__((target_clones("avx2", "default")))
+#define TARQIP_ROW_LOOP __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
 #define TARQIP_ROW_LOOP
 #endif
