@@ -36,10 +36,16 @@ install: build
 package: build
 	cd build && cpack -G DEB
 
+# The imaging bench also runs the default preset's library beside the
+# release one, so that one line shows both builds' speed.
 bench: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
-	@for b in build-release/bin/bench_*; do [ -x "$$b" ] || continue; echo "== $$b"; "$$b" || exit 1; done
+	cmake --preset default >/dev/null
+	cmake --build --preset default --target tarqip -j $(JOBS)
+	@for b in build-release/bin/bench_*; do [ -x "$$b" ] || continue; echo "== $$b"; extra=""; \
+	  [ "$${b##*/}" = bench_imaging ] && extra="--compare=default:build/lib/libtarqip.so --benchmark_enable_random_interleaving=true"; \
+	  "$$b" $$extra || exit 1; done
 
 fuzz: deps
 	cmake --preset fuzz >/dev/null
