@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build build-asan test demo bench fuzz format clean
+.PHONY: all deps build build-asan test check demo bench fuzz format clean
 
 all: build
 
@@ -21,6 +21,12 @@ build-asan: deps
 test: build build-asan
 	ctest --preset default -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# The quick loop: every test but those against a camera simulator, whose
+# protocol waits take minutes.
+check: build build-asan
+	ctest --preset default -LE simulator -j $(JOBS)
+	ctest --preset asan -LE simulator -j $(JOBS)
 
 
 demo: build
