@@ -41,7 +41,7 @@ class SmallTarqImaging final : public TarqImaging {
 class SmallZolkImaging final : public ZolkImaging {
   public:
     std::vector<uint8_t> CompressionTable() const override {
-        return std::vector<uint8_t>(kZolkTableBytes, 1);
+        return std::vector<uint8_t>(zolk::kTableAnswerSize, 1);
     }
     void ColourMatrix(double (&matrix)[3][4]) const override {
         for (auto& row : matrix) {
@@ -50,7 +50,7 @@ class SmallZolkImaging final : public ZolkImaging {
     }
     std::optional<ZolkShot> Shoot(const RgbImage&, std::string*) const override {
         return ZolkShot{std::vector<uint8_t>(2000, 6),
-                        std::vector<uint8_t>(kZolkThumbnailBytes, 7)};
+                        std::vector<uint8_t>(zolk::kRawThumbnailSize, 7)};
     }
 };
 

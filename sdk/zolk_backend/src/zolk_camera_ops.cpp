@@ -11,7 +11,6 @@ namespace velmora::zolk {
 namespace {
 
 constexpr uint32_t kCommandPauseMs = 100;
-constexpr size_t kAckModeByte = 13;
 constexpr size_t kSingleEraseByte = 3;
 constexpr uint16_t kBatteryFull = 410;
 constexpr size_t kNameBufferSize = 33;

@@ -13,8 +13,7 @@ constexpr std::array<uint32_t, kHighestRateIndex + 1> kRates = {9600,  19200,  3
                                                                 57600, 115200, 230400};
 // The rate digit of the B command: "0", ":", "<", "=", ">", "?".
 constexpr std::array<uint32_t, kHighestRateIndex + 1> kRateDigits = {0, 10, 12, 13, 14, 15};
-constexpr std::array<uint32_t, kHighestBlockSizeIndex + 1> kBlockSizes = {16,  32,  64,  128, 256,
-                                                                          377, 497, 512, 1024};
+static_assert(kBlockSizes.size() == kHighestBlockSizeIndex + 1);
 
 uint16_t RateIndexOf(uint32_t rate) {
     for (uint16_t i = 1; i <= 4; ++i)
@@ -196,9 +195,9 @@ int ZolkSetConfig(ZolkCalls calls, const ZolkConfig& config) {
     const int status = Confirmed(calls, ZolkCommandId::kWriteConfig,
                                  ZolkFormatCommand('W', {{ZolkPackConfig(config), 8}}));
     if (status != kStatusOk) return status;
-    calls.link.ackMode = config[13];
+    calls.link.ackMode = config[kAckModeByte];
     calls.link.longExposure = config[1];
-    calls.device.ackMode = config[13];
+    calls.device.ackMode = config[kAckModeByte];
     return kStatusOk;
 }
 

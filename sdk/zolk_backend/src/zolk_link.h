@@ -16,20 +16,12 @@
 #include "velmora/clock.h"
 #include "velmora/serial_port.h"
 #include "zolk_backend.h"
+#include "zolk_protocol_constants.h"
 
 namespace velmora::zolk {
 
-inline constexpr uint8_t kEsc = 0x1B;
-inline constexpr uint8_t kAck = 0x06;
-inline constexpr uint8_t kNak = 0x15;
-inline constexpr uint8_t kEot = 0x04;
-inline constexpr uint8_t kCan = 0x18;
-
 inline constexpr int kZolkFailed = -1;
 inline constexpr uint32_t kDefaultReplyTimeoutMs = 3000;
-inline constexpr uint32_t kResetRate = 9600;
-inline constexpr uint32_t kResetBlockSize = 16;
-inline constexpr size_t kStatusAnswerSize = 127;
 
 // Link error codes (the last error).
 enum ZolkLinkError : int32_t {

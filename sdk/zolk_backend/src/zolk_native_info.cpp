@@ -10,7 +10,6 @@
 namespace velmora::zolk {
 namespace {
 
-constexpr uint32_t kTarqDataOffset = 19712;
 constexpr ULONG kStripRows = 2;
 
 void* AllocateThumbnail(size_t size) {

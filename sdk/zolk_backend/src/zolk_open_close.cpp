@@ -63,8 +63,8 @@ void WriteNumber(char* buffer, uint32_t number) {
 
 void SetDefaults(ZolkState& state) {
     *state.layout = IpImageLayout{};
-    state.layout->fullWidth = 768;
-    state.layout->fullHeight = 512;
+    state.layout->fullWidth = kSensorWidth;
+    state.layout->fullHeight = kSensorHeight;
     state.layout->outputFormat = IP_FORMAT_BGR;
     state.layout->firstStrip = 1;
     state.layout->lastStrip = 1;
