@@ -66,7 +66,7 @@ TarqResult TarqLinkOpen(TarqLink& link, int portNumber) {
     link.receive.reset(new (std::nothrow) uint8_t[kReceiveBufferSize]());
     link.progress = nullptr;
     link.progressUser = 0;
-    link.retryCount = 3;
+    link.retryCount = kNormalRetries;
     TarqResult result = link.transmit && link.receive ? kTarqOk : kTarqNoMemory;
     if (result == kTarqOk) {
         char name[20];

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tarq.h"
+#include "tarq_protocol_constants.h"
 #include "tarq_result.h"
 #include "velmora/clock.h"
 #include "velmora/serial_port.h"
@@ -41,7 +42,7 @@ struct TarqLink {
     uint16_t receiveCount = 0;
     KxProgressCallback progress = nullptr;  // of a running firmware download
     ULONG progressUser = 0;
-    int16_t retryCount = 3;
+    int16_t retryCount = kNormalRetries;
     uint8_t checksum = 0;
 
     // Waits go through the port's clock so that tests run them virtually.

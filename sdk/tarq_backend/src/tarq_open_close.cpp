@@ -15,8 +15,6 @@
 namespace velmora::tarq {
 namespace {
 
-constexpr uint16_t kCompressionTablesReply = 524;
-constexpr int kQualityOneTableOffset = 176;
 constexpr size_t kNameBufferSize = 33;
 constexpr size_t kOwnerLength = 32;
 
@@ -32,8 +30,8 @@ void SetLibraryDefaults(TarqState& state) {
     IpImageLayout& layout = *state.layout;
     const uint16_t stride = layout.rowStride;
     layout = IpImageLayout{};
-    layout.fullWidth = 768;
-    layout.fullHeight = 512;
+    layout.fullWidth = kSensorWidth;
+    layout.fullHeight = kSensorHeight;
     layout.outputFormat = IP_FORMAT_BGR;
     layout.rowStride = stride;
     layout.firstStrip = 1;
@@ -50,7 +48,7 @@ bool AnswersInBootMode(TarqLink& link) {
     link.retryCount = 1;
     const bool echoed =
         TarqHandshake(link, reinterpret_cast<const uint8_t*>(kHandshakeText.data())) == kTarqOk;
-    link.retryCount = 3;
+    link.retryCount = kNormalRetries;
     return echoed;
 }
 
@@ -63,11 +61,10 @@ int16_t ConnectCamera(KxCamera& camera, TarqState& state) {
         camera.name[kOwnerLength] = '\0';
     }
     state.link->Sleep(10);
-    uint8_t tables[kCompressionTablesReply];
+    uint8_t tables[kCompressionTablesReplySize];
     const TarqResult read = TarqCommand(*state.link, kOpReadCompressionTables, 0, 0, tables);
     if (read != kTarqOk) return MapLinkResult(read);
-    std::memcpy(state.compressionTable.data(), tables + kQualityOneTableOffset,
-                kCompressionTableSize);
+    std::memcpy(state.compressionTable.data(), tables + kTableOffsetOfQuality[1], kNativeTableSize);
     return KX_OK;
 }
 

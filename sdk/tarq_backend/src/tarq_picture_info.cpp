@@ -14,8 +14,6 @@
 namespace velmora::tarq {
 namespace {
 
-constexpr uint32_t kMemoryInfoSize = 256;
-constexpr uint32_t kCardInfoSize = 1280;
 constexpr uint16_t kPictureWidth = 756;
 constexpr uint16_t kPictureHeight = 504;
 constexpr uint32_t kFixedSubjectDistance = 500;
@@ -131,7 +129,7 @@ int16_t TarqLocatePicture(const TarqState& state, int number, TarqPictureLocatio
 
 int16_t TarqReadPictureHeader(TarqState& state, const TarqPictureLocation& location,
                               TarqPictureHeader* header) {
-    uint8_t reply[kCardInfoSize];
+    uint8_t reply[kCardInfoReplySize];
     if (location.medium == TarqMedium::kMemory) {
         const TarqResult read =
             TarqCommand(*state.link, kOpReadMemoryPictureInfo, location.index, 0, reply);
@@ -143,7 +141,8 @@ int16_t TarqReadPictureHeader(TarqState& state, const TarqPictureLocation& locat
         if (read != kTarqOk) return MapLinkResult(read);
         // The card keeps the picture's native file; its header area is the
         // reply. One that does not read as a file is an unexpected answer.
-        if (NativeDecodeTarqInfo(std::span<const uint8_t>(reply, kCardInfoSize), header) != KX_OK) {
+        if (NativeDecodeTarqInfo(std::span<const uint8_t>(reply, kCardInfoReplySize), header) !=
+            KX_OK) {
             return KX_ERR_INTERNAL;
         }
     }
@@ -162,7 +161,7 @@ int16_t TarqFillPictInfo(TarqState& state, const TarqPictureHeader& h, int numbe
         info->thumbnail = nullptr;
         info->width = kPictureWidth;
         info->height = kPictureHeight;
-        const uint64_t fileSize = uint64_t{h.compressedSize} + kFileDataOffset;
+        const uint64_t fileSize = uint64_t{h.compressedSize} + kTarqDataOffset;
         info->fileSize = fileSize > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<ULONG>(fileSize);
         info->nativeSize = kProcessingBufferSize;
         const ULONG bytesPerPixel = settings.colorMode != 0 ? 3 : 1;
