@@ -99,7 +99,7 @@ int16_t TarqDecode(TarqState& state, const KxPictInfo& info, const KxBuffer& nat
         layout.rowCount = static_cast<uint16_t>(rows);
         uint8_t* destination = strips ? pixels : pixels + rowBytes * y;
         const IpResult converted = IpConvertImageToRGBEx(
-            state.context, data, state.compressedLength, destination, &layout, &quiet);
+            state.context.get(), data, state.compressedLength, destination, &layout, &quiet);
         if (converted != IP_OK) return MapImagingResult(converted);
         if (strips && output.strip(output.data, rowBytes * y, rowBytes * rows, output.user) == 0) {
             return KX_ERR_CANCELLED;

@@ -230,7 +230,7 @@ int16_t TarqPictureInfo(KxCamera& camera, int number, LONG wantThumbnail, KxPict
         layout.orientation = ThumbnailRotation(*state.settings);
         layout.firstStrip = layout.lastStrip = 1;
         result = MapImagingResult(IpConvertThumbnailToRGBEx(
-            state.context, raw.get(), kRawThumbnailSize, info->thumbnail, &layout));
+            state.context.get(), raw.get(), kRawThumbnailSize, info->thumbnail, &layout));
     }
     // A failed thumbnail leaves no block behind for the caller to free.
     if (result != KX_OK) TarqReleaseThumbnailBlock(*info);

@@ -54,7 +54,7 @@ int16_t WriteFileHeader(TarqState& state, const TarqPictureLocation& location,
     const std::span<uint8_t, kNativeThumbnailSize> thumbnail =
         file.subspan(kTarqHeaderSize).first<kNativeThumbnailSize>();
     const IpResult converted = IpConvertThumbnailToRGBEx(
-        state.context, raw.get(), kRawThumbnailSize, thumbnail.data(), &layout);
+        state.context.get(), raw.get(), kRawThumbnailSize, thumbnail.data(), &layout);
     if (converted != IP_OK) return MapImagingResult(converted);
     NativeFlipThumbnail(thumbnail);
     return static_cast<int16_t>(NativeBuildTarqHeader(
@@ -106,7 +106,7 @@ int16_t TarqTransferPicture(KxCamera& camera, const KxPictInfo& info, KxBuffer& 
                               rationals)) {
         return KX_ERR_INTERNAL;
     }
-    if (const int16_t used = UseColorMatrix(state.context, elements); used != KX_OK) return used;
+    if (const int16_t used = UseColorMatrix(state.context.get(), elements); used != KX_OK) return used;
 
     uint8_t tables[kCompressionTablesReplySize];
     if (const TarqResult read = TarqCommand(link, kOpReadCompressionTables, 0, 0, tables);
@@ -115,7 +115,7 @@ int16_t TarqTransferPicture(KxCamera& camera, const KxPictInfo& info, KxBuffer& 
     }
     if (header.qualityCode > 2) return KX_ERR_INTERNAL;
     const uint8_t* table = tables + kTableOffsetOfQuality[header.qualityCode];
-    if (const int16_t used = UseCompressionTable(state.context, table); used != KX_OK) return used;
+    if (const int16_t used = UseCompressionTable(state.context.get(), table); used != KX_OK) return used;
 
     auto* data = static_cast<uint8_t*>(native.data);
     if (fullFile) {
@@ -154,12 +154,12 @@ int16_t TarqPrepareFromFile(TarqState& state, const KxBuffer& native) {
     if (const int read = NativeCompressionTable(file, table); read != KX_OK) {
         return static_cast<int16_t>(read);
     }
-    if (const int16_t used = UseCompressionTable(state.context, table); used != KX_OK) return used;
+    if (const int16_t used = UseCompressionTable(state.context.get(), table); used != KX_OK) return used;
     double matrix[kTarqMatrixElements];
     if (const int read = NativeGetColorMatrix(file, matrix); read != KX_OK) {
         return static_cast<int16_t>(read);
     }
-    return UseColorMatrix(state.context, matrix);
+    return UseColorMatrix(state.context.get(), matrix);
 }
 
 }  // namespace velmora::tarq

@@ -33,9 +33,9 @@ int16_t ConvertPreview(TarqState& state, const uint8_t* raw, void* rgb) {
     IpCompressionTable table{};
     static_assert(sizeof table == kNativeTableSize);
     std::memcpy(&table, state.compressionTable.data(), sizeof table);
-    IpResult result = IpSetCompressionTable(state.context, &table);
+    IpResult result = IpSetCompressionTable(state.context.get(), &table);
     if (result == IP_OK) {
-        result = IpConvertPreviewToRGBEx(state.context, raw, kRawPreviewSize, rgb, &layout);
+        result = IpConvertPreviewToRGBEx(state.context.get(), raw, kRawPreviewSize, rgb, &layout);
     }
     layout.orientation = saved;
     return MapImagingResult(result);

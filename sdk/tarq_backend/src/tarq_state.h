@@ -46,9 +46,9 @@ struct TarqStatus {
 
 struct TarqState {
     std::unique_ptr<TarqLink> link;  // null without a camera connection
-    IpContext* context = nullptr;
-    IpImageLayout* layout = nullptr;
-    KxImageProcessing* settings = nullptr;
+    std::unique_ptr<IpContext> context;
+    std::unique_ptr<IpImageLayout> layout;
+    std::unique_ptr<KxImageProcessing> settings;
     uint32_t nativeFlag = 0;
     int currentSpeed = 0;
     int bestSpeed = 0;
