@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "half_second_clock.h"
 #include "sdk_fixture.h"
-#include "tarq_clock.h"
 
 namespace velmora::tarq::testing {
 namespace {
@@ -254,7 +254,7 @@ TEST_F(TarqCameraTest, CameraThatStaysQuietGivesACommunicationErrorAndStaysOpen)
 
 TEST(TarqClockTest, HalfSecondsSince1994LocalTime) {
     KxClock clock{};
-    ASSERT_TRUE(CameraClockToKxClock(0, &clock));
+    ASSERT_TRUE(native::CameraClockToKxClock(0, &clock));
     EXPECT_EQ(+clock.year, 94);
     EXPECT_EQ(+clock.month, 0);
     EXPECT_EQ(+clock.day, 1);
@@ -262,14 +262,14 @@ TEST(TarqClockTest, HalfSecondsSince1994LocalTime) {
     EXPECT_EQ(+clock.minutes, 0);
     EXPECT_EQ(+clock.seconds, 0);
     KxClock next{};
-    ASSERT_TRUE(CameraClockToKxClock(1, &next));
+    ASSERT_TRUE(native::CameraClockToKxClock(1, &next));
     EXPECT_EQ(0, std::memcmp(&clock, &next, sizeof clock));
 
-    ASSERT_TRUE(CameraClockToKxClock(2 * 86400 + 7, &clock));
+    ASSERT_TRUE(native::CameraClockToKxClock(2 * 86400 + 7, &clock));
     EXPECT_EQ(+clock.day, 2);
     EXPECT_EQ(+clock.seconds, 3);
     int32_t value = 0;
-    ASSERT_TRUE(KxClockToCameraClock(clock, &value));
+    ASSERT_TRUE(native::KxClockToCameraClock(clock, &value));
     EXPECT_EQ(value, 2 * 86400 + 6);
 }
 

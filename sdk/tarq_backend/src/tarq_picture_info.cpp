@@ -3,8 +3,8 @@
 #include <memory>
 #include <new>
 
+#include "half_second_clock.h"
 #include "native_file.h"
-#include "tarq_clock.h"
 #include "tarq_commands.h"
 #include "tarq_connect.h"
 #include "tarq_pictures.h"
@@ -169,7 +169,7 @@ int16_t TarqFillPictInfo(TarqState& state, const TarqPictureHeader& h, int numbe
         if (rotation == 4) rotation = number == -1 && !file.empty() ? h.orientation : 0;
         if (settings.rotationEnabled == 0) rotation = 0;
         info->stripSize = bytesPerPixel * (rotation == 1 || rotation == 3 ? 1008 : 1512);
-        CameraClockToKxClock(h.timeTaken, &info->taken);
+        native::CameraClockToKxClock(h.timeTaken, &info->taken);
         if (state.link) state.link->Sleep(10);
     }
     if (detail != nullptr && FillsFirstDetail(selector)) {

@@ -106,7 +106,8 @@ int16_t TarqTransferPicture(KxCamera& camera, const KxPictInfo& info, KxBuffer& 
                               rationals)) {
         return KX_ERR_INTERNAL;
     }
-    if (const int16_t used = UseColorMatrix(state.context.get(), elements); used != KX_OK) return used;
+    if (const int16_t used = UseColorMatrix(state.context.get(), elements); used != KX_OK)
+        return used;
 
     uint8_t tables[kCompressionTablesReplySize];
     if (const TarqResult read = TarqCommand(link, kOpReadCompressionTables, 0, 0, tables);
@@ -115,7 +116,8 @@ int16_t TarqTransferPicture(KxCamera& camera, const KxPictInfo& info, KxBuffer& 
     }
     if (header.qualityCode > 2) return KX_ERR_INTERNAL;
     const uint8_t* table = tables + kTableOffsetOfQuality[header.qualityCode];
-    if (const int16_t used = UseCompressionTable(state.context.get(), table); used != KX_OK) return used;
+    if (const int16_t used = UseCompressionTable(state.context.get(), table); used != KX_OK)
+        return used;
 
     auto* data = static_cast<uint8_t*>(native.data);
     if (fullFile) {
@@ -154,7 +156,8 @@ int16_t TarqPrepareFromFile(TarqState& state, const KxBuffer& native) {
     if (const int read = NativeCompressionTable(file, table); read != KX_OK) {
         return static_cast<int16_t>(read);
     }
-    if (const int16_t used = UseCompressionTable(state.context.get(), table); used != KX_OK) return used;
+    if (const int16_t used = UseCompressionTable(state.context.get(), table); used != KX_OK)
+        return used;
     double matrix[kTarqMatrixElements];
     if (const int read = NativeGetColorMatrix(file, matrix); read != KX_OK) {
         return static_cast<int16_t>(read);
