@@ -2,9 +2,12 @@
 // camera on a scripted line.
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 #include "half_second_clock.h"
 #include "sdk_fixture.h"
+#include "zolk_backend.h"
 
 namespace velmora::tarq::testing {
 namespace {
@@ -271,6 +274,46 @@ TEST(TarqClockTest, HalfSecondsSince1994LocalTime) {
     int32_t value = 0;
     ASSERT_TRUE(native::KxClockToCameraClock(clock, &value));
     EXPECT_EQ(value, 2 * 86400 + 6);
+}
+
+// Nothing thrown underneath leaves an export: a port that cannot be
+// allocated is the memory error and the camera stays closed, on both back
+// ends of the automatic selector.
+TEST_F(TarqCameraTest, AnOpenThatRunsOutOfMemoryIsTheMemoryError) {
+    const auto outOfMemory = [](const std::string&, APIRET*) -> std::unique_ptr<SerialPort> {
+        throw std::bad_alloc();
+    };
+    SetPortOpener(outOfMemory);
+    zolk::SetZolkPortOpener(outOfMemory);
+    for (ULONG selector : {ULONG{KX_SELECT_TARQ}, ULONG{KX_SELECT_AUTOMATIC}}) {
+        SCOPED_TRACE(selector);
+        EXPECT_EQ(Open(selector), KX_ERR_NO_MEMORY);
+        EXPECT_EQ(record.backend, nullptr);
+        EXPECT_EQ(+driver.cameraOpen, 0);
+    }
+    zolk::SetZolkPortOpener(nullptr);
+}
+
+TEST_F(TarqCameraTest, AnExceptionDuringAnOperationBecomesAResultCode) {
+    struct Case {
+        const char* name;
+        void (*raise)();
+        SHORT result;
+    };
+    const Case cases[] = {
+        {"allocation", [] { throw std::bad_alloc(); }, KX_ERR_NO_MEMORY},
+        {"anything else", [] { throw std::runtime_error("lost"); }, KX_ERR_INTERNAL},
+    };
+    OpenConnected();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        port->SetResponder([&c](const Bytes&, ScriptedPort&) -> Bytes {
+            c.raise();
+            return {};
+        });
+        KxStatus status{};
+        EXPECT_EQ(KxGetStatus(&record, &status, nullptr), c.result);
+    }
 }
 
 }  // namespace

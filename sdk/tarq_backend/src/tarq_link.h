@@ -26,8 +26,6 @@ inline constexpr int kHighestSpeedIndex = 6;
 // Bit rate of a speed index 1..6; 0 for any other index.
 uint32_t SpeedBitRate(int speedIndex);
 
-const PortOpener& CurrentPortOpener();
-
 struct TarqLink {
     std::unique_ptr<SerialPort> port;
     int speedIndex = 0;
