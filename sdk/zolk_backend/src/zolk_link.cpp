@@ -189,7 +189,7 @@ int ZolkLinkSetRate(ZolkLink& link, uint32_t rate, std::span<const uint8_t> comm
     return 0;
 }
 
-int ZolkLinkStatus(const ZolkLink& link, int linkResult) {
+ZolkInternalStatus ZolkLinkStatus(const ZolkLink& link, int linkResult) {
     if (linkResult == 0) return kStatusOk;
     switch (link.lastError) {
         case kErrPortUnavailable:
@@ -211,7 +211,7 @@ int ZolkLinkStatus(const ZolkLink& link, int linkResult) {
     }
 }
 
-SHORT ZolkStatusToError(int status) {
+SHORT ZolkStatusToError(ZolkInternalStatus status) {
     switch (status) {
         case kStatusOk:
             return KX_OK;
@@ -220,17 +220,14 @@ SHORT ZolkStatusToError(int status) {
         case kStatusBadArgument:
             return KX_ERR_PARAMETER;
         case kStatusProtocol:
-        case 5:
         case kStatusPort:
         case kStatusLink:
             return KX_ERR_COMMUNICATION;
         case kStatusNoMemory:
             return KX_ERR_NO_MEMORY;
         case kStatusInternal:
-        case 9:
             return KX_ERR_INTERNAL;
         case kStatusCancelled:
-        case KX_ERR_CANCELLED:
             return KX_ERR_CANCELLED;
         default:
             return KX_OK;

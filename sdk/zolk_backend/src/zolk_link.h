@@ -40,8 +40,10 @@ enum ZolkLinkError : int32_t {
     kErrNoEot = 24,
 };
 
-// Internal statuses of the command layer.
-enum ZolkInternalStatus : int {
+// Internal statuses of the command layer: a type of their own, so that a
+// status handed on where an SDK code belongs does not compile;
+// ZolkStatusToError is the one way across.
+enum class ZolkInternalStatus : int {
     kStatusOk = 0,
     kStatusAlreadyOpen = 1,
     kStatusBadArgument = 2,
@@ -52,6 +54,7 @@ enum ZolkInternalStatus : int {
     kStatusLink = 8,
     kStatusCancelled = 10,
 };
+using enum ZolkInternalStatus;
 
 struct ZolkLink {
     std::unique_ptr<SerialPort> port;
@@ -130,11 +133,11 @@ int ZolkLinkReceive(ZolkLink& link, uint32_t total, uint32_t blockSize, uint32_t
 
 // The firmware download of the D command: sends ESC D and the image blocks
 // (in download mode only); internal status.
-int ZolkLinkDownload(ZolkLink& link, const ZolkFirmware& firmware);
+ZolkInternalStatus ZolkLinkDownload(ZolkLink& link, const ZolkFirmware& firmware);
 
 // Internal status of a link result, and its SDK code.
-int ZolkLinkStatus(const ZolkLink& link, int linkResult);
-SHORT ZolkStatusToError(int status);
+ZolkInternalStatus ZolkLinkStatus(const ZolkLink& link, int linkResult);
+SHORT ZolkStatusToError(ZolkInternalStatus status);
 
 }  // namespace velmora::zolk
 
