@@ -5,7 +5,7 @@ FUZZ_SECONDS ?= 60
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps build build-asan test demo install package bench fuzz format clean
+.PHONY: all deps build build-asan test check demo install package bench fuzz format clean
 
 all: build
 
@@ -23,6 +23,12 @@ build-asan: deps
 test: build build-asan
 	ctest --preset default -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# The quick loop: every test but those against a camera simulator, whose
+# protocol waits take minutes.
+check: build build-asan
+	ctest --preset default -LE simulator -j $(JOBS)
+	ctest --preset asan -LE simulator -j $(JOBS)
 
 
 demo: build

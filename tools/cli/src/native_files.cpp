@@ -4,12 +4,12 @@
 #include <iterator>
 
 #include "native_file.h"
+#include "native_tags.h"
 #include "sdk_camera.h"
 
 namespace velmora::cli {
 namespace {
 
-constexpr uint16_t kCopyrightTag = 33432;  // where the camera's owner text goes
 constexpr size_t kMaxNativeFileSize = 64u << 20;
 
 CliError BadFile(const std::string& path, const std::string& why) {
@@ -63,7 +63,7 @@ Outcome<NativeFileInfo> DescribeNativeFile(SdkSession& session, const std::strin
     if (rc != 0) return BadFile(path, "not a native picture file");
     result.family = type == KX_CAMERA_TYPE_ZOLK ? "Zolk" : "Tarq";
     uint32_t ownerOffset = 0;
-    if (NativeFindIfd0Tag(file, kCopyrightTag, &ownerOffset) == 0 && ownerOffset != 0)
+    if (NativeFindIfd0Tag(file, native::kTagCopyright, &ownerOffset) == 0 && ownerOffset != 0)
         result.owner = TextAt(file, ownerOffset, 64);
 
     KxPictDetail detail{};
