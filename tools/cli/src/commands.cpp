@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "argument_checks.h"
 #include "sdk_camera.h"
 #include "sdk_session.h"
 #include "wemb_camera_source.h"
@@ -50,23 +51,27 @@ int RunCommand(const CliOptions& options) {
     if (command == "info") return RunInfo(options);
 
     using Runner = int (*)(const CliOptions&, CameraSource&);
+    using Check = std::optional<CliError> (*)(const CliOptions&);
+    auto none = [](const CliOptions&) -> std::optional<CliError> { return std::nullopt; };
     struct Entry {
         const char* name;
         Runner run;
+        Check check;
         size_t minArguments, maxArguments;
         const char* arguments;
+        bool json;
     };
     static const Entry kCameraCommands[] = {
-        {"status", RunStatus, 0, 0, ""},
-        {"list", RunList, 0, 0, ""},
-        {"get", [](const CliOptions& o, CameraSource& c) { return RunFetch(o, c, false); }, 1, 1,
-         " RANGE"},
-        {"thumbs", [](const CliOptions& o, CameraSource& c) { return RunFetch(o, c, true); }, 1, 1,
-         " RANGE"},
-        {"delete", RunDelete, 1, 1, " all|memory|card|N"},
-        {"take", RunTake, 0, 0, ""},
-        {"config", RunConfig, 0, SIZE_MAX, " [KEY=VALUE...]"},
-        {"firmware", RunFirmware, 1, 1, " FILE --yes"},
+        {"status", RunStatus, none, 0, 0, "", true},
+        {"list", RunList, none, 0, 0, "", true},
+        {"get", [](const CliOptions& o, CameraSource& c) { return RunFetch(o, c, false); },
+         [](const CliOptions& o) { return CheckFetchArguments(o, false); }, 1, 1, " RANGE", true},
+        {"thumbs", [](const CliOptions& o, CameraSource& c) { return RunFetch(o, c, true); },
+         [](const CliOptions& o) { return CheckFetchArguments(o, true); }, 1, 1, " RANGE", true},
+        {"delete", RunDelete, CheckDeleteArguments, 1, 1, " all|memory|card|N", false},
+        {"take", RunTake, none, 0, 0, "", true},
+        {"config", RunConfig, CheckConfigArguments, 0, SIZE_MAX, " [KEY=VALUE...]", true},
+        {"firmware", RunFirmware, CheckFirmwareArguments, 1, 1, " FILE --yes", false},
     };
     for (const auto& entry : kCameraCommands) {
         if (command != entry.name) continue;
@@ -74,6 +79,9 @@ int RunCommand(const CliOptions& options) {
         if (options.arguments.size() < entry.minArguments ||
             options.arguments.size() > entry.maxArguments)
             return Report({kExitUsage, "usage: velmora-cli " + command + entry.arguments});
+        if (options.json && !entry.json)
+            return Report({kExitUsage, command + " has no JSON output (see velmora-cli --help)"});
+        if (auto error = entry.check(options)) return Report(*error);
         auto camera = OpenCameraSource(options);
         if (auto* error = std::get_if<CliError>(&camera)) return Report(*error);
         return entry.run(options, *std::get<std::unique_ptr<CameraSource>>(camera));

@@ -1,11 +1,10 @@
 // delete, take, config and firmware: commands that change the camera.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "camera_time.h"
 #include "commands.h"
 #include "display_text.h"
+#include "input_file.h"
 
 namespace velmora::cli {
 
@@ -34,9 +33,7 @@ int RunConfig(const CliOptions& options, CameraSource& camera) {
     }
     ConfigValues changes;
     for (const auto& argument : options.arguments) {
-        auto equals = argument.find('=');
-        if (equals == std::string::npos || equals == 0)
-            return Report({kExitUsage, "config: expected KEY=VALUE, got '" + argument + "'"});
+        auto equals = argument.find('=');  // checked before the camera was opened
         changes.emplace_back(argument.substr(0, equals), argument.substr(equals + 1));
     }
     auto result = camera.WriteConfig(changes);
@@ -45,17 +42,11 @@ int RunConfig(const CliOptions& options, CameraSource& camera) {
 }
 
 int RunFirmware(const CliOptions& options, CameraSource& camera) {
-    if (!options.yes)
-        return Report(
-            {kExitUsage, "firmware replaces the camera's program; add --yes to go ahead"});
-    const std::string& path = options.arguments[0];
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Report({kExitBadInput, path + ": cannot be opened"});
-    std::vector<uint8_t> image{std::istreambuf_iterator<char>(in),
-                               std::istreambuf_iterator<char>()};
-    if (image.empty()) return Report({kExitBadInput, path + ": empty file"});
+    // --yes and the file were checked before the camera was opened.
+    auto file = ReadInputFile(options.arguments[0], kMaxFirmwareSize);
+    if (auto* error = std::get_if<CliError>(&file)) return Report(*error);
     TransferProgress progress{};
-    auto result = camera.LoadFirmware(image, progress);
+    auto result = camera.LoadFirmware(std::get<std::vector<uint8_t>>(file), progress);
     if (auto* error = std::get_if<CliError>(&result)) return Report(*error);
     if (!options.quiet) std::printf("firmware loaded; close and reopen the camera\n");
     return kExitOk;

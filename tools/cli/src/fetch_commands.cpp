@@ -6,22 +6,14 @@
 
 #include "cancel_flag.h"
 #include "commands.h"
+#include "default_names.h"
 #include "file_name_template.h"
 #include "picture_range.h"
 #include "progress_bar.h"
 
 namespace velmora::cli {
-namespace {
-
-constexpr const char* kDefaultTemplate = "vlm%%%%";
-constexpr const char* kDefaultThumbnailTemplate = "vlm%%%%-thumb";
-
-}  // namespace
 
 int RunFetch(const CliOptions& options, CameraSource& camera, bool thumbnails) {
-    bool wantNative =
-        std::count(options.formats.begin(), options.formats.end(), OutputFormat::kQpx) > 0;
-    if (thumbnails && wantNative) return Report({kExitUsage, "thumbs cannot be written as qpx"});
     auto count = camera.PictureCount();
     if (auto* error = std::get_if<CliError>(&count)) return Report(*error);
     auto range = ParsePictureRange(options.arguments[0], std::get<int>(count));
@@ -67,7 +59,13 @@ int RunFetch(const CliOptions& options, CameraSource& camera, bool thumbnails) {
             if (auto* error = std::get_if<CliError>(&fetched)) return Report(*error);
             native = std::move(std::get<std::vector<uint8_t>>(fetched));
         }
-        if (needPicture) {
+        if (needPicture && needNative) {
+            // One transfer per picture: the other formats come from the
+            // native file that has just arrived.
+            auto decoded = camera.DecodeNativeFile(number, native, options.render);
+            if (auto* error = std::get_if<CliError>(&decoded)) return Report(*error);
+            block = std::move(std::get<std::vector<uint8_t>>(decoded));
+        } else if (needPicture) {
             bar.StartItem(label, position, static_cast<int>(pictures.size()));
             auto fetched = thumbnails ? camera.FetchThumbnail(number, options.render)
                                       : camera.FetchPicture(number, options.render, progress);
