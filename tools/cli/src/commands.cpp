@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "argument_checks.h"
+#include "display_text.h"
 #include "sdk_camera.h"
 #include "sdk_session.h"
 #include "wemb_camera_source.h"
@@ -11,17 +12,18 @@
 namespace velmora::cli {
 
 int Report(const CliError& error) {
-    std::fprintf(stderr, "velmora-cli: %s\n", error.message.c_str());
+    std::fprintf(stderr, "velmora-cli: %s\n", TerminalText(error.message).c_str());
     return error.exitStatus;
 }
 
 int ReportOutput(const CliOptions& options, const OutputResult& result) {
     switch (result.kind) {
         case OutputResult::Kind::kWritten:
-            if (!options.quiet) std::printf("%s\n", result.path.c_str());
+            if (!options.quiet) std::printf("%s\n", TerminalText(result.path).c_str());
             return kExitOk;
         case OutputResult::Kind::kSkipped:
-            if (!options.quiet) std::printf("%s (exists, skipped)\n", result.path.c_str());
+            if (!options.quiet)
+                std::printf("%s (exists, skipped)\n", TerminalText(result.path).c_str());
             return kExitOk;
         default:
             return Report({kExitOutput, result.path + ": " + result.error});

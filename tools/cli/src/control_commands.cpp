@@ -8,10 +8,23 @@
 
 namespace velmora::cli {
 
+namespace {
+
+// Settings as one JSON object; texts decoded for display like everywhere.
+std::string ConfigJson(const ConfigValues& values) {
+    std::string json = "{";
+    for (const auto& [key, value] : values)
+        json +=
+            (json.size() > 1 ? ", " : "") + JsonString(key) + ": " + JsonString(Cp932ToUtf8(value));
+    return json + "}";
+}
+
+}  // namespace
+
 int RunDelete(const CliOptions& options, CameraSource& camera) {
     auto result = camera.Delete(options.arguments[0]);
     if (auto* error = std::get_if<CliError>(&result)) return Report(*error);
-    if (!options.quiet) std::printf("deleted %s\n", options.arguments[0].c_str());
+    if (!options.quiet) std::printf("deleted %s\n", TerminalText(options.arguments[0]).c_str());
     return kExitOk;
 }
 
@@ -19,6 +32,10 @@ int RunTake(const CliOptions& options, CameraSource& camera) {
     auto result = camera.TakePicture();
     if (auto* error = std::get_if<CliError>(&result)) return Report(*error);
     const PictureSummary& p = std::get<PictureSummary>(result);
+    if (options.json) {
+        std::printf("%s\n", SummaryJson(p).c_str());
+        return kExitOk;
+    }
     if (!options.quiet) std::printf("took picture %d (%ux%u)\n", p.number, p.width, p.height);
     return kExitOk;
 }
@@ -27,8 +44,13 @@ int RunConfig(const CliOptions& options, CameraSource& camera) {
     if (options.arguments.empty()) {
         auto values = camera.ReadConfig();
         if (auto* error = std::get_if<CliError>(&values)) return Report(*error);
-        for (const auto& [key, value] : std::get<ConfigValues>(values))
-            std::printf("%s=%s\n", key.c_str(), Cp932ToUtf8(value).c_str());
+        const auto& settings = std::get<ConfigValues>(values);
+        if (options.json) {
+            std::printf("%s\n", ConfigJson(settings).c_str());
+            return kExitOk;
+        }
+        for (const auto& [key, value] : settings)
+            std::printf("%s=%s\n", key.c_str(), TerminalText(Cp932ToUtf8(value)).c_str());
         return kExitOk;
     }
     ConfigValues changes;
@@ -38,6 +60,7 @@ int RunConfig(const CliOptions& options, CameraSource& camera) {
     }
     auto result = camera.WriteConfig(changes);
     if (auto* error = std::get_if<CliError>(&result)) return Report(*error);
+    if (options.json) std::printf("{\"changed\": %s}\n", ConfigJson(changes).c_str());
     return kExitOk;
 }
 

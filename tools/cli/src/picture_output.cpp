@@ -78,6 +78,19 @@ const char* OutputExtension(OutputFormat format) {
     }
 }
 
+const char* OutputFormatName(OutputFormat format) {
+    switch (format) {
+        case OutputFormat::kBmp26:
+            return "bmp26";
+        case OutputFormat::kPng:
+            return "png";
+        case OutputFormat::kQpx:
+            return "qpx";
+        default:
+            return "bmp";
+    }
+}
+
 std::string EnsureOutputDirectory(const std::string& directory) {
     std::error_code ec;
     std::filesystem::create_directories(directory, ec);

@@ -272,4 +272,70 @@ TEST_F(CliEndToEnd, OneTransferPerPictureWhateverTheFormats) {
     EXPECT_TRUE(fs::exists(dir_ / "b/vlm0001.qpx"));
 }
 
+// Reads JSON on standard input with an independent parser and prints what
+// `expression` (Python, over `d`) gives.
+std::string JsonQuery(const std::string& command, const std::string& expression) {
+    return Shell(command + " | python3 -c 'import json,sys; d=json.load(sys.stdin); print(" +
+                 expression + ")' 2>&1");
+}
+
+TEST_F(CliEndToEnd, EveryCommandThatTakesJsonPrintsIt) {
+    auto sim = Start("tarq", {"--count", "2"});
+    std::string cli = CliPath() + " -c tarq -p " + sim.Device() + " --json ";
+    std::string out = dir_.string();
+    std::string files =
+        JsonQuery(cli + "get 1-2 -f qpx,bmp -o " + out,
+                  "[(p[\"number\"], [(f[\"format\"], f[\"bytes\"]) for f in p[\"files\"]]) "
+                  "for p in d]");
+    auto size = [&](const char* name) {
+        std::error_code ec;
+        return std::to_string(fs::file_size(dir_ / name, ec));
+    };
+    EXPECT_EQ(files, "[(1, [('qpx', " + size("vlm0001.qpx") +
+                         "), ('bmp', 1143150)]), (2, [('qpx', " + size("vlm0002.qpx") +
+                         "), ('bmp', 1143150)])]\n");
+    EXPECT_EQ(JsonQuery(cli + "thumbs 2 -f png -o " + out, "d[0][\"files\"][0][\"path\"]"),
+              (dir_ / "vlm0002-thumb.png").string() + "\n");
+    // A failing picture is an entry with its error.
+    EXPECT_EQ(JsonQuery(CliPath() + " --json convert -o " + out + "/c " + out + "/vlm0001.qpx " +
+                            out + "/missing.qpx",
+                        "[(\"error\" in p, len(p[\"files\"])) for p in d]"),
+              "[(False, 1), (True, 0)]\n");
+    EXPECT_EQ(JsonQuery(cli + "config", "sorted(d)[:2]"), "['clock', 'exposure']\n");
+    EXPECT_EQ(JsonQuery(cli + "config flash=off", "d"), "{'changed': {'flash': 'off'}}\n");
+    EXPECT_EQ(JsonQuery(cli + "take", "d[\"number\"]"), "3\n");
+}
+
+// A camera or a file must not drive the terminal: owner texts, file names
+// and messages print their control characters escaped.
+TEST_F(CliEndToEnd, CameraAndFileTextsReachTheTerminalEscaped) {
+    auto sim = Start("tarq", {"--count", "1"});
+    std::string port = " -c tarq -p " + sim.Device() + " ";
+    std::string out;
+    ASSERT_EQ(Cli(port + "config owner=\"$(printf 'A\\033[31mB\\007C')\"", &out), 0) << out;
+    ASSERT_EQ(Cli(port + "-q get 1 -f qpx -o " + dir_.string(), &out), 0) << out;
+    fs::rename(dir_ / "vlm0001.qpx", dir_ / "a\x1b]0;title\x07.qpx");
+    const std::string shown = "A\\x1b[31mB\\x07C";
+    const std::string file = dir_.string() + "/a*.qpx";
+    const struct {
+        std::string command;
+        int status;
+        std::string expected;
+    } cases[] = {
+        {port + "status", 0, "owner:          " + shown},
+        {port + "config", 0, "owner=" + shown},
+        {"info " + file, 0, "owner:          " + shown},
+        {"info " + file, 0, "a\\x1b]0;title\\x07.qpx:"},
+        {"convert -o " + dir_.string() + "/c " + file, 0, "a\\x1b]0;title\\x07.bmp"},
+        {"info " + dir_.string() + "/b\x1b[2J.qpx", 3, "b\\x1b[2J.qpx: No such file"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Cli(c.command, &out), c.status) << c.command << ": " << out;
+        EXPECT_EQ(out.find_first_of("\x1b\x07"), std::string::npos) << c.command << ": " << out;
+        EXPECT_NE(out.find(c.expected), std::string::npos) << c.command << ": " << out;
+    }
+    ASSERT_EQ(Cli(port + "--json status", &out), 0);
+    EXPECT_NE(out.find("A\\u001b[31mB\\u0007C"), std::string::npos) << out;
+}
+
 }  // namespace
