@@ -7,6 +7,7 @@
 
 #include <velmora/win.h>
 
+#include <array>
 #include <string>
 
 namespace velmora {
@@ -27,6 +28,11 @@ struct PicturePageIds {
     ULONG RangePictures() const { return base + 15; }
     ULONG Last() const { return base + 15; }
 };
+
+// The page's controls as dialog rows (dialog units), with the count text
+// the page shows until it starts.
+using PicturePageRows = std::array<DLGITEMROW, 15>;
+PicturePageRows PicturePageTemplate(ULONG base, PCSZ countText);
 
 struct PicturePage {
     PicturePageIds ids;
