@@ -63,6 +63,25 @@ PicturePageRows PicturePageTemplate(ULONG base, PCSZ countText) {
     }};
 }
 
+std::vector<TRANSLATIONROW> PicturePageEnglish(std::initializer_list<TRANSLATIONROW> moduleRows) {
+    // The number spins say what they count; the "th" of the Japanese texts
+    // has no place in English.
+    std::vector<TRANSLATIONROW> rows = {
+        {"1枚分イメージ表示", "Show one picture"},
+        {"枚目", ""},
+        {"小イメージ(~S)", "~Small image"},
+        {"通常イメージ(~N)", "~Normal image"},
+        {"まとめてイメージ表示", "Show several pictures"},
+        {"全部(~A)", "~All"},
+        {"一部(~P)", "~Part"},
+        {"枚目～", "to"},
+        {"小イメージ(~T)", "~Thumbnails"},
+        {"通常イメージ(~O)", "N~ormal images"},
+    };
+    rows.insert(rows.end(), moduleRows);
+    return rows;
+}
+
 void PicturePageStart(const PicturePage& p, const std::string& countText) {
     WinSetDlgItemText(p.page, p.ids.CountText(), countText.c_str());
     if (p.count > 1) {

@@ -2,6 +2,8 @@
 // strings.
 #include <velmora/win.h>
 
+#include <vector>
+
 #include "tarqa_context.h"
 #include "velmora/picture_page.h"
 
@@ -46,10 +48,24 @@ const STRINGROW kStrings[] = {
     {kFileNumbers, "No.%d ～ %d"},
 };
 
+const std::vector<TRANSLATIONROW> kEnglishRows = PicturePageEnglish({
+    {"Tarq 撮影枚数 -枚", "Tarq: - pictures taken"},
+    {"Tarq 撮影枚数 %d枚", "Tarq: %d pictures taken"},
+    {"Tarq ファイル", "Tarq files"},
+    {"ファイル選択", "File selection"},
+    {"0 ファイル選択", "Files selected: 0"},
+    {"%d ファイル選択", "Files selected: %d"},
+    {"ファイルの選択(~S)", "~Select files"},
+    {"Halvex Tarq はコンピュータに接続されていますか？",
+     "Is the Halvex Tarq connected to the computer?"},
+    {"No.%d ～ %d", "No.%d to %d"},
+});
+const TRANSLATIONSET kEnglish = {kEnglishRows.data(), static_cast<ULONG>(kEnglishRows.size())};
+
 const RESOURCESET kResources = {VELMORA_ROWS(kDialogs), nullptr, 0, nullptr, 0,
                                 VELMORA_ROWS(kStrings)};
 
 }  // namespace
 }  // namespace velmora::tarqa
 
-VELMORA_RESOURCES(velmora::tarqa::kResources)
+VELMORA_RESOURCES_TRANSLATED(velmora::tarqa::kResources, velmora::tarqa::kEnglish)

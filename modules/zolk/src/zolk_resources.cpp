@@ -2,6 +2,8 @@
 // and the strings.
 #include <velmora/win.h>
 
+#include <vector>
+
 #include "velmora/picture_page.h"
 #include "zolk_context.h"
 
@@ -31,10 +33,16 @@ const STRINGROW kStrings[] = {
     {kCountText, "Zolk 撮影枚数 %d枚"},
 };
 
+const std::vector<TRANSLATIONROW> kEnglishRows = PicturePageEnglish({
+    {"Zolk 撮影枚数 -枚", "Zolk: - pictures taken"},
+    {"Zolk 撮影枚数 %d枚", "Zolk: %d pictures taken"},
+});
+const TRANSLATIONSET kEnglish = {kEnglishRows.data(), static_cast<ULONG>(kEnglishRows.size())};
+
 const RESOURCESET kResources = {VELMORA_ROWS(kDialogs), nullptr, 0, nullptr, 0,
                                 VELMORA_ROWS(kStrings)};
 
 }  // namespace
 }  // namespace velmora::zolk
 
-VELMORA_RESOURCES(velmora::zolk::kResources)
+VELMORA_RESOURCES_TRANSLATED(velmora::zolk::kResources, velmora::zolk::kEnglish)

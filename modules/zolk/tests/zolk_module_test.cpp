@@ -125,6 +125,10 @@ TEST_F(ZolkModuleTest, RangeOfPicturesAndTheirLimits) {
     EXPECT_EQ(Query(Q_HASINFO, AM_MP_PAIR(2, 0)), 0u);
 }
 
+TEST_F(ZolkModuleTest, EveryJapaneseTextHasItsEnglish) {
+    ExpectEnglishForEveryJapaneseText();
+}
+
 TEST_F(ZolkModuleTest, PictureAndThumbnailEqualWhatTheCliWrites) {
     auto simulator = StartCamera(3);
     ASSERT_TRUE(simulator);

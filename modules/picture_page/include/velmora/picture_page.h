@@ -8,7 +8,9 @@
 #include <velmora/win.h>
 
 #include <array>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace velmora {
 
@@ -33,6 +35,8 @@ struct PicturePageIds {
 // the page shows until it starts.
 using PicturePageRows = std::array<DLGITEMROW, 15>;
 PicturePageRows PicturePageTemplate(ULONG base, PCSZ countText);
+// The English rows of the page's texts followed by a module's own.
+std::vector<TRANSLATIONROW> PicturePageEnglish(std::initializer_list<TRANSLATIONROW> moduleRows);
 
 struct PicturePage {
     PicturePageIds ids;

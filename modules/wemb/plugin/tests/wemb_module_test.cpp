@@ -165,6 +165,17 @@ TEST_F(WembModuleTest, CancelStopsTheTransferAndTheNextPictureStillComes) {
     EXPECT_EQ(Fetch(2, AM_KIND_PICTURE).result, AM_OK) << "the continue flag is set again";
 }
 
+TEST_F(WembModuleTest, EnglishTexts) {
+    ExpectEnglishForEveryJapaneseText();
+    driver::SetLanguage(VELMORA_LANGUAGE_ENGLISH);
+    auto simulator = StartCamera(3);
+    ASSERT_TRUE(simulator);
+    ASSERT_EQ(Init(simulator->Device()), AM_OK);
+    EXPECT_EQ(driver::Text(driver::Control(mainPage, 258)), "Wemb: 3 pictures taken");
+    EXPECT_EQ(driver::Text(driver::Control(mainPage, 263)), "~Normal image");
+    EXPECT_EQ(driver::Text(driver::Control(mainPage, 268)), "to");
+}
+
 TEST_F(WembModuleTest, NoCameraOnThePortFailsAndFreesTheContext) {
     EXPECT_EQ(Init("/nonexistent/port") & 0xFFFF, AM_ERR_OPEN);
     EXPECT_EQ(context, nullptr);
