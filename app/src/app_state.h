@@ -2,9 +2,9 @@
 // through window word 0 of the main client and the pages' creation parameter.
 #pragma once
 
-#include "picture_record.h"
-
 #include <velmora/os_types.h>
+
+#include "picture_record.h"
 
 namespace velmora::app {
 

@@ -1,0 +1,30 @@
+// The directory a save run writes into: made usable before each picture,
+// with the missing levels created on the user's word.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velmora::app {
+
+// Directory texts come from velmora.ini and the dialog: one with control
+// characters is refused rather than created.
+bool IsUsableDirectoryText(std::string_view directory);
+
+enum class DirectoryState { kUsable, kMissing, kRefused };
+
+// Puts the text into the form the run uses ("" becomes ".", repeated and
+// trailing '/' go; "/" is the root and stays) and probes it. The text is a
+// zero-terminated field of `size` bytes, changed in place.
+DirectoryState ProbeTargetDirectory(char* directory, unsigned size);
+
+struct DirectoryCreation {
+    bool created = false;
+    std::string failedLevel;  // the level that could not be created
+};
+
+// Creates every missing level of the directory, from the first missing one
+// below an existing directory (or the top of a relative name) downward.
+DirectoryCreation CreateTargetDirectory(std::string_view directory);
+
+}  // namespace velmora::app
