@@ -5,6 +5,7 @@
 #include "menu.h"
 #include "modal.h"
 #include "notebook.h"
+#include "resources.h"
 #include "scroll_bar.h"
 #include "spin_button.h"
 #include "sys_values.h"
@@ -67,6 +68,10 @@ bool Key(HWND window, USHORT flags, USHORT character, USHORT virtualKey) {
 
 void SetDesktopSize(LONG width, LONG height) {
     win::SetDesktopSize(width, height);
+}
+
+void SetLanguage(VELMORA_LANGUAGE language) {
+    SetShownLanguage(language);
 }
 
 bool Pump() {

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <utility>
 
+#include "resources.h"
+
 namespace velmora::win {
 namespace {
 
@@ -121,6 +123,7 @@ void Reset() {
     script.messageBoxes.clear();
     script.fileDialogs.clear();
     script.dialogs.clear();
+    ShowLocaleLanguage();
 }
 
 }  // namespace velmora::win::driver

@@ -111,6 +111,8 @@ VELMORA_EXPORT ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText
 VELMORA_EXPORT HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild);
 VELMORA_EXPORT BOOL WinFreeFileDlgList(PAPSZ papszFQFilename);
 VELMORA_EXPORT LONG WinLoadString(HAB hab, HMODULE hmod, ULONG id, LONG cchMax, PSZ pchBuffer);
+/* Messages live in the string table too: the same as WinLoadString. */
+VELMORA_EXPORT LONG WinLoadMessage(HAB hab, HMODULE hmod, ULONG id, LONG cchMax, PSZ pchBuffer);
 
 /* Clipboard (the data side; the presenter connects it to the desktop). */
 VELMORA_EXPORT BOOL WinOpenClipbrd(HAB hab);

@@ -6,6 +6,7 @@
 // hidden or disabled, as a user could not reach it either.
 #pragma once
 
+#include <velmora/ui_language.h>
 #include <velmora/win.h>
 
 #include <functional>
@@ -19,6 +20,10 @@
 namespace velmora::win::driver {
 
 void SetDesktopSize(LONG width, LONG height);
+
+// Resources loaded from now on are shown in this language, whatever the
+// locale; Reset() returns to the locale's choice.
+void SetLanguage(VELMORA_LANGUAGE language);
 
 // Processes every message waiting for the calling thread. False if WM_QUIT
 // is waiting; it stays in the queue.
@@ -147,7 +152,7 @@ struct ShownDialog {
 };
 std::vector<ShownDialog> DialogsRun();
 
-// Forgets scripts and records.
+// Forgets scripts and records, and the language a test chose.
 void Reset();
 
 }  // namespace velmora::win::driver
