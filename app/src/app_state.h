@@ -4,6 +4,8 @@
 
 #include <velmora/os_types.h>
 
+#include <vector>
+
 #include "picture_record.h"
 
 namespace velmora::app {
@@ -26,6 +28,13 @@ struct AppState {
     PictureRecord thumbnail;
     SHORT pictureCount;
     USHORT flags;
+    // velmora's own notebook pages, and the camera selection page's copy of
+    // the "Library" key list (names one after another, each ended by a zero
+    // byte, the list by an empty name; entry n of the camera list is name n).
+    HWND selectPage;
+    HWND versionPage;
+    HWND optionsPage;
+    std::vector<char> cameraKeys;
 };
 
 }  // namespace velmora::app
