@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "message_box.h"
+#include "resources/resource_ids.h"
+
 namespace velmora::app {
 namespace {
 
@@ -97,6 +100,16 @@ BatchNameOutcome BuildBatchFileName(FileSettings& settings, SHORT picture) {
         }
     }
     return {kNoFreeName, {}};
+}
+
+USHORT BuildRunFileName(HWND owner, FileSettings& settings, SHORT picture) {
+    BatchNameOutcome outcome = BuildBatchFileName(settings, picture);
+    if (outcome.result == kNameExists) {
+        bool byPicture = (settings.flags & kFileIndexIsPicture) != 0;
+        ShowMessage(owner, byPicture ? kMsgPictureFileExists : kMsgFileExists,
+                    {outcome.blockingName});
+    }
+    return outcome.result;
 }
 
 }  // namespace velmora::app

@@ -3,6 +3,8 @@
 // run's directory.
 #pragma once
 
+#include <velmora/win.h>
+
 #include <string>
 #include <string_view>
 
@@ -32,5 +34,9 @@ struct BatchNameOutcome {
 // number is the name's index; skipping then does not apply. With skipping,
 // a template whose names are all taken ends with kNoFreeName.
 BatchNameOutcome BuildBatchFileName(FileSettings& settings, SHORT picture);
+
+// The same for the save run: a file in the way is named in message 4111
+// (the picture-number option) or 4112, owned by `owner`.
+USHORT BuildRunFileName(HWND owner, FileSettings& settings, SHORT picture);
 
 }  // namespace velmora::app

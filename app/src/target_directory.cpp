@@ -7,6 +7,10 @@
 #include <cstring>
 #include <string>
 
+#include "file_settings.h"
+#include "message_box.h"
+#include "resources/resource_ids.h"
+
 namespace velmora::app {
 namespace {
 
@@ -72,6 +76,26 @@ DirectoryCreation CreateTargetDirectory(std::string_view directory) {
         if (end == full.size()) return {true, {}};
         end = std::min(full.find('/', end + 1), full.size());
     }
+}
+
+USHORT CheckTargetDirectory(HWND owner, char* directory, unsigned size) {
+    switch (ProbeTargetDirectory(directory, size)) {
+        case DirectoryState::kUsable:
+            return 0;
+        case DirectoryState::kRefused:
+            ShowMessage(owner, kMsgWrongFileSpecification);
+            return kDirectoryUnusable;
+        case DirectoryState::kMissing:
+            break;
+    }
+    if (ShowMessage(owner, kMsgCreateDirectory, {directory}, MB_YESNO | MB_INFORMATION) !=
+        MBID_YES) {
+        return kDirectoryUnusable;
+    }
+    DirectoryCreation made = CreateTargetDirectory(directory);
+    if (made.created) return 0;
+    ShowMessage(owner, kMsgDirectoryNotCreated, {made.failedLevel});
+    return kDirectoryUnusable;
 }
 
 }  // namespace velmora::app

@@ -2,6 +2,8 @@
 // with the missing levels created on the user's word.
 #pragma once
 
+#include <velmora/win.h>
+
 #include <string>
 #include <string_view>
 
@@ -26,5 +28,11 @@ struct DirectoryCreation {
 // Creates every missing level of the directory, from the first missing one
 // below an existing directory (or the top of a relative name) downward.
 DirectoryCreation CreateTargetDirectory(std::string_view directory);
+
+// The check before each picture of a save run: refuses an unusable text
+// (message 4110), asks once before creating a missing directory (4113) and
+// names a level it could not create (4114). Answers 0 when the directory is
+// there, else kDirectoryUnusable.
+USHORT CheckTargetDirectory(HWND owner, char* directory, unsigned size);
 
 }  // namespace velmora::app

@@ -1,13 +1,10 @@
-// Until the picture and thumbnail windows exist, no window thread starts;
-// their own files define these calls and this file goes.
+// Until the picture window exists, no picture window thread starts; its
+// own files define this call and this file goes.
 #include "window_threads.h"
 
 namespace velmora::app {
 
 bool StartPictureWindowThread(AppState&, PictureRecord&) {
-    return false;
-}
-bool StartThumbnailWindowThread(AppState&) {
     return false;
 }
 

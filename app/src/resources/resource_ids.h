@@ -47,12 +47,46 @@ inline constexpr ULONG kLibraryVersionValue = 1551;
 inline constexpr ULONG kLibraryInterfaceValue = 1552;
 inline constexpr ULONG kMainNeedValue = 1553;  // last of the module's controls
 
+// Thumbnail window: frame id 3 names its menu bar and accelerator table.
+inline constexpr ULONG kThumbnailFrameId = 3;
+inline constexpr ULONG kThumbImageMenu = 769;
+inline constexpr ULONG kThumbSaveMenu = 770;
+inline constexpr ULONG kThumbSaveAll = 771;
+inline constexpr ULONG kThumbSaveSelected = 772;
+inline constexpr ULONG kThumbViewMenu = 773;
+inline constexpr ULONG kThumbViewAll = 774;
+inline constexpr ULONG kThumbViewSelected = 775;
+inline constexpr ULONG kThumbSelectMenu = 776;
+inline constexpr ULONG kThumbSelectAll = 777;
+inline constexpr ULONG kThumbDeselectAll = 778;
+inline constexpr ULONG kThumbClose = 779;
+
+// File Setting dialog.
+inline constexpr ULONG kFileSettingDialog = 1025;
+inline constexpr ULONG kTargetGroup = 1026;
+inline constexpr ULONG kDirectoryLabel = 1027;
+inline constexpr ULONG kDirectoryField = 1028;
+inline constexpr ULONG kBrowseButton = 1029;
+inline constexpr ULONG kFileLabel = 1030;
+inline constexpr ULONG kTemplateField = 1031;
+inline constexpr ULONG kExtensionLabel = 1032;
+inline constexpr ULONG kIndexLabel = 1033;
+inline constexpr ULONG kIndexSpin = 1034;
+inline constexpr ULONG kFileOptionsGroup = 1035;
+inline constexpr ULONG kOverwriteBox = 1036;
+inline constexpr ULONG kSkipBox = 1037;
+inline constexpr ULONG kIndexIsPictureBox = 1038;
+inline constexpr ULONG kLogBox = 1039;
+inline constexpr ULONG kFileSettingOk = 1040;
+inline constexpr ULONG kFileSettingCancel = 1041;
+
 // Strings.
 inline constexpr ULONG kPageOneStatus = 1;
 inline constexpr ULONG kPageTwoStatus = 2;
 inline constexpr ULONG kCameraSelectTab = 257;
 inline constexpr ULONG kOptionsTab = 261;
 inline constexpr ULONG kVersionTab = 262;
+inline constexpr ULONG kSaveLogLineFormat = 260;
 inline constexpr ULONG kLibraryGroupFormat = 264;  // "%s Library"
 inline constexpr ULONG kMsgChoosePort = 4098;
 inline constexpr ULONG kMsgChooseCamera = 4099;
@@ -63,7 +97,15 @@ inline constexpr ULONG kMsgCameraLibraryMissing = 4103;
 inline constexpr ULONG kMsgLibraryDamaged = 4104;
 inline constexpr ULONG kMsgNoMemory = 4105;
 inline constexpr ULONG kMsgNoThread = 4106;
+inline constexpr ULONG kMsgLoadFailed = 4107;
 inline constexpr ULONG kMsgNoDive = 4108;
+inline constexpr ULONG kMsgWrongFileSpecification = 4110;
+inline constexpr ULONG kMsgPictureFileExists = 4111;
+inline constexpr ULONG kMsgFileExists = 4112;
+inline constexpr ULONG kMsgCreateDirectory = 4113;
+inline constexpr ULONG kMsgDirectoryNotCreated = 4114;
+inline constexpr ULONG kMsgEnterFileName = 4116;
+inline constexpr ULONG kMsgNoPictureSelected = 4117;
 inline constexpr ULONG kMsgLibraryOlder = 4119;
 inline constexpr ULONG kMsgProgramOlder = 4120;
 inline constexpr ULONG kMsgLibraryTooOld = 4121;
