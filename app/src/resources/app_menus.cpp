@@ -7,6 +7,35 @@ namespace velmora::app {
 
 namespace {
 
+// The picture window's pop-up menu ("倍" = times).
+const MENUROW kPictureMenu[] = {
+    {0, kPictureSizeMenu, "Si~ze", MIS_TEXT | MIS_SUBMENU, 0},
+    {1, kPictureDouble, "~2倍\tCtrl+2", MIS_TEXT, 0},
+    {1, kPictureActual, "~1倍\tCtrl+1", MIS_TEXT, 0},
+    {1, kPictureHalf, "1/2倍(~H)\tCtrl+H", MIS_TEXT, 0},
+    {0, 0, "", MIS_SEPARATOR, 0},
+    {0, kPictureCopy, "~Copy\tCtrl+Insert", MIS_TEXT, 0},
+    {0, 0, "", MIS_SEPARATOR, 0},
+    {0, kPictureInformation, "~Information\tCtrl+I", MIS_TEXT, 0},
+    {0, 0, "", MIS_SEPARATOR, 0},
+    {0, kPictureSave, "~Save\tCtrl+S", MIS_TEXT, 0},
+    {0, kPictureClose, "~Close\tCtrl+C", MIS_TEXT, 0},
+};
+
+const ACCEL kPictureKeys[] = {
+    {AF_CHAR | AF_CONTROL, '2', kPictureDouble},
+    {AF_CHAR | AF_CONTROL, '1', kPictureActual},
+    {AF_CHAR | AF_CONTROL, 'H', kPictureHalf},
+    {AF_CHAR | AF_CONTROL, 'h', kPictureHalf},
+    {AF_VIRTUALKEY | AF_CONTROL, VK_INSERT, kPictureCopy},
+    {AF_CHAR | AF_CONTROL, 'I', kPictureInformation},
+    {AF_CHAR | AF_CONTROL, 'i', kPictureInformation},
+    {AF_CHAR | AF_CONTROL, 'S', kPictureSave},
+    {AF_CHAR | AF_CONTROL, 's', kPictureSave},
+    {AF_CHAR | AF_CONTROL, 'C', kPictureClose},
+    {AF_CHAR | AF_CONTROL, 'c', kPictureClose},
+};
+
 // Thumbnail window: menu bar and keys of frame id 3.
 const MENUROW kThumbnailMenu[] = {
     {0, kThumbImageMenu, "~Image", MIS_TEXT | MIS_SUBMENU, 0},
@@ -36,10 +65,12 @@ const ACCEL kThumbnailKeys[] = {
 
 const MENUTABLE kMenus[] = {
     {kThumbnailFrameId, VELMORA_ROWS(kThumbnailMenu)},
+    {kPicturePopupMenu, VELMORA_ROWS(kPictureMenu)},
 };
 
 const ACCELTABLEROW kAccelTables[] = {
     {kThumbnailFrameId, VELMORA_ROWS(kThumbnailKeys)},
+    {kPicturePopupMenu, VELMORA_ROWS(kPictureKeys)},
 };
 
 }  // namespace
