@@ -22,6 +22,10 @@ struct VELMORA_PROCESS_WIDE TestPictureScript {
     ULONG fourcc = AM_FOURCC_BGR3;
     ULONG hasInfo = 0;
     std::map<USHORT, std::string> fileNames;  // Q_FILENAME by picture number
+    // The same for thumbnails (kind 2).
+    USHORT thumbWidth = 0;
+    USHORT thumbHeight = 0;
+    USHORT thumbBitCount = 24;
 
     // How GetImage delivers: before each progress step it waits stepDelayMs
     // and posts the step to the progress window; a cleared continue flag
@@ -55,6 +59,8 @@ struct VELMORA_PROCESS_WIDE TestPictureScript {
         fourcc = AM_FOURCC_BGR3;
         hasInfo = 0;
         fileNames.clear();
+        thumbWidth = thumbHeight = 0;
+        thumbBitCount = 24;
         steps.clear();
         stepDelayMs = 0;
         holdUntilCancelled = false;
