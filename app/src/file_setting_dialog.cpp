@@ -185,11 +185,18 @@ MRESULT FileSettingProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_INITDLG: {
             state = static_cast<DialogState*>(PVOIDFROMMP(mp2));
             WinSetWindowPtr(dialog, QWL_USER, state);
-            LONG x = 0, y = 0;
-            if (QueryLongSetting(state->view->settings, kSection, "PosX", x) &&
-                QueryLongSetting(state->view->settings, kSection, "PosY", y)) {
-                WinSetWindowPos(dialog, 0, x, y, 0, 0, SWP_MOVE);
+            // Where it was last closed; the first time centred on the desktop.
+            SWP place{};
+            WinQueryWindowPos(dialog, &place);
+            LONG x = (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - place.cx) / 2;
+            LONG y = (WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - place.cy) / 2;
+            LONG storedX = 0, storedY = 0;
+            if (QueryLongSetting(state->view->settings, kSection, "PosX", storedX) &&
+                QueryLongSetting(state->view->settings, kSection, "PosY", storedY)) {
+                x = storedX;
+                y = storedY;
             }
+            WinSetWindowPos(dialog, HWND_TOP, x, y, 0, 0, SWP_MOVE | SWP_ZORDER);
             return 0;
         }
         case UM_INIT:
