@@ -122,7 +122,9 @@ void SaveNextPicture(HWND client, SHORT from, SHORT previous) {
     if (from == thumbnail.first || view.askSettingsAgain) {
         bool fromRun = view.askSettingsAgain;
         view.askSettingsAgain = false;
-        if (RunFileSettingDialog(client, thumbnail, fromRun) != DID_OK) {
+        ULONG answer = RunFileSettingDialog(client, thumbnail, fromRun);
+        if (view.cells == nullptr) return;  // the window closed meanwhile
+        if (answer != DID_OK) {
             WinPostMsg(client, UM_RUNDONE, 0, 0);
             return;
         }

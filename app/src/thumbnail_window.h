@@ -23,6 +23,10 @@ inline constexpr ULONG kThumbnailWindowWords = 8;
 
 MRESULT ThumbnailClientProc(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2);
 
+// At velmora's end, before the module goes: closes the thumbnail window
+// (answering what it sends meanwhile) and frees its view.
+void ReleaseThumbnailRecord(AppState& app);
+
 // Shared by the window's files.
 PictureRecord* ThumbnailRecordOf(HWND client);
 ThumbnailView* ThumbnailViewOf(HWND client);

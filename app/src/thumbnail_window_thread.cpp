@@ -16,6 +16,7 @@ namespace velmora::app {
 namespace {
 
 constexpr ULONG kWindowStack = 32768;
+constexpr ULONG kClosePollMs = 100;
 
 void RunThumbnailWindow(uintptr_t appAddress) {
     auto& app = *reinterpret_cast<AppState*>(appAddress);
@@ -49,6 +50,18 @@ void RunThumbnailWindow(uintptr_t appAddress) {
 }
 
 }  // namespace
+
+void ReleaseThumbnailRecord(AppState& app) {
+    PictureRecord& record = app.thumbnail;
+    if (HWND frame = record.frame) WinPostMsg(frame, WM_CLOSE, 0, 0);
+    while (record.frame != 0) {
+        QMSG message;
+        WinPeekMsg(app.hab, &message, 0, 0, 0, PM_NOREMOVE);
+        DosSleep(kClosePollMs);
+    }
+    delete static_cast<ThumbnailView*>(record.view);
+    record.view = nullptr;
+}
 
 bool StartThumbnailWindowThread(AppState& app) {
     return DosCreateThread(&app.thumbnail.tid, RunThumbnailWindow,

@@ -32,13 +32,13 @@ class ThumbnailWindowTest : public VelmoraTest {
     }
 
     void TearDown() override {
+        // The user closes velmora: the thumbnail window ends, then the module.
         if (started_) {
-            if (HWND frame = Thumbnails().frame) {
-                WinPostMsg(frame, WM_CLOSE, 0, 0);
-                EXPECT_TRUE(RunUntil([&] { return Thumbnails().frame == 0; }));
-            }
             WinSendMsg(app().client, WM_CLOSE, 0, 0);
+            EXPECT_EQ(Thumbnails().frame, 0u);
+            EXPECT_EQ(Thumbnails().view, nullptr);
             EXPECT_EQ(TestPictures().runningCalls, 0);
+            EXPECT_EQ(TestModule().termCalls, 1);
         }
         VelmoraTest::TearDown();
     }
@@ -224,12 +224,26 @@ TEST_F(ThumbnailWindowTest, ClosingWhileThumbnailsLoadWaitsAndSaysNothing) {
     EXPECT_TRUE(RunUntil([] { return !TestPictures().runsDone.empty(); }));  // the module hears it
 }
 
+TEST_F(ThumbnailWindowTest, EndingVelmoraWhileThumbnailsLoadEndsTheWindowBeforeTheModule) {
+    TestPictures().steps = {0};
+    TestPictures().stepDelayMs = 100;
+    ShowThumbnails(5, 1, 5, false);
+    ASSERT_TRUE(RunUntil([&] { return TestPictures().runningCalls == 1; }));
+    WinSendMsg(app().client, WM_CLOSE, 0, 0);
+    EXPECT_EQ(Thumbnails().frame, 0u);
+    EXPECT_EQ(TestPictures().runningCalls, 0);
+    EXPECT_EQ(TestModule().termCalls, 1);
+    EXPECT_TRUE(MessageTexts().empty());
+    started_ = false;
+}
+
 // A save run: the File Setting dialog first, then one file per picture.
 class SaveRunTest : public ThumbnailWindowTest {
   protected:
     // The user's answer to the dialog: directory, template, index, options.
     void WhenAskedSettings(const std::string& directory, const std::string& fileTemplate,
-                           LONG index, std::initializer_list<ULONG> boxes) {
+                           LONG index, std::initializer_list<ULONG> boxList) {
+        std::vector<ULONG> boxes(boxList);
         driver::WhenDialogRuns(kFileSettingDialog, [=](HWND dialog) {
             EXPECT_TRUE(driver::Type(dialog, kDirectoryField, directory));
             EXPECT_TRUE(driver::Type(dialog, kTemplateField, fileTemplate));
