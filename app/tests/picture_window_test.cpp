@@ -28,6 +28,7 @@ class PictureWindowTest : public VelmoraTest {
     void SetUp() override {
         VelmoraTest::SetUp();
         TestPictures().Reset();
+        TestModule().relayShowPictures = true;
         TestPictures().width = 50;
         TestPictures().height = 10;
     }

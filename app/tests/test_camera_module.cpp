@@ -4,6 +4,7 @@
 #include <velmora/win.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "test_module_state.h"
@@ -33,6 +34,9 @@ struct Context {
     HWND notebook = 0;
     ULONG pageId = 0;
 };
+// A context that no TermCamera took back goes with the module, as it would
+// with the process.
+std::unique_ptr<Context> liveContext;
 
 void NoteRunning(TestPictureScript& script) {
     int running = ++script.runningCalls;
@@ -134,6 +138,8 @@ MRESULT Query(MPARAM mp1, MPARAM mp2) {
 
 MRESULT PageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     TestPictureScript& pictures = TestPictures();
+    if (msg == UM_SHOWPICTURES || msg == UM_RUNDONE)
+        TestModule().pageMessages.push_back({msg, mp1});
     switch (msg) {
         case UM_QUERY:
             return Query(mp1, mp2);
@@ -149,7 +155,9 @@ MRESULT PageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             return 0;
         case UM_SHOWPICTURES:
             pictures.showRelayed.push_back(static_cast<ULONG>(mp1));
-            WinPostMsg(TestModule().mainClient, UM_SHOWPICTURES, mp1, mp2);
+            if (TestModule().relayShowPictures) {
+                WinPostMsg(TestModule().mainClient, UM_SHOWPICTURES, mp1, mp2);
+            }
             return 0;
         default:
             return WinDefDlgProc(hwnd, msg, mp1, mp2);
@@ -172,7 +180,8 @@ extern "C" VELMORA_EXPORT ULONG InitCamera(HAB hab, HINI profile, HMODULE module
     if ((state.initResult & 0xFFFF) != AM_OK) return state.initResult;
     HWND page = WinLoadDlg(notebook, notebook, PageProc, module,
                            velmora::app::testing::kTestPageDialog, nullptr);
-    auto* own = new Context{notebook, 0};
+    liveContext = std::make_unique<Context>(Context{notebook, 0});
+    Context* own = liveContext.get();
     own->pageId = static_cast<ULONG>(WinSendMsg(
         notebook, BKM_INSERTPAGE, 0, MPFROM2SHORT(BKA_MAJOR | BKA_AUTOPAGESIZE, BKA_LAST)));
     WinSendMsg(notebook, BKM_SETPAGEWINDOWHWND, MPFROMLONG(own->pageId), MPFROMHWND(page));
@@ -205,9 +214,9 @@ extern "C" VELMORA_EXPORT ULONG TermCamera(PVOID context) {
     ++state.termCalls;
     state.termContext = context;
     auto* own = static_cast<Context*>(context);
-    if (own != nullptr) {
+    if (own != nullptr && own == liveContext.get()) {
         WinSendMsg(own->notebook, BKM_DELETEPAGE, MPFROMLONG(own->pageId), MPFROMSHORT(BKA_SINGLE));
-        delete own;
+        liveContext.reset();
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <velmora/process_wide.h>
 
 #include <functional>
+#include <vector>
 
 namespace velmora::app::testing {
 
@@ -19,6 +20,9 @@ struct VELMORA_PROCESS_WIDE TestModuleState {
     // GetImage (either form); null runs the picture script (test_picture_script.h).
     std::function<ULONG(ULONG picture, ULONG kind, PVOID buffer, ULONG size, HWND progress)>
         getImage;
+    // Whether the page passes UM_SHOWPICTURES on to the main client, as a
+    // module continuing a run does.
+    bool relayShowPictures = false;
 
     // What happened.
     int loads = 0;  // the module's static initialisers ran
@@ -32,6 +36,12 @@ struct VELMORA_PROCESS_WIDE TestModuleState {
     HWND mainClient = 0;
     ULONG port = 0;
     HWND mainPage = 0;
+    // Run messages (UM_SHOWPICTURES, UM_RUNDONE) the module's main page got.
+    struct PageMessage {
+        ULONG msg;
+        MPARAM mp1;
+    };
+    std::vector<PageMessage> pageMessages;
     PVOID context = nullptr;      // handed out by the last successful InitCamera
     PVOID termContext = nullptr;  // TermCamera's argument
 };

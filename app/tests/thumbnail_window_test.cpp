@@ -174,7 +174,7 @@ TEST_F(ThumbnailWindowTest, AClickSelectsAThumbnailAndItsFrameIsDrawn) {
 TEST_F(ThumbnailWindowTest, SavingOrViewingTheSelectionWithNoneSelectedSays4117) {
     ShowThumbnails(3, 1, 3);
     for (ULONG command : {kThumbSaveSelected, kThumbViewSelected}) {
-        driver::Reset();
+        ResetDriver();
         Choose(command);
         ASSERT_TRUE(driver::WaitForIdle(Client()));
         EXPECT_EQ(MessageTexts(), std::vector<std::string>{"イメージが選択されていません"});
@@ -201,6 +201,7 @@ TEST_F(ThumbnailWindowTest, ViewAllOpensOnePictureAfterAnother) {
     TestPictures().steps = {50};
     TestPictures().stepDelayMs = 20;
     Choose(kThumbViewAll);
+    ASSERT_TRUE(driver::WaitForIdle(Client()));
     EXPECT_FALSE(MenuEnabled(kThumbImageMenu));
     ASSERT_TRUE(RunUntil([&] { return Record(3).frame != 0 && RunOver(); }));
     for (SHORT picture = 1; picture <= 3; ++picture) {

@@ -1,24 +1,24 @@
 // Starts velmora's main window on the test's thread, headless, in a fresh
 // working directory (so with a fresh velmora.ini), with the test module on
-// the module path. The test acts as the user through the window layer's
+// the module path, in Japanese unless a test chooses English (UseEnglish)
+// before StartVelmora. The test acts as the user through the window layer's
 // test driver.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <velmora/kernel.h>
 #include <velmora/profile.h>
 #include <velmora/temp_dir.h>
 #include <velmora/win.h>
 #include <velmora/win_driver.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "app_state.h"
 #include "main_window.h"
@@ -40,9 +40,8 @@ class VelmoraTest : public ::testing::Test {
         previousDir_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_.path());
         setenv("VELMORA_MODULE_PATH", VELMORA_TEST_MODULE_DIR, 1);
-        setenv("LC_ALL", "ja_JP.UTF-8", 1);
         TestModule() = TestModuleState{};
-        win::driver::Reset();
+        ResetDriver();
         win::driver::SetDesktopSize(1024, 768);
         hab_ = WinInitialize(0);
         ASSERT_NE(hab_, 0u);
@@ -55,6 +54,16 @@ class VelmoraTest : public ::testing::Test {
         WinDestroyMsgQueue(hmq_);
         WinTerminate(hab_);
         std::filesystem::current_path(previousDir_);
+    }
+
+    // Forgets the driver's scripts and records, keeping the test's language.
+    void ResetDriver() {
+        win::driver::Reset();
+        win::driver::SetLanguage(language_);
+    }
+    void UseEnglish() {
+        language_ = VELMORA_LANGUAGE_ENGLISH;
+        win::driver::SetLanguage(language_);
     }
 
     // Writes velmora.ini before velmora starts.
@@ -85,10 +94,14 @@ class VelmoraTest : public ::testing::Test {
 
     // Destroys the main window (the pages store their settings then) and
     // closes velmora.ini, as the program's end does.
+    // The module is unloaded as the process end would, so that the next
+    // test loads it afresh.
     void EndVelmora() {
         if (app_ == nullptr) return;
         if (app_->frame != 0) WinDestroyWindow(app_->frame);
         PrfCloseProfile(app_->settings);
+        while (app_->module != 0 && DosFreeModule(app_->module) == 0) {
+        }
         app_.reset();
     }
 
@@ -110,15 +123,7 @@ class VelmoraTest : public ::testing::Test {
     }
 
     // Runs this thread's messages until `done` holds; false after 5 s.
-    bool RunUntil(const std::function<bool()>& done) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            if (!win::driver::Pump()) return done();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
+    bool RunUntil(const std::function<bool()>& done) { return win::driver::WaitUntil(done); }
 
     AppState& app() { return *app_; }
     const test::TempDir& dir() const { return dir_; }
@@ -126,6 +131,7 @@ class VelmoraTest : public ::testing::Test {
   private:
     test::TempDir dir_;
     std::filesystem::path previousDir_;
+    VELMORA_LANGUAGE language_ = VELMORA_LANGUAGE_JAPANESE;
     HAB hab_ = 0;
     HMQ hmq_ = 0;
     std::unique_ptr<AppState> app_;

@@ -1,22 +1,17 @@
 // The English texts of velmora's resources, for every locale that is not
-// Japanese: one row per original text, the same mnemonics and arguments.
+// Japanese: one row per original text that is not English already, with
+// the same mnemonics and arguments.
 #include "app_tables.h"
 
 namespace velmora::app {
 
 namespace {
 
-const EnglishRow kRows[] = {
+const TRANSLATIONROW kRows[] = {
     // Strings.
-    {"Page 1 of 2", "Page 1 of 2"},
-    {"Page 2 of 2", "Page 2 of 2"},
-    {"~Camera select", "~Camera select"},
-    {"~Options", "~Options"},
     {"~Version 情報", "~Version information"},
     {"%d枚目のイメージをロード中です", "Loading picture no. %d"},
     {"%d枚目のイメージを展開中です", "Expanding picture no. %d"},
-    {"%2d/%2d/%4d %2d:%02d  No.%3d  ", "%2d/%2d/%4d %2d:%02d  No.%3d  "},
-    {"%s Library", "%s Library"},
     {"エラーが発生しました", "An error occurred."},
     {"%s を接続しているシリアル・ポートを選んで下さい",
      "Choose the serial port to which %s is connected."},
@@ -79,6 +74,6 @@ const EnglishRow kRows[] = {
 };
 }  // namespace
 
-const std::span<const EnglishRow> kAppEnglish{kRows};
+const TRANSLATIONSET kAppEnglish = {VELMORA_ROWS(kRows)};
 
 }  // namespace velmora::app

@@ -1,4 +1,5 @@
-// velmora's one resource set, registered when the program starts.
+// velmora's one resource set and its English table, registered when the
+// program starts.
 #include "app_tables.h"
 
 namespace velmora::app {
@@ -22,4 +23,4 @@ const RESOURCESET& AppResources() {
 
 }  // namespace velmora::app
 
-VELMORA_RESOURCES(velmora::app::kAppResources)
+VELMORA_RESOURCES_TRANSLATED(velmora::app::kAppResources, velmora::app::kAppEnglish)

@@ -14,11 +14,7 @@ extern const std::span<const MENUTABLE> kAppMenus;
 extern const std::span<const ACCELTABLEROW> kAppAccelTables;
 
 // The English text of every original (Japanese) text of the set.
-struct EnglishRow {
-    PCSZ original;
-    PCSZ english;
-};
-extern const std::span<const EnglishRow> kAppEnglish;
+extern const TRANSLATIONSET kAppEnglish;
 
 // The set as registered for the program.
 const RESOURCESET& AppResources();
