@@ -122,6 +122,21 @@ TEST_F(FileSettingTest, OkRefusesAnEmptyOrEscapingTemplateAndStaysOpen) {
     EXPECT_STREQ(view_.settingsBlock.fileTemplate, "v%");
 }
 
+TEST_F(FileSettingTest, BrowseStartsAtTheDirectoryAndTakesTheChosenName) {
+    StartVelmora();
+    driver::AnswerFileDialog({true, {"/srv/pictures"}});
+    driver::WhenDialogRuns(kFileSettingDialog, [&](HWND dialog) {
+        EXPECT_TRUE(driver::Type(dialog, kDirectoryField, "/srv"));
+        EXPECT_TRUE(driver::Click(dialog, kBrowseButton));
+        EXPECT_EQ(FieldText(dialog, kDirectoryField), "/srv/pictures");
+        EXPECT_TRUE(driver::Click(dialog, kFileSettingCancel));
+    });
+    EXPECT_EQ(Run(), ULONG{DID_CANCEL});
+    ASSERT_EQ(driver::FileDialogsShown().size(), 1u);
+    EXPECT_EQ(driver::FileDialogsShown()[0].flags, ULONG{FDS_OPEN_DIALOG});
+    EXPECT_EQ(driver::FileDialogsShown()[0].initialName, "/srv");
+}
+
 TEST_F(FileSettingTest, AskedAgainDuringARunItShowsTheRunsSettings) {
     WriteSettings("[FileSetting]\nDirectory = bytes \"stored\"\nFile = bytes \"s%\"\n");
     StartVelmora();
