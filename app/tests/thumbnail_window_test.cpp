@@ -212,6 +212,19 @@ TEST_F(ThumbnailWindowTest, ViewAllOpensOnePictureAfterAnother) {
     EXPECT_EQ(TestPictures().mostAtOnce, 1);
 }
 
+TEST_F(ThumbnailWindowTest, QueriesOfPictureWindowsAreAnsweredOrRelayed) {
+    ShowThumbnails(3, 1, 3);
+    auto ask = [&](USHORT code, USHORT argument = 0, MPARAM mp2 = 0) {
+        return WinSendMsg(Client(), UM_QUERY, AM_MP_PAIR(code, argument), mp2);
+    };
+    EXPECT_EQ(ask(Q_MODULEDIALOG), MRESULT{Client()});  // pictures opened here report here
+    EXPECT_EQ(ask(Q_SIZE, 0, AM_MP_PAIR(2, AM_KIND_PICTURE)), AM_MP_PAIR(50, 10));  // the module
+    EXPECT_EQ(ask(Q_MODULEHANDLE), MRESULT{app().module});  // the main client
+    EXPECT_EQ(ask(Q_PROFILE), MRESULT{app().settings});
+    EXPECT_EQ(ask(Q_RECORD, 2), 0u);
+    EXPECT_EQ(ask(Q_COUNT), 0u);
+}
+
 TEST_F(ThumbnailWindowTest, ClosingWhileThumbnailsLoadWaitsAndSaysNothing) {
     TestPictures().steps = {0};
     TestPictures().stepDelayMs = 100;
