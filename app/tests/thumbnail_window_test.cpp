@@ -184,6 +184,40 @@ TEST_F(ThumbnailWindowTest, SavingOrViewingTheSelectionWithNoneSelectedSays4117)
     }
 }
 
+TEST_F(ThumbnailWindowTest, KeysSelectAllDeselectAllAndSaveTheSelection) {
+    ShowThumbnails(3, 1, 3);
+    auto selected = [&] {
+        int count = 0;
+        for (int i = 0; i < 3; ++i) count += View()->cells[i].flags & kCellSelected;
+        return count;
+    };
+    ASSERT_TRUE(driver::PressKey(Client(), '/', KC_CTRL));
+    ASSERT_TRUE(driver::WaitForIdle(Client()));
+    EXPECT_EQ(selected(), 3);
+    ASSERT_TRUE(driver::PressKey(Client(), '\\', KC_CTRL));
+    ASSERT_TRUE(driver::WaitForIdle(Client()));
+    EXPECT_EQ(selected(), 0);
+    ASSERT_TRUE(driver::PressKey(Client(), 's', KC_CTRL));
+    ASSERT_TRUE(driver::WaitForIdle(Client()));
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"イメージが選択されていません"});
+}
+
+TEST_F(ThumbnailWindowTest, TheWindowReopensWhereItWasClosed) {
+    ShowThumbnails(3, 1, 3);
+    WinSetWindowPos(Frame(), 0, 40, 50, 0, 0, SWP_MOVE);
+    ASSERT_TRUE(driver::CloseFrame(Frame()));
+    ASSERT_TRUE(RunUntil([&] { return Thumbnails().frame == 0; }));
+    EXPECT_NE(Settings().find("[ThumbnailPict]\nPosX = int32 40\nPosY = int32 50\n"),
+              std::string::npos)
+        << Settings();
+    WinPostMsg(app().client, UM_SHOWTHUMBNAILS, AM_MP_PAIR(1, 3), 0);
+    ASSERT_TRUE(RunUntil([&] { return Frame() != 0 && MenuEnabled(kThumbSaveMenu); }));
+    SWP place{};
+    WinQueryWindowPos(Frame(), &place);
+    EXPECT_EQ(place.x, 40);
+    EXPECT_EQ(place.y, 50);
+}
+
 TEST_F(ThumbnailWindowTest, ADoubleClickTogglesOnceAndOpensThePicture) {
     ShowThumbnails(3, 1, 3);
     POINTL at = OnThumbnail(2);
