@@ -5,7 +5,7 @@ FUZZ_SECONDS ?= 60
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps build build-asan test check demo install package bench fuzz format clean
+.PHONY: all deps build build-asan test check demo demo-gui install package bench fuzz format clean
 
 all: build
 
@@ -33,6 +33,10 @@ check: build build-asan
 
 demo: build
 	@scripts/demo
+
+# velmora itself on a simulated camera (needs a display): CAMERA=tarq|zolk|wemb
+demo-gui: build
+	@scripts/demo-gui $(CAMERA)
 
 # The programs, libraries and plug-ins in the build's layout under PREFIX.
 install: build

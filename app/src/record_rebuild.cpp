@@ -13,6 +13,7 @@ namespace velmora::app {
 namespace {
 
 constexpr ULONG kClosePollMs = 100;
+constexpr ULONG kGoneFrameGraceMs = 1000;
 
 // The record's fields at its new place; the window follows it there.
 void MoveRecord(PictureRecord& from, PictureRecord& to) {
@@ -37,15 +38,17 @@ void MoveRecord(PictureRecord& from, PictureRecord& to) {
 
 // Waits for the window to end, answering what it sends meanwhile (a window
 // closing during a transfer sends UM_CANCEL to the module's page on this
-// thread).
+// thread). A frame that is gone without its thread clearing the record is
+// given up on after a while, so that the program can still end.
 void CloseWindowOf(HAB hab, PictureRecord& record) {
     HWND frame = record.frame.load();
     if (frame == 0) return;
     WinPostMsg(frame, WM_CLOSE, 0, 0);
-    while (record.frame.load() != 0) {
+    for (ULONG goneFor = 0; record.frame.load() != 0 && goneFor < kGoneFrameGraceMs;) {
         QMSG message;
         WinPeekMsg(hab, &message, 0, 0, 0, PM_NOREMOVE);
         DosSleep(kClosePollMs);
+        if (!WinIsWindow(hab, frame)) goneFor += kClosePollMs;
     }
 }
 

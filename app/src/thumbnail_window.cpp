@@ -69,8 +69,9 @@ void Place(HWND client, const ThumbnailView& view, LONG width, LONG height) {
     }
     x = std::max<LONG>(std::min(x, desktopWidth - width), 0);
     y = std::max<LONG>(std::min(y, desktopHeight - height), 0);
+    // Activating a frame brings it to the top; the layer keeps z-order apart.
     WinSetWindowPos(FrameOf(client), HWND_TOP, x, y, width, height,
-                    SWP_ACTIVATE | SWP_SHOW | SWP_MOVE | SWP_SIZE);
+                    SWP_ACTIVATE | SWP_SHOW | SWP_MOVE | SWP_SIZE | SWP_ZORDER);
 }
 
 void QuitEarly(HWND client, HWND moduleDialog, ULONG message) {

@@ -207,15 +207,14 @@ struct OpenPicture {
     static inline std::vector<std::pair<MPARAM, MPARAM>> rebinds;
 
     PictureRecord& record;
-
-    explicit OpenPicture(HAB hab, PictureRecord& of) : record(of) {
+    explicit OpenPicture(HAB hab, PictureRecord& shown) : record(shown) {
         WinRegisterClass(hab, "TEST_PICTURE", Proc, 0, 4);
         ULONG flags = FCF_TITLEBAR;
         frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "TEST_PICTURE", "", 0, 0, 1, &client);
         record.frame = frame;
         record.client = client;
     }
-    // As a window thread does last: the record has no window any more.
+    // As a window thread does: the frame field is cleared last.
     ~OpenPicture() {
         WinDestroyWindow(frame);
         record.frame = 0;

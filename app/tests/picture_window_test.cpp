@@ -28,7 +28,6 @@ class PictureWindowTest : public VelmoraTest {
     void SetUp() override {
         VelmoraTest::SetUp();
         TestPictures().Reset();
-        TestModule().relayShowPictures = true;
         TestPictures().width = 50;
         TestPictures().height = 10;
     }
@@ -45,9 +44,9 @@ class PictureWindowTest : public VelmoraTest {
     }
 
     // velmora with the test camera offering `count` pictures.
-    void StartWithPictures(ULONG count) {
+    void StartWithPictures(ULONG count, const std::string& moreSettings = "") {
         TestModule().pictureCount = count;
-        WriteTestLibrary();
+        WriteTestLibrary(moreSettings);
         StartVelmora();
         StartCamera(0, 1);
         ASSERT_EQ(app().pictureCount, static_cast<SHORT>(count));
@@ -187,6 +186,21 @@ TEST_F(PictureWindowTest, TheProgressWindowPaintsTheBarAndIsCancelledByClosing) 
     EXPECT_EQ(TestPictures().getImageCalls, 2);
 }
 
+TEST_F(PictureWindowTest, TheProgressWindowOpensWhereTheLastOneWas) {
+    StartWithPictures(1, "[NormalPict]\nPosX = int32 40\nPosY = int32 -2\n");
+    TestPictures().holdUntilCancelled = true;
+    AskForPictures(1, 1);
+    ASSERT_TRUE(RunUntil([&] { return TestPictures().runningCalls == 1; }));
+    SWP swp;
+    WinQueryWindowPos(Record(1).frame, &swp);
+    EXPECT_EQ(swp.x, 40);
+    EXPECT_EQ(swp.y, -2);
+    TestPictures().released = true;
+    ASSERT_TRUE(RunUntil([&] { return !TestPictures().runsDone.empty(); }));
+    EXPECT_NE(Settings().find("PosX = int32 40\nPosY = int32 -2"), std::string::npos)
+        << "the shown picture kept the progress window's place: " << Settings();
+}
+
 TEST_F(PictureWindowTest, AReopenedPictureWaitsForTheCancelledWorker) {
     StartWithPictures(1);
     // A slow module: it sees the cancel only at its next step.
@@ -228,6 +242,7 @@ TEST_F(PictureWindowTest, AFailedTransferFreesTheBlockAndTheNextOpeningFetchesAg
 
 TEST_F(PictureWindowTest, ARunShowsOnePictureAfterAnother) {
     StartWithPictures(3);
+    TestPictures().relayShowPictures = true;
     AskForPictures(2, 3);
     ASSERT_TRUE(RunUntil([&] { return !TestPictures().runsDone.empty(); }));
     EXPECT_EQ(TestPictures().showRelayed, std::vector<ULONG>{AM_MP_PAIR(3, 3)});

@@ -45,6 +45,24 @@ void NoteRunning(TestPictureScript& script) {
     }
 }
 
+// Blue falls to the right, red grows to the right, green grows upwards
+// (rows are bottom-up), inside a frame of one colour.
+void FillGradient(BYTE* bytes, ULONG size, ULONG width, ULONG height) {
+    using velmora::app::testing::kGradientFrame;
+    using velmora::app::testing::kGradientFrameWidth;
+    ULONG row = AM_ROW_PIXELS(width) * 3;
+    for (ULONG y = 0; y < height && (y + 1) * row <= size; ++y) {
+        for (ULONG x = 0; x < width; ++x) {
+            BYTE* pel = bytes + y * row + x * 3;
+            bool frame = x < kGradientFrameWidth || y < kGradientFrameWidth ||
+                         x >= width - kGradientFrameWidth || y >= height - kGradientFrameWidth;
+            pel[0] = frame ? kGradientFrame[0] : static_cast<BYTE>(255 - x * 255 / width);
+            pel[1] = frame ? kGradientFrame[1] : static_cast<BYTE>(y * 255 / height);
+            pel[2] = frame ? kGradientFrame[2] : static_cast<BYTE>(x * 255 / width);
+        }
+    }
+}
+
 // The script's transfer: progress steps with delays, stopped by a cleared
 // continue flag as a real module's progress callback stops its library.
 ULONG ScriptedTransfer(ULONG picture, PVOID buffer, ULONG size, HWND progress) {
@@ -61,14 +79,18 @@ ULONG ScriptedTransfer(ULONG picture, PVOID buffer, ULONG size, HWND progress) {
     }
     if (script.holdUntilCancelled) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < deadline) {
+        while (!script.released && std::chrono::steady_clock::now() < deadline) {
             if (cancelled()) return AM_ERR_PICTURE;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
     if ((script.result & 0xFFFF) != AM_OK) return script.result;
     auto* bytes = static_cast<BYTE*>(buffer);
-    for (ULONG i = 0; i < size; ++i) bytes[i] = velmora::app::testing::TestPixel(picture, i);
+    if (script.gradient) {
+        FillGradient(bytes, size, script.width, script.height);
+    } else {
+        for (ULONG i = 0; i < size; ++i) bytes[i] = velmora::app::testing::TestPixel(picture, i);
+    }
     return AM_OK;
 }
 
@@ -138,8 +160,9 @@ MRESULT Query(MPARAM mp1, MPARAM mp2) {
 
 MRESULT PageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     TestPictureScript& pictures = TestPictures();
-    if (msg == UM_SHOWPICTURES || msg == UM_RUNDONE)
+    if (msg == UM_SHOWPICTURES || msg == UM_RUNDONE) {
         TestModule().pageMessages.push_back({msg, mp1});
+    }
     switch (msg) {
         case UM_QUERY:
             return Query(mp1, mp2);
@@ -155,7 +178,7 @@ MRESULT PageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             return 0;
         case UM_SHOWPICTURES:
             pictures.showRelayed.push_back(static_cast<ULONG>(mp1));
-            if (TestModule().relayShowPictures) {
+            if (pictures.relayShowPictures) {
                 WinPostMsg(TestModule().mainClient, UM_SHOWPICTURES, mp1, mp2);
             }
             return 0;

@@ -20,9 +20,6 @@ struct VELMORA_PROCESS_WIDE TestModuleState {
     // GetImage (either form); null runs the picture script (test_picture_script.h).
     std::function<ULONG(ULONG picture, ULONG kind, PVOID buffer, ULONG size, HWND progress)>
         getImage;
-    // Whether the page passes UM_SHOWPICTURES on to the main client, as a
-    // module continuing a run does.
-    bool relayShowPictures = false;
 
     // What happened.
     int loads = 0;  // the module's static initialisers ran

@@ -26,16 +26,23 @@ struct VELMORA_PROCESS_WIDE TestPictureScript {
     USHORT thumbWidth = 0;
     USHORT thumbHeight = 0;
     USHORT thumbBitCount = 24;
+    // UM_SHOWPICTURES from a picture window goes on to the main client, as a
+    // module's page passes a run on.
+    bool relayShowPictures = false;
 
     // How GetImage delivers: before each progress step it waits stepDelayMs
     // and posts the step to the progress window; a cleared continue flag
     // (UM_CANCEL) stops it with AM_ERR_PICTURE. holdUntilCancelled waits
     // after the steps (at most 5 s) for the cancel. Otherwise it fills the
-    // buffer with TestPixel and answers `result`.
+    // buffer with TestPixel (or, for a person to look at, a framed
+    // gradient of 24-bit pels) and answers `result`. `released` ends the
+    // hold with the picture delivered.
     std::vector<USHORT> steps;
     ULONG stepDelayMs = 0;
     bool holdUntilCancelled = false;
     ULONG result = AM_OK;
+    bool gradient = false;
+    std::atomic<bool> released{false};
 
     // What happened.
     std::atomic<int> getImageCalls{0};
@@ -61,10 +68,13 @@ struct VELMORA_PROCESS_WIDE TestPictureScript {
         fileNames.clear();
         thumbWidth = thumbHeight = 0;
         thumbBitCount = 24;
+        relayShowPictures = false;
         steps.clear();
         stepDelayMs = 0;
         holdUntilCancelled = false;
         result = AM_OK;
+        gradient = false;
+        released = false;
         getImageCalls = runningCalls = mostAtOnce = cancels = cancelsSeen = 0;
         carryOn = true;
         lastPicture = lastKind = lastSize = 0;
@@ -79,6 +89,10 @@ struct VELMORA_PROCESS_WIDE TestPictureScript {
 inline TestPictureScript& TestPictures() {
     return ProcessWide<TestPictureScript>();
 }
+
+// The gradient's frame, 4 pels wide: blue 0x40, green 0x80, red 0xC0.
+inline constexpr BYTE kGradientFrame[3] = {0x40, 0x80, 0xC0};
+inline constexpr ULONG kGradientFrameWidth = 4;
 
 // The byte at `offset` of picture `picture`'s pixel data: different for
 // every picture and every place, so a test can tell any two apart.

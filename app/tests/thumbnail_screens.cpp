@@ -1,13 +1,15 @@
 // Shows the thumbnail window with a selection and then the File Setting
 // dialog on the real screen (run under Xvfb) and captures each with
 // ImageMagick's `import -window root`, so that a person can look at what the
-// screen gets. velmora runs with the test module and drawn thumbnails.
+// screen gets, and checks that the selection frames reached the screen.
+// velmora runs with the test module and drawn thumbnails.
 //
 //   xvfb-run -a -s "-screen 0 1024x768x24" thumbnail_screens OUTPUT_FOLDER
 #include <unistd.h>
 #include <velmora/win_driver.h>
 #include <velmora/win_presenter.h>
 
+#include <QImage>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -44,6 +46,16 @@ ULONG DrawThumbnail(ULONG picture, ULONG kind, PVOID buffer, ULONG size, HWND) {
         bytes[at + 2] = static_cast<BYTE>(hill ? 60 : 90 + y);              // red
     }
     return AM_OK;
+}
+
+// Pels of the selection frames' dark blue in a capture.
+int DarkBluePels(const std::string& file) {
+    QImage image(QString::fromStdString(file));
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == qRgb(0, 0, 0x80);
+    }
+    return count;
 }
 
 // The program's thread keeps answering (the presenter sends to it) while
@@ -114,11 +126,17 @@ int Shoot(const std::string& output) {
     driver::Click(view.fileDialog, kFileSettingCancel);
     driver::WaitUntil([&] { return view.fileDialog == 0; });
 
+    // Three frames of 4-pel lines around 96 x 64 thumbnails show, the dialog
+    // in front of them hides some.
+    int framed = DarkBluePels(output + "/thumbnail-sheet.png");
+    bool seen = framed > 3 * 4 * 2 * (106 + 74) * 3 / 4;
+    if (!seen) std::fprintf(stderr, "selection frames not on the screen (%d pels)\n", framed);
+
     WinPostMsg(app.thumbnail.frame, WM_CLOSE, 0, 0);
     driver::WaitUntil([&] { return app.thumbnail.frame == 0; });
     WinSendMsg(app.client, WM_CLOSE, 0, 0);
     WinDestroyWindow(app.frame);
-    return 0;
+    return seen ? 0 : 1;
 }
 
 }  // namespace

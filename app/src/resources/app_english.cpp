@@ -11,7 +11,7 @@ const TRANSLATIONROW kRows[] = {
     // Strings.
     {"~Version 情報", "~Version information"},
     {"%d枚目のイメージをロード中です", "Loading picture no. %d"},
-    {"%d枚目のイメージを展開中です", "Expanding picture no. %d"},
+    {"%d枚目のイメージを展開中です", "Decoding picture no. %d"},
     {"エラーが発生しました", "An error occurred."},
     {"%s を接続しているシリアル・ポートを選んで下さい",
      "Choose the serial port to which %s is connected."},
@@ -56,8 +56,8 @@ const TRANSLATIONROW kRows[] = {
      "の動作に必要なバージョンより低いため実行できません",
      "The program %s (EXE) is older than the module %s (DLL) needs, so it cannot run."},
     // Menu texts.
-    {"~2倍\tCtrl+2", "~2 times\tCtrl+2"},
-    {"~1倍\tCtrl+1", "~1 time\tCtrl+1"},
+    {"~2倍\tCtrl+2", "~2x\tCtrl+2"},
+    {"~1倍\tCtrl+1", "~1x\tCtrl+1"},
     {"1/2倍(~H)\tCtrl+H", "~Half\tCtrl+H"},
     // Dialog texts.
     {"Linux 固有フォーマット(~O)", "Linux ~own format"},
