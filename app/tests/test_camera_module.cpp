@@ -133,14 +133,17 @@ namespace {
 MRESULT Query(MPARAM mp1, MPARAM mp2) {
     TestPictureScript& pictures = TestPictures();
     bool fullPicture = AM_MP_HIGH(mp2) == AM_KIND_PICTURE;
+    bool thumbnail = AM_MP_HIGH(mp2) == AM_KIND_THUMBNAIL;
     switch (AM_MP_LOW(mp1)) {
         case Q_COUNT:
             return TestModule().pictureCount;
         case Q_INTERFACE:
             return TestModule().interfaceVersion;
         case Q_SIZE:
+            if (thumbnail) return AM_MP_PAIR(pictures.thumbWidth, pictures.thumbHeight);
             return fullPicture ? AM_MP_PAIR(pictures.width, pictures.height) : 0;
         case Q_BITCOUNT:
+            if (thumbnail) return pictures.thumbBitCount;
             return fullPicture ? pictures.bitCount : 0;
         case Q_FOURCC:
             return fullPicture ? pictures.fourcc : 0;

@@ -22,6 +22,10 @@ struct VELMORA_PROCESS_WIDE TestPictureScript {
     ULONG fourcc = AM_FOURCC_BGR3;
     ULONG hasInfo = 0;
     std::map<USHORT, std::string> fileNames;  // Q_FILENAME by picture number
+    // The same for thumbnails (kind 2).
+    USHORT thumbWidth = 0;
+    USHORT thumbHeight = 0;
+    USHORT thumbBitCount = 24;
     // UM_SHOWPICTURES from a picture window goes on to the main client, as a
     // module's page passes a run on.
     bool relayShowPictures = false;
@@ -62,6 +66,8 @@ struct VELMORA_PROCESS_WIDE TestPictureScript {
         fourcc = AM_FOURCC_BGR3;
         hasInfo = 0;
         fileNames.clear();
+        thumbWidth = thumbHeight = 0;
+        thumbBitCount = 24;
         relayShowPictures = false;
         steps.clear();
         stepDelayMs = 0;

@@ -36,6 +36,15 @@ const TRANSLATIONROW kRows[] = {
     {"クリップボードの操作に失敗しました", "The clipboard operation failed."},
     {"DIVE機能の初期化に失敗しました他のプログラムを終了して再度実行して下さい",
      "Direct video could not be initialised. End other programs and try again."},
+    {"ディレクトリ、ファイルの指定に誤りがあります再度、指定して下さい",
+     "The directory or file name is wrong. Specify it again."},
+    {"すでにファイル%sがあるため書き込めません再度、ファイル名を指定しなおして下さい",
+     "The file %s exists already and cannot be written. Specify the file name again."},
+    {"ディレクトリ%sがありません作成してよいですか ?",
+     "The directory %s does not exist. Create it?"},
+    {"ディレクトリ%sの作成に失敗しました", "The directory %s could not be created."},
+    {"ファイル名を入力して下さい", "Enter a file name."},
+    {"イメージが選択されていません", "No picture is selected."},
     {"ライブラリ %s(DLL) のバージョンが低いため正常に動作しない場合があります",
      "The library %s (DLL) is older than this program and may not work correctly."},
     {"プログラム %s(EXE) のバージョンが低いため正常に動作しない場合があります",
@@ -56,6 +65,12 @@ const TRANSLATIONROW kRows[] = {
     {"BMP ファイル・フォーマット", "BMP file format"},
     {"Library 条件", "Library requirement"},
     {"Main Program 条件", "Main Program requirement"},
+    {"ディレクトリ", "Directory"},
+    {"ファイル :", "File :"},
+    {"ファイルの上書き(~V)", "O~verwrite files"},
+    {"イメージ番号とIndexが同じ(~M)", "Picture nu~mber as index"},
+    {"Indexの自動スキップ(~S)", "~Skip used indexes"},
+    {"ログ(velmora.log)作成(~L)", "Write ~log (velmora.log)"},
 };
 }  // namespace
 

@@ -36,11 +36,40 @@ const ACCEL kPictureKeys[] = {
     {AF_CHAR | AF_CONTROL, 'c', kPictureClose},
 };
 
+// Thumbnail window: menu bar and keys of frame id 3.
+const MENUROW kThumbnailMenu[] = {
+    {0, kThumbImageMenu, "~Image", MIS_TEXT | MIS_SUBMENU, 0},
+    {1, kThumbSaveMenu, "~Save", MIS_TEXT | MIS_SUBMENU, 0},
+    {2, kThumbSaveAll, "~All", MIS_TEXT, 0},
+    {2, kThumbSaveSelected, "~Selected\tCtrl+S", MIS_TEXT, 0},
+    {1, kThumbViewMenu, "~View", MIS_TEXT | MIS_SUBMENU, 0},
+    {2, kThumbViewAll, "~All", MIS_TEXT, 0},
+    {2, kThumbViewSelected, "~Selected\tCtrl+V", MIS_TEXT, 0},
+    {1, kThumbSelectMenu, "Se~lect", MIS_TEXT | MIS_SUBMENU, 0},
+    {2, kThumbSelectAll, "~All select\tCtrl+/", MIS_TEXT, 0},
+    {2, kThumbDeselectAll, "All ~deselect\tCtrl+\\", MIS_TEXT, 0},
+    {1, 0, "", MIS_SEPARATOR, 0},
+    {1, kThumbClose, "~Close\tCtrl+C", MIS_TEXT, 0},
+};
+
+const ACCEL kThumbnailKeys[] = {
+    {AF_CHAR | AF_CONTROL, 'S', kThumbSaveSelected},
+    {AF_CHAR | AF_CONTROL, 's', kThumbSaveSelected},
+    {AF_CHAR | AF_CONTROL, 'V', kThumbViewSelected},
+    {AF_CHAR | AF_CONTROL, 'v', kThumbViewSelected},
+    {AF_CHAR | AF_CONTROL, '/', kThumbSelectAll},
+    {AF_CHAR | AF_CONTROL, '\\', kThumbDeselectAll},
+    {AF_CHAR | AF_CONTROL, 'C', kThumbClose},
+    {AF_CHAR | AF_CONTROL, 'c', kThumbClose},
+};
+
 const MENUTABLE kMenus[] = {
+    {kThumbnailFrameId, VELMORA_ROWS(kThumbnailMenu)},
     {kPicturePopupMenu, VELMORA_ROWS(kPictureMenu)},
 };
 
 const ACCELTABLEROW kAccelTables[] = {
+    {kThumbnailFrameId, VELMORA_ROWS(kThumbnailKeys)},
     {kPicturePopupMenu, VELMORA_ROWS(kPictureKeys)},
 };
 
