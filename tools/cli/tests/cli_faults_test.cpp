@@ -2,6 +2,7 @@
 // files, ports that are taken or wrong, and arguments that can be judged
 // before a camera is woken up.
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -154,6 +155,27 @@ TEST_F(CliEndToEnd, PortErrorsTellTheirCauseAndBothNames) {
                 << camera << out;
         }
     }
+}
+
+// A device the user may not open: as root, run the tool as nobody on a
+// pseudo-terminal that belongs to root.
+TEST_F(CliEndToEnd, APortTheUserMayNotOpenSaysHowToGetAccess) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the tool as another user";
+    int master = -1, slave = -1;
+    char name[256];
+    ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+    ::fchmod(slave, 0600);
+    const std::string asNobody =
+        "setpriv --reuid=65534 --regid=65534 --clear-groups " + CliPath() + " ";
+    int status = -1;
+    Shell(asNobody + "--help >/dev/null 2>&1", &status);
+    if (status != 0) GTEST_SKIP() << "the tool cannot be run as nobody from where it lies";
+    std::string out = Shell(asNobody + "-p " + name + " status 2>&1", &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find(std::string(name) + ": permission denied"), std::string::npos) << out;
+    EXPECT_NE(out.find("dialout"), std::string::npos) << out;
+    ::close(slave);
+    ::close(master);
 }
 
 TEST_F(CliEndToEnd, ArgumentsAreCheckedBeforeThePortIsOpened) {
