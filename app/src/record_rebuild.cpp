@@ -36,22 +36,6 @@ void MoveRecord(PictureRecord& from, PictureRecord& to) {
     }
 }
 
-// Waits for the window to end, answering what it sends meanwhile (a window
-// closing during a transfer sends UM_CANCEL to the module's page on this
-// thread). A frame that is gone without its thread clearing the record is
-// given up on after a while, so that the program can still end.
-void CloseWindowOf(HAB hab, PictureRecord& record) {
-    HWND frame = record.frame.load();
-    if (frame == 0) return;
-    WinPostMsg(frame, WM_CLOSE, 0, 0);
-    for (ULONG goneFor = 0; record.frame.load() != 0 && goneFor < kGoneFrameGraceMs;) {
-        QMSG message;
-        WinPeekMsg(hab, &message, 0, 0, 0, PM_NOREMOVE);
-        DosSleep(kClosePollMs);
-        if (!WinIsWindow(hab, frame)) goneFor += kClosePollMs;
-    }
-}
-
 // What a dropped record still holds: its worker (which may still be ending
 // after a cancel), its DIVE buffer, its picture block and its view.
 void ReleaseRecord(PictureRecord& record, HDIVE dive) {
@@ -66,6 +50,18 @@ void ReleaseRecord(PictureRecord& record, HDIVE dive) {
 }
 
 }  // namespace
+
+void CloseRecordWindow(HAB hab, PictureRecord& record) {
+    bool closeAsked = false;
+    for (ULONG goneFor = 0; HasWindowThread(record) && goneFor < kGoneFrameGraceMs;) {
+        HWND frame = record.frame.load();
+        if (frame != 0 && !closeAsked) closeAsked = WinPostMsg(frame, WM_CLOSE, 0, 0);
+        QMSG message;
+        WinPeekMsg(hab, &message, 0, 0, 0, PM_NOREMOVE);
+        DosSleep(kClosePollMs);
+        if (frame != 0 && !WinIsWindow(hab, frame)) goneFor += kClosePollMs;
+    }
+}
 
 std::vector<int> PlanRecordRebuild(int oldCount, int newCount, USHORT flags, int keep,
                                    int dropEnd) {
@@ -90,7 +86,7 @@ std::vector<int> PlanRecordRebuild(int oldCount, int newCount, USHORT flags, int
 
 void ReleasePictureRecords(AppState& app) {
     for (int i = 0; i < app.pictureCount && app.pictures != nullptr; ++i) {
-        CloseWindowOf(app.hab, app.pictures[i]);
+        CloseRecordWindow(app.hab, app.pictures[i]);
         ReleaseRecord(app.pictures[i], app.dive);
     }
     delete[] app.pictures;
@@ -112,7 +108,7 @@ bool RebuildPictureRecords(AppState& app, MPARAM mp1, MPARAM mp2) {
         if (plan[i] >= 0) {
             MoveRecord(old, fresh[plan[i]]);
         } else {
-            CloseWindowOf(app.hab, old);
+            CloseRecordWindow(app.hab, old);
             ReleaseRecord(old, app.dive);
         }
     }
