@@ -3,7 +3,9 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build build-asan test check demo bench fuzz format clean
+PREFIX ?= /usr/local
+
+.PHONY: all deps build build-asan test check demo install package bench fuzz format clean
 
 all: build
 
@@ -31,6 +33,14 @@ check: build build-asan
 
 demo: build
 	@scripts/demo
+
+# The programs, libraries and plug-ins in the build's layout under PREFIX.
+install: build
+	cmake --install build --prefix "$(PREFIX)"
+
+# A Debian package (build/velmora_VERSION_ARCH.deb) for apt install ./FILE.
+package: build
+	cd build && cpack -G DEB
 
 bench: deps
 	cmake --preset release >/dev/null

@@ -3,6 +3,28 @@
 
 namespace velmora::win {
 
+HWND TopLevelOf(HWND owner) {
+    if (owner <= HWND_OBJECT || !WinIsWindow(0, owner)) return 0;
+    HWND hwnd = owner;
+    for (HWND parent = WinQueryWindow(hwnd, QW_PARENT); parent != 0 && parent != HWND_DESKTOP;
+         parent = WinQueryWindow(hwnd, QW_PARENT)) {
+        if (parent == HWND_OBJECT) return 0;
+        hwnd = parent;
+    }
+    return hwnd;
+}
+
+BlockedOwner::BlockedOwner(HWND owner) : frame_(TopLevelOf(owner)) {
+    if (frame_ != 0 && WinIsWindowEnabled(frame_)) {
+        WinEnableWindow(frame_, FALSE);
+        disabled_ = true;
+    }
+}
+
+BlockedOwner::~BlockedOwner() {
+    if (disabled_ && WinIsWindow(0, frame_)) WinEnableWindow(frame_, TRUE);
+}
+
 MPARAM RunOnWindowThreadKey() {
     static const char key = 0;
     return MPFROMP(&key);
