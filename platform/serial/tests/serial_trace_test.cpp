@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -94,16 +93,21 @@ TEST_F(SerialTraceTest, EveryEventIsOneStampedLineInOrder) {
         "close",
     };
     ASSERT_EQ(lines.size(), events.size()) << testing::PrintToString(lines);
-    const std::regex stamped(R"((\d+)\.(\d{6}) (\S+) (.*))");
+    // "SECONDS.MICROSECONDS PORT EVENT"
     double previous = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(lines[i], m, stamped)) << lines[i];
-        EXPECT_EQ(m[3].str(), port);
-        EXPECT_EQ(m[4].str(), events[i]);
-        const double stamp = std::stod(m[1].str() + "." + m[2].str());
-        EXPECT_GE(stamp, previous) << lines[i];
-        previous = stamp;
+        std::istringstream line(lines[i]);
+        std::string stamp, name, event;
+        line >> stamp >> name;
+        std::getline(line >> std::ws, event);
+        const size_t point = stamp.find('.');
+        ASSERT_NE(point, std::string::npos) << lines[i];
+        EXPECT_EQ(stamp.size() - point - 1, 6u) << lines[i];
+        EXPECT_EQ(name, port);
+        EXPECT_EQ(event, events[i]);
+        const double seconds = std::stod(stamp);
+        EXPECT_GE(seconds, previous) << lines[i];
+        previous = seconds;
     }
 }
 
