@@ -14,7 +14,7 @@ constexpr ULONG kKeepColorMode = 3;
 constexpr ULONG kHighestRotationCode = 4;
 constexpr int kWhiteTemperature = 7;  // eighth display value
 
-int16_t ApplyDisplay(TarqState& state, const KxImageProcessing& requested) {
+SHORT ApplyDisplay(TarqState& state, const KxImageProcessing& requested) {
     IpContext* context = state.context.get();
     IpResult result = IP_OK;
     if (requested.useDefaultDisplay == 1) {
@@ -40,7 +40,7 @@ int16_t ApplyDisplay(TarqState& state, const KxImageProcessing& requested) {
 
 static_assert(sizeof(IpDisplayCharacteristics) == sizeof(KxImageProcessing{}.display));
 
-int16_t TarqSetImageProcessingOp(KxCamera& camera, const KxImageProcessing& requested) {
+SHORT TarqSetImageProcessingOp(KxCamera& camera, const KxImageProcessing& requested) {
     if (!ServesSelector(TarqOperation::kImageProcessing, camera.selector)) {
         return KX_ERR_UNSUPPORTED;
     }
@@ -60,7 +60,7 @@ int16_t TarqSetImageProcessingOp(KxCamera& camera, const KxImageProcessing& requ
     return ApplyDisplay(state, requested);
 }
 
-int16_t TarqGetImageProcessingOp(KxCamera& camera, KxImageProcessing& out) {
+SHORT TarqGetImageProcessingOp(KxCamera& camera, KxImageProcessing& out) {
     if (!ServesSelector(TarqOperation::kImageProcessing, camera.selector)) {
         return KX_ERR_UNSUPPORTED;
     }
