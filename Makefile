@@ -1,5 +1,5 @@
-#Entry point for people and CI. `make demo` and `make test` are all a
-#newcomer needs; both install what is missing first.
+# Entry point for people and CI. `make demo` and `make test` are all a
+# newcomer needs; both install what is missing first.
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
@@ -24,8 +24,8 @@ test: build build-asan
 	ctest --preset default -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
-#The quick loop : every test but those against a camera simulator, whose
-#protocol waits take minutes.
+# The quick loop: every test but those against a camera simulator, whose
+# protocol waits take minutes.
 check: build build-asan
 	ctest --preset default -LE simulator -j $(JOBS)
 	ctest --preset asan -LE simulator -j $(JOBS)
@@ -34,54 +34,35 @@ check: build build-asan
 demo: build
 	@scripts/demo
 
-#The programs, libraries and plug - ins in the build's layout under PREFIX.
+# The programs, libraries and plug-ins in the build's layout under PREFIX.
 install: build
 	cmake --install build --prefix "$(PREFIX)"
 
-#A Debian package(build / velmora_VERSION_ARCH.deb) for apt install./ FILE.
+# A Debian package (build/velmora_VERSION_ARCH.deb) for apt install ./FILE.
 package: build
 	cd build && cpack -G DEB
 
 bench: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
-	@for b in build-release/bin/bench_*;
-do [-x "$$b"] || continue;
-echo "== $$b";
-"$$b" || exit 1; done
+	@for b in build-release/bin/bench_*; do [ -x "$$b" ] || continue; echo "== $$b"; "$$b" || exit 1; done
 
 fuzz: deps
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
-	@for f in build-fuzz/bin/fuzz_*;
-do [-x "$$f"] || continue;
-name = $${f## * / fuzz_};
-mkdir - p build - fuzz / corpus / $$name;
-seeds = "";
-[-d fuzz / corpus / $$name]&& seeds = fuzz / corpus / $$name;
-echo "== $$name";
-"$$f" - max_total_time =
-    $(FUZZ_SECONDS) build - fuzz / corpus / $$name $$seeds > build - fuzz / $$name.log 2 > &1 || {
-    tail - n 40 build - fuzz / $$name.log;
-    exit 1;
-};
-tail - n 1 build - fuzz / $$name.log;
-done
+	@for f in build-fuzz/bin/fuzz_*; do [ -x "$$f" ] || continue; name=$${f##*/fuzz_}; \
+	  mkdir -p build-fuzz/corpus/$$name; seeds=""; [ -d fuzz/corpus/$$name ] && seeds=fuzz/corpus/$$name; \
+	  echo "== $$name"; \
+	  "$$f" -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$name $$seeds >build-fuzz/$$name.log 2>&1 \
+	    || { tail -n 40 build-fuzz/$$name.log; exit 1; }; tail -n 1 build-fuzz/$$name.log; done
 
-#clang - tidy with the checks.clang - tidy enables, over our own sources.
-        lint
-    : build run -
-      clang - tidy - p build - quiet -
-      j $(JOBS) - extra - arg = -Wno - unknown - warning -
-                                    option
-                                    '$(CURDIR)/(platform|imaging|sdk|modules|tools|app)/.*\.cpp$$'
+# clang-tidy with the checks .clang-tidy enables, over our own sources.
+lint: build
+	run-clang-tidy -p build -quiet -j $(JOBS) -extra-arg=-Wno-unknown-warning-option \
+	  '$(CURDIR)/(platform|imaging|sdk|modules|tools|app)/.*\.cpp$$'
 
-                                    format
-    : git ls
-      -
-      files '*.cpp' '*.h' | xargs clang - format -
-                                    i
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
-                                    clean : rm
-                                            -
-                                            rf build build - asan build - release build - fuzz
+clean:
+	rm -rf build build-asan build-release build-fuzz
