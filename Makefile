@@ -5,7 +5,7 @@ FUZZ_SECONDS ?= 60
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps build build-asan test check lint demo install package bench fuzz format clean
+.PHONY: all deps build build-asan test check lint demo demo-gui install package bench fuzz format clean
 
 all: build
 
@@ -34,6 +34,10 @@ check: build build-asan
 demo: build
 	@scripts/demo
 
+# velmora itself on a simulated camera (needs a display): CAMERA=tarq|zolk|wemb
+demo-gui: build
+	@scripts/demo-gui $(CAMERA)
+
 # The programs, libraries and plug-ins in the build's layout under PREFIX.
 install: build
 	cmake --install build --prefix "$(PREFIX)"
@@ -42,10 +46,16 @@ install: build
 package: build
 	cd build && cpack -G DEB
 
+# The imaging bench also runs the default preset's library beside the
+# release one, so that one line shows both builds' speed.
 bench: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
-	@for b in build-release/bin/bench_*; do [ -x "$$b" ] || continue; echo "== $$b"; "$$b" || exit 1; done
+	cmake --preset default >/dev/null
+	cmake --build --preset default --target tarqip -j $(JOBS)
+	@for b in build-release/bin/bench_*; do [ -x "$$b" ] || continue; echo "== $$b"; extra=""; \
+	  [ "$${b##*/}" = bench_imaging ] && extra="--compare=default:build/lib/libtarqip.so --benchmark_enable_random_interleaving=true"; \
+	  "$$b" $$extra || exit 1; done
 
 fuzz: deps
 	cmake --preset fuzz >/dev/null

@@ -149,7 +149,7 @@ void UseTheSample(SampleApp& app, const std::atomic<bool>& loopEnded) {
              EXPECT_TRUE(WaitInGui([&] {
                  return !Shown<QPushButton>(driver::Control(page, kStart))->isEnabled();
              })) << "and shown disabled";
-             EXPECT_TRUE(InGui([&] {
+             EXPECT_TRUE(WaitInGui([&] {
                  QWindow* over = box->windowHandle();
                  return over &&
                         over->transientParent() == Shown<QWidget>(app.frame)->windowHandle();

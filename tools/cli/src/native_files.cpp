@@ -1,8 +1,6 @@
 #include "native_files.h"
 
-#include <fstream>
-#include <iterator>
-
+#include "input_file.h"
 #include "native_file.h"
 #include "native_tags.h"
 #include "sdk_camera.h"
@@ -39,19 +37,12 @@ Outcome<KxPictInfo> FileInfo(SdkSession& session, const std::string& path,
 }  // namespace
 
 Outcome<std::vector<uint8_t>> ReadNativeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return BadFile(path, "cannot be opened");
-    in.seekg(0, std::ios::end);
-    auto size = static_cast<std::streamoff>(in.tellg());
-    if (size < 0 || static_cast<size_t>(size) > kMaxNativeFileSize)
-        return BadFile(path, "not a native picture file");
-    in.seekg(0);
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
-        return BadFile(path, "cannot be read");
+    auto file = ReadInputFile(path, kMaxNativeFileSize);
+    if (std::holds_alternative<CliError>(file)) return file;
+    const auto& bytes = std::get<std::vector<uint8_t>>(file);
     if (bytes.size() < 8 || bytes[0] != 'M' || bytes[1] != 'M')
         return BadFile(path, "not a native picture file");
-    return bytes;
+    return file;
 }
 
 Outcome<NativeFileInfo> DescribeNativeFile(SdkSession& session, const std::string& path,
