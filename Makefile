@@ -3,7 +3,9 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build build-asan test demo bench fuzz format clean
+PREFIX ?= /usr/local
+
+.PHONY: all deps build build-asan test check demo install package bench fuzz format clean
 
 all: build
 
@@ -22,9 +24,23 @@ test: build build-asan
 	ctest --preset default -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
+# The quick loop: every test but those against a camera simulator, whose
+# protocol waits take minutes.
+check: build build-asan
+	ctest --preset default -LE simulator -j $(JOBS)
+	ctest --preset asan -LE simulator -j $(JOBS)
+
 
 demo: build
 	@scripts/demo
+
+# The programs, libraries and plug-ins in the build's layout under PREFIX.
+install: build
+	cmake --install build --prefix "$(PREFIX)"
+
+# A Debian package (build/velmora_VERSION_ARCH.deb) for apt install ./FILE.
+package: build
+	cd build && cpack -G DEB
 
 # The imaging bench also runs the default preset's library beside the
 # release one, so that one line shows both builds' speed.

@@ -67,15 +67,16 @@ using namespace velmora::win;
 
 VELMORA_EXPORT HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
                                ULONG idDlg, PVOID pCreateParams) {
-    const DLGTABLE* table = FindDialogResource(hmod, idDlg);
+    ResourceLanguage language;
+    const DLGTABLE* table = FindDialogResource(hmod, idDlg, &language);
     if (table == nullptr) {
         SetLastError(1);
         return 0;
     }
-    HWND dialog =
-        WinCreateWindow(hwndParent, WC_FRAME, table->pszTitle, table->flStyle & ~WS_VISIBLE,
-                        PelsX(table->x), PelsY(table->y), PelsX(table->cx), PelsY(table->cy),
-                        hwndOwner, HWND_TOP, idDlg, nullptr, nullptr);
+    HWND dialog = WinCreateWindow(hwndParent, WC_FRAME, language.Shown(table->pszTitle),
+                                  table->flStyle & ~WS_VISIBLE, PelsX(table->x), PelsY(table->y),
+                                  PelsX(table->cx), PelsY(table->cy), hwndOwner, HWND_TOP, idDlg,
+                                  nullptr, nullptr);
     if (dialog == 0) return 0;
     auto data = std::make_unique<DialogData>();
     data->createFlags = table->flCreateFlags;
@@ -83,14 +84,15 @@ VELMORA_EXPORT HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc
     SetControlData(dialog, std::move(data));
     bool complete = true;
     if (table->flCreateFlags & FCF_TITLEBAR) {
-        complete = WinCreateWindow(dialog, WC_TITLEBAR, table->pszTitle, WS_VISIBLE, 0, 0, 0, 0,
-                                   dialog, HWND_TOP, FID_TITLEBAR, nullptr, nullptr) != 0;
+        complete =
+            WinCreateWindow(dialog, WC_TITLEBAR, language.Shown(table->pszTitle), WS_VISIBLE, 0, 0,
+                            0, 0, dialog, HWND_TOP, FID_TITLEBAR, nullptr, nullptr) != 0;
     }
     for (ULONG i = 0; complete && i < table->cItems; ++i) {
         const DLGITEMROW& row = table->items[i];
-        complete = WinCreateWindow(dialog, row.pszClass, row.pszText, row.flStyle, PelsX(row.x),
-                                   PelsY(row.y), PelsX(row.cx), PelsY(row.cy), dialog, HWND_BOTTOM,
-                                   row.id, nullptr, nullptr) != 0;
+        complete = WinCreateWindow(dialog, row.pszClass, language.Shown(row.pszText), row.flStyle,
+                                   PelsX(row.x), PelsY(row.y), PelsX(row.cx), PelsY(row.cy), dialog,
+                                   HWND_BOTTOM, row.id, nullptr, nullptr) != 0;
     }
     if (!complete) {
         WinDestroyWindow(dialog);
@@ -227,7 +229,7 @@ VELMORA_EXPORT BOOL WinMapDlgPoints(HWND /*hwndDlg*/, PPOINTL prgwptl, ULONG cwp
         POINTL& point = prgwptl[i];
         point = fCalcWindowCoords
                     ? POINTL{DialogUnitsToPelsX(point.x), DialogUnitsToPelsY(point.y)}
-                    : POINTL{point.x * 4 / kDialogFontWidth, point.y * 8 / kDialogFontHeight};
+                    : POINTL{point.x * 4 / DialogFontWidth(), point.y * 8 / DialogFontHeight()};
     }
     return TRUE;
 }

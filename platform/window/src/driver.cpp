@@ -5,6 +5,8 @@
 #include "menu.h"
 #include "modal.h"
 #include "notebook.h"
+#include "notebook_layout.h"
+#include "resources.h"
 #include "scroll_bar.h"
 #include "spin_button.h"
 #include "sys_values.h"
@@ -36,10 +38,6 @@ bool Settle(HWND hwnd, bool acted) {
     return acted;
 }
 
-bool Reachable(HWND hwnd) {
-    return hwnd != 0 && WinIsWindowVisible(hwnd) && WinIsWindowEnabled(hwnd);
-}
-
 bool ActOnControl(HWND dialog, ULONG id, const std::function<bool(HWND)>& act) {
     HWND control = WinWindowFromID(dialog, id);
     if (!Reachable(control)) return false;
@@ -67,6 +65,43 @@ bool Key(HWND window, USHORT flags, USHORT character, USHORT virtualKey) {
 
 void SetDesktopSize(LONG width, LONG height) {
     win::SetDesktopSize(width, height);
+}
+
+void SetLanguage(VELMORA_LANGUAGE language) {
+    SetShownLanguage(language);
+}
+
+bool Reachable(HWND window) {
+    if (window == 0 || !WinIsWindowVisible(window)) return false;
+    for (HWND hwnd = window; hwnd != 0 && hwnd != HWND_DESKTOP && hwnd != HWND_OBJECT;
+         hwnd = WinQueryWindow(hwnd, QW_PARENT)) {
+        if (!WinIsWindowEnabled(hwnd)) return false;
+    }
+    return true;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    bool hasQueue = CurrentThread()->hmq != 0;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        if (hasQueue && !Pump()) return condition();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+bool WaitForIdle(HWND window, std::chrono::milliseconds timeout) {
+    auto record = FindWindow(window);
+    if (!record || !record->thread) return false;
+    std::shared_ptr<ThreadState> thread = record->thread;
+    if (thread == CurrentThread()) return Pump();
+    return WaitUntil(
+        [&] {
+            std::lock_guard lock(thread->mutex);
+            return thread->waitingForMessages && thread->posted.empty() && thread->incoming.empty();
+        },
+        timeout);
 }
 
 bool Pump() {
@@ -153,6 +188,18 @@ bool ClickAt(HWND window, LONG x, LONG y) {
 bool DoubleClickAt(HWND window, LONG x, LONG y) {
     return Mouse(window, x, y,
                  {WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1CLICK, WM_BUTTON1DBLCLK, WM_BUTTON1UP});
+}
+
+bool ButtonAt(HWND window, ULONG message, LONG x, LONG y) {
+    switch (message) {
+        case WM_BUTTON1DOWN:
+        case WM_BUTTON1UP:
+        case WM_BUTTON1CLICK:
+        case WM_BUTTON1DBLCLK:
+            return Mouse(window, x, y, {message});
+        default:
+            return false;
+    }
 }
 
 bool ContextMenuAt(HWND window, LONG x, LONG y) {
@@ -256,6 +303,13 @@ NotebookState Notebook(HWND notebook) {
         state.topPage = data->topPage;
         state.majorTab = data->majorTab;
         state.minorTab = data->minorTab;
+        state.style = WinQueryWindowULong(notebook, QWL_STYLE);
+        NotebookLayout layout = LayOutNotebook(notebook);
+        state.pageRect = layout.page;
+        state.majorTabs = layout.majorTabs;
+        state.minorTabs = layout.minorTabs;
+        state.statusLine = layout.statusLine;
+        state.pageButtons = layout.pageButtons;
         return true;
     });
     return state;

@@ -1,10 +1,15 @@
 // The standard file dialog, modal with a nested message loop. Headless, the
 // script chooses the files once the thread is idle; without a scripted
 // answer the dialog is cancelled.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
 #include "../presenting/modal_requests.h"
+#include "drive_paths.h"
 #include "modal.h"
 #include "modal_script.h"
 #include "text.h"
@@ -34,12 +39,43 @@ PAPSZ FileList(const std::vector<std::string>& files) {
     return list;
 }
 
+bool IsFolder(const std::string& name) {
+    struct stat status {};
+    return ::stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::string CurrentFolder() {
+    char folder[PATH_MAX];
+    return ::getcwd(folder, sizeof folder) != nullptr ? folder : "/";
+}
+
+// The request to the presenter: the initial name split, the position on
+// the desktop.
+FileDialogRequest RequestOf(HWND hwndParent, HWND hwndOwner, HWND ownerFrame, const FILEDLG& dialog,
+                            const std::string& initialName) {
+    FileDialogStart start = SplitInitialName(initialName, CurrentFolder(), IsFolder);
+    POINTL at{dialog.x, dialog.y};
+    if (hwndParent > HWND_OBJECT) WinMapWindowPoints(hwndParent, HWND_DESKTOP, &at, 1);
+    return FileDialogRequest{hwndOwner,
+                             ownerFrame,
+                             dialog.fl,
+                             dialog.pszTitle ? dialog.pszTitle : "",
+                             dialog.pszOKButton ? dialog.pszOKButton : "",
+                             initialName,
+                             start.folder,
+                             start.pattern,
+                             start.name,
+                             at.x,
+                             at.y};
+}
+
 }  // namespace
 
-VELMORA_EXPORT HWND WinFileDlg(HWND /*hwndParent*/, HWND hwndOwner, PFILEDLG pfild) {
+VELMORA_EXPORT HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild) {
     if (pfild == nullptr || pfild->cbSize < sizeof(FILEDLG)) return 0;
     const char* initial = pfild->szFullFile;
     std::string initialName(initial, strnlen(initial, CCHMAXPATH));
+    BlockedOwner blocked(hwndOwner);
     std::optional<driver::FileDialogAnswer> scripted;
     bool answered = false;
     std::optional<driver::FileDialogAnswer> chosen;  // by the presenter
@@ -55,8 +91,7 @@ VELMORA_EXPORT HWND WinFileDlg(HWND /*hwndParent*/, HWND hwndOwner, PFILEDLG pfi
         scripted = NextFileDialogAnswer();
         if (!scripted) {
             shown = AskPresenter(
-                FileDialogRequest{hwndOwner, pfild->fl, pfild->pszTitle ? pfild->pszTitle : "",
-                                  pfild->pszOKButton ? pfild->pszOKButton : "", initialName});
+                RequestOf(hwndParent, hwndOwner, blocked.Frame(), *pfild, initialName));
             if (shown) return;
         }
         answered = true;

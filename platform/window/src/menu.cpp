@@ -27,15 +27,19 @@ MenuItem* FindItem(MenuData& menu, ULONG id, bool includeSubmenus) {
 
 // Builds the item tree from resource rows; false if a row's level does not
 // follow a submenu item.
-bool BuildItems(const MENUTABLE& table, std::vector<MenuItem>& items) {
+bool BuildItems(const MENUTABLE& table, const ResourceLanguage& language,
+                std::vector<MenuItem>& items) {
     std::vector<std::vector<MenuItem>*> levels{&items};
     for (ULONG i = 0; i < table.cRows; ++i) {
         const MENUROW& row = table.rows[i];
         if (row.level >= levels.size()) return false;
         levels.resize(row.level + 1u);
         auto& siblings = *levels.back();
-        siblings.push_back(
-            {row.id, row.pszText ? row.pszText : "", row.afStyle, row.afAttribute, {}});
+        siblings.push_back({row.id,
+                            row.pszText ? language.Shown(row.pszText) : "",
+                            row.afStyle,
+                            row.afAttribute,
+                            {}});
         if (row.afStyle & MIS_SUBMENU) levels.push_back(&siblings.back().submenu);
     }
     return true;
@@ -109,9 +113,10 @@ MRESULT MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 using namespace velmora::win;
 
 VELMORA_EXPORT HWND WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu) {
-    const MENUTABLE* table = FindMenuResource(hmod, idMenu);
+    ResourceLanguage language;
+    const MENUTABLE* table = FindMenuResource(hmod, idMenu, &language);
     auto data = std::make_unique<MenuData>();
-    if (table == nullptr || !BuildItems(*table, data->items)) return 0;
+    if (table == nullptr || !BuildItems(*table, language, data->items)) return 0;
     // Loaded for a frame it becomes the menu bar; for any other window a
     // pop-up menu, hidden until WinPopupMenu opens it.
     bool menuBar = IsOfClass(hwndFrame, WC_FRAME);

@@ -41,6 +41,7 @@ std::vector<ULONG> ButtonsOf(ULONG style) {
 
 VELMORA_EXPORT ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption,
                                    ULONG idWindow, ULONG flStyle) {
+    BlockedOwner blocked(hwndOwner);
     std::vector<ULONG> buttons = ButtonsOf(flStyle);
     size_t defaultButton = (flStyle & MB_DEFBUTTON3) ? 2 : (flStyle & MB_DEFBUTTON2) ? 1 : 0;
     std::optional<ULONG> scripted;
@@ -58,14 +59,15 @@ VELMORA_EXPORT ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText
             if (auto given = shown->Take()) settle(*given);
             return;
         }
-        scripted = NextMessageBoxAnswer();
+        scripted = NextMessageBoxAnswer(hwndOwner, pszText ? pszText : "");
         if (!scripted) {
             std::vector<ULONG> order{defaultAnswer};
             for (ULONG button : buttons) {
                 if (button != defaultAnswer) order.push_back(button);
             }
-            shown = AskPresenter(MessageBoxRequest{hwndOwner, pszText ? pszText : "",
-                                                   pszCaption ? pszCaption : "", flStyle, order});
+            shown =
+                AskPresenter(MessageBoxRequest{hwndOwner, blocked.Frame(), pszText ? pszText : "",
+                                               pszCaption ? pszCaption : "", flStyle, order});
             if (shown) return;
         }
         settle(scripted.value_or(defaultAnswer));

@@ -48,7 +48,9 @@ bool TakePosted(ThreadState& self, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst,
             }
         }
         if (!wait || self.hmq == 0) return false;
+        self.waitingForMessages = true;
         self.wake.wait(lock);
+        self.waitingForMessages = false;
     }
 }
 

@@ -13,6 +13,26 @@ namespace velmora::win {
 // `whenIdle` runs each time the queue is empty and `done` is still false.
 bool RunModalLoop(const std::function<bool()>& done, const std::function<void()>& whenIdle);
 
+// The top-level window (a child of the desktop) that holds `owner`, where a
+// user would click; 0 for none.
+HWND TopLevelOf(HWND owner);
+
+// The owner's top-level window takes no input for the life of a modal call
+// (message box, file dialog); it is enabled again after, unless it was
+// disabled before.
+class BlockedOwner {
+  public:
+    explicit BlockedOwner(HWND owner);
+    ~BlockedOwner();
+    BlockedOwner(const BlockedOwner&) = delete;
+    BlockedOwner& operator=(const BlockedOwner&) = delete;
+    HWND Frame() const { return frame_; }
+
+  private:
+    HWND frame_;
+    bool disabled_ = false;
+};
+
 // Private message that runs a function (mp1) on a window's own thread; mp2
 // must be RunOnWindowThreadKey(), so that no stray message can pass for it.
 inline constexpr ULONG kRunOnWindowThread = 0x0FF0;

@@ -1,7 +1,24 @@
 #include "modal.h"
 #include "thread_state.h"
+#include "window_record.h"
 
 namespace velmora::win {
+
+HWND TopLevelOf(HWND owner) {
+    auto lock = WindowLock();
+    return TopLevelOfLocked(owner);
+}
+
+BlockedOwner::BlockedOwner(HWND owner) : frame_(TopLevelOf(owner)) {
+    if (frame_ != 0 && WinIsWindowEnabled(frame_)) {
+        WinEnableWindow(frame_, FALSE);
+        disabled_ = true;
+    }
+}
+
+BlockedOwner::~BlockedOwner() {
+    if (disabled_ && WinIsWindow(0, frame_)) WinEnableWindow(frame_, TRUE);
+}
 
 MPARAM RunOnWindowThreadKey() {
     static const char key = 0;

@@ -1,15 +1,18 @@
 #include "modal_script.h"
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
 #include <utility>
+
+#include "resources.h"
 
 namespace velmora::win {
 namespace {
 
 struct Script {
     std::mutex mutex;
-    std::deque<ULONG> messageBoxAnswers;
+    std::deque<std::pair<driver::MessageBoxMatch, ULONG>> messageBoxAnswers;
     std::deque<driver::FileDialogAnswer> fileDialogAnswers;
     std::deque<std::pair<ULONG, std::function<void(HWND)>>> dialogActs;
     driver::Unscripted unscripted = driver::Unscripted::kAnswer;
@@ -33,9 +36,19 @@ std::optional<T> PopFront(std::deque<T>& queue) {
 
 }  // namespace
 
-std::optional<ULONG> NextMessageBoxAnswer() {
+std::optional<ULONG> NextMessageBoxAnswer(HWND owner, std::string_view text) {
     std::lock_guard lock(TheScript().mutex);
-    return PopFront(TheScript().messageBoxAnswers);
+    auto& answers = TheScript().messageBoxAnswers;
+    auto fits = [&](const std::pair<driver::MessageBoxMatch, ULONG>& entry) {
+        const driver::MessageBoxMatch& match = entry.first;
+        return (match.owner == 0 || match.owner == owner) &&
+               text.find(match.text) != std::string_view::npos;
+    };
+    auto found = std::find_if(answers.begin(), answers.end(), fits);
+    if (found == answers.end()) return std::nullopt;
+    ULONG answer = found->second;
+    answers.erase(found);
+    return answer;
 }
 
 std::optional<driver::FileDialogAnswer> NextFileDialogAnswer() {
@@ -77,8 +90,12 @@ void RecordDialog(driver::ShownDialog shown) {
 namespace velmora::win::driver {
 
 void AnswerMessageBox(ULONG answer) {
+    AnswerMessageBox(MessageBoxMatch{}, answer);
+}
+
+void AnswerMessageBox(const MessageBoxMatch& match, ULONG answer) {
     std::lock_guard lock(TheScript().mutex);
-    TheScript().messageBoxAnswers.push_back(answer);
+    TheScript().messageBoxAnswers.emplace_back(match, answer);
 }
 
 void AnswerFileDialog(FileDialogAnswer answer) {
@@ -121,6 +138,7 @@ void Reset() {
     script.messageBoxes.clear();
     script.fileDialogs.clear();
     script.dialogs.clear();
+    ShowLocaleLanguage();
 }
 
 }  // namespace velmora::win::driver

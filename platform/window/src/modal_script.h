@@ -4,10 +4,12 @@
 #include <velmora/win_driver.h>
 
 #include <optional>
+#include <string_view>
 
 namespace velmora::win {
 
-std::optional<ULONG> NextMessageBoxAnswer();
+// The first scripted answer whose match fits this box, taken from the script.
+std::optional<ULONG> NextMessageBoxAnswer(HWND owner, std::string_view text);
 std::optional<driver::FileDialogAnswer> NextFileDialogAnswer();
 // The act for the next modal dialog, if it is meant for this template id.
 std::function<void(HWND)> NextDialogAct(ULONG dialogId);

@@ -4,6 +4,8 @@
 #include <sys/auxv.h>
 #include <velmora/kernel.h>
 
+#include <atomic>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -12,8 +14,13 @@
 namespace velmora::win {
 namespace {
 
-struct Registration {
+struct ModuleSet {
     const RESOURCESET* set;
+    const TRANSLATIONSET* english;  // null when the set has no English table
+};
+
+struct Registration {
+    ModuleSet entry;
     const void* objectBase;  // load address of the program or shared object
 };
 
@@ -41,25 +48,30 @@ void ForEachSetOf(HMODULE hmod, Visit visit) {
         PFN export_ = nullptr;
         if (DosQueryProcAddr(hmod, 0, VELMORA_RESOURCES_EXPORT, &export_) != 0) return;
         const RESOURCESET* set = reinterpret_cast<PFNRESOURCES>(export_)();
-        if (set != nullptr) visit(*set);
+        const TRANSLATIONSET* english = nullptr;
+        if (DosQueryProcAddr(hmod, 0, VELMORA_TRANSLATION_EXPORT, &export_) == 0) {
+            english = reinterpret_cast<PFNTRANSLATION>(export_)();
+        }
+        if (set != nullptr) visit(ModuleSet{set, english});
         return;
     }
     auto& table = Resources();
     std::lock_guard lock(table.mutex);
     const void* programBase = ProgramBase();
-    for (const auto& entry : table.registrations) {
-        if (entry.objectBase == programBase && visit(*entry.set)) return;
+    for (const auto& registration : table.registrations) {
+        if (registration.objectBase == programBase && visit(registration.entry)) return;
     }
 }
 
 template <typename Row, typename Rows>
-const Row* FindRow(HMODULE hmod, ULONG id, Rows rowsOf) {
+const Row* FindRow(HMODULE hmod, ULONG id, Rows rowsOf, ResourceLanguage* language = nullptr) {
     const Row* found = nullptr;
-    ForEachSetOf(hmod, [&](const RESOURCESET& set) {
-        auto [rows, count] = rowsOf(set);
+    ForEachSetOf(hmod, [&](const ModuleSet& entry) {
+        auto [rows, count] = rowsOf(*entry.set);
         for (ULONG i = 0; i < count && rows != nullptr; ++i) {
             if (rows[i].id == id) {
                 found = &rows[i];
+                if (language != nullptr) *language = ResourceLanguage(entry.english);
                 return true;
             }
         }
@@ -68,18 +80,57 @@ const Row* FindRow(HMODULE hmod, ULONG id, Rows rowsOf) {
     return found;
 }
 
-}  // namespace
-
-const DLGTABLE* FindDialogResource(HMODULE hmod, ULONG id) {
-    return FindRow<DLGTABLE>(hmod, id, [](const RESOURCESET& set) {
-        return std::pair{set.dialogs, set.cDialogs};
-    });
+PCSZ EnglishRow(const TRANSLATIONSET* english, PCSZ original) {
+    if (english == nullptr || english->rows == nullptr || original == nullptr) return nullptr;
+    for (ULONG i = 0; i < english->cRows; ++i) {
+        const TRANSLATIONROW& row = english->rows[i];
+        if (row.pszOriginal != nullptr && std::strcmp(row.pszOriginal, original) == 0) {
+            return row.pszEnglish;
+        }
+    }
+    return nullptr;
 }
 
-const MENUTABLE* FindMenuResource(HMODULE hmod, ULONG id) {
-    return FindRow<MENUTABLE>(hmod, id, [](const RESOURCESET& set) {
-        return std::pair{set.menus, set.cMenus};
-    });
+// -1 while no test has chosen a language.
+std::atomic<int> chosenLanguage{-1};
+
+}  // namespace
+
+PCSZ ResourceLanguage::Shown(PCSZ original) const {
+    if (ShownLanguage() != VELMORA_LANGUAGE_ENGLISH) return original;
+    PCSZ english = EnglishRow(english_, original);
+    return english != nullptr ? english : original;
+}
+
+VELMORA_LANGUAGE ShownLanguage() {
+    int chosen = chosenLanguage.load();
+    return chosen < 0 ? VelmoraUiLanguage() : static_cast<VELMORA_LANGUAGE>(chosen);
+}
+
+void SetShownLanguage(VELMORA_LANGUAGE language) {
+    chosenLanguage.store(language);
+}
+
+void ShowLocaleLanguage() {
+    chosenLanguage.store(-1);
+}
+
+const DLGTABLE* FindDialogResource(HMODULE hmod, ULONG id, ResourceLanguage* language) {
+    return FindRow<DLGTABLE>(
+        hmod, id,
+        [](const RESOURCESET& set) {
+            return std::pair{set.dialogs, set.cDialogs};
+        },
+        language);
+}
+
+const MENUTABLE* FindMenuResource(HMODULE hmod, ULONG id, ResourceLanguage* language) {
+    return FindRow<MENUTABLE>(
+        hmod, id,
+        [](const RESOURCESET& set) {
+            return std::pair{set.menus, set.cMenus};
+        },
+        language);
 }
 
 const ACCELTABLEROW* FindAccelResource(HMODULE hmod, ULONG id) {
@@ -88,39 +139,88 @@ const ACCELTABLEROW* FindAccelResource(HMODULE hmod, ULONG id) {
     });
 }
 
-const STRINGROW* FindStringResource(HMODULE hmod, ULONG id) {
-    return FindRow<STRINGROW>(hmod, id, [](const RESOURCESET& set) {
-        return std::pair{set.strings, set.cStrings};
-    });
-}
-
 }  // namespace velmora::win
 
 using namespace velmora::win;
 
-VELMORA_EXPORT BOOL WinRegisterResources(const RESOURCESET* pSet) {
+VELMORA_EXPORT BOOL WinRegisterTranslatedResources(const RESOURCESET* pSet,
+                                                   const TRANSLATIONSET* pEnglish) {
     Dl_info info{};
     if (pSet == nullptr || dladdr(pSet, &info) == 0) return FALSE;
     auto& table = Resources();
     std::lock_guard lock(table.mutex);
-    table.registrations.push_back({pSet, info.dli_fbase});
+    table.registrations.push_back({{pSet, pEnglish}, info.dli_fbase});
     return TRUE;
+}
+
+VELMORA_EXPORT BOOL WinRegisterResources(const RESOURCESET* pSet) {
+    return WinRegisterTranslatedResources(pSet, nullptr);
 }
 
 VELMORA_EXPORT BOOL WinUnregisterResources(const RESOURCESET* pSet) {
     auto& table = Resources();
     std::lock_guard lock(table.mutex);
-    return std::erase_if(table.registrations,
-                         [&](const Registration& entry) { return entry.set == pSet; }) > 0
+    return std::erase_if(
+               table.registrations,
+               [&](const Registration& registration) { return registration.entry.set == pSet; }) > 0
                ? TRUE
                : FALSE;
 }
 
 VELMORA_EXPORT LONG WinLoadString(HAB /*hab*/, HMODULE hmod, ULONG id, LONG cchMax, PSZ pchBuffer) {
-    const STRINGROW* row = FindStringResource(hmod, id);
+    ResourceLanguage language;
+    const STRINGROW* row = FindRow<STRINGROW>(
+        hmod, id,
+        [](const RESOURCESET& set) {
+            return std::pair{set.strings, set.cStrings};
+        },
+        &language);
     if (row == nullptr) {
         if (pchBuffer != nullptr && cchMax > 0) pchBuffer[0] = '\0';
         return 0;
     }
-    return CopyText(row->pszText, cchMax, pchBuffer);
+    return CopyText(language.Shown(row->pszText), cchMax, pchBuffer);
+}
+
+VELMORA_EXPORT LONG WinLoadMessage(HAB hab, HMODULE hmod, ULONG id, LONG cchMax, PSZ pchBuffer) {
+    return WinLoadString(hab, hmod, id, cchMax, pchBuffer);
+}
+
+VELMORA_EXPORT ULONG WinQueryResourceTexts(HMODULE hmod, PCSZ* apszTexts, ULONG cMax) {
+    ULONG count = 0;
+    auto list = [&](PCSZ text) {
+        if (text == nullptr || text[0] == '\0') return;
+        if (apszTexts != nullptr && count < cMax) apszTexts[count] = text;
+        ++count;
+    };
+    ForEachSetOf(hmod, [&](const ModuleSet& entry) {
+        const RESOURCESET& set = *entry.set;
+        for (ULONG i = 0; set.strings != nullptr && i < set.cStrings; ++i) {
+            list(set.strings[i].pszText);
+        }
+        for (ULONG i = 0; set.dialogs != nullptr && i < set.cDialogs; ++i) {
+            const DLGTABLE& dialog = set.dialogs[i];
+            list(dialog.pszTitle);
+            for (ULONG j = 0; dialog.items != nullptr && j < dialog.cItems; ++j) {
+                list(dialog.items[j].pszText);
+            }
+        }
+        for (ULONG i = 0; set.menus != nullptr && i < set.cMenus; ++i) {
+            const MENUTABLE& menu = set.menus[i];
+            for (ULONG j = 0; menu.rows != nullptr && j < menu.cRows; ++j) {
+                list(menu.rows[j].pszText);
+            }
+        }
+        return false;
+    });
+    return count;
+}
+
+VELMORA_EXPORT PCSZ WinTranslateText(HMODULE hmod, PCSZ pszOriginal) {
+    PCSZ english = nullptr;
+    ForEachSetOf(hmod, [&](const ModuleSet& entry) {
+        english = EnglishRow(entry.english, pszOriginal);
+        return english != nullptr;
+    });
+    return english;
 }

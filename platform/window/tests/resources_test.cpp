@@ -11,6 +11,7 @@ namespace {
 using ResourcesTest = WindowTest;
 
 TEST_F(ResourcesTest, PluginResourcesAreFoundByItsModuleHandle) {
+    driver::SetLanguage(VELMORA_LANGUAGE_JAPANESE);
     std::string directory = WINDOW_TEST_PLUGIN;
     directory.resize(directory.rfind('/'));
     setenv("VELMORA_MODULE_PATH", directory.c_str(), 1);
@@ -27,7 +28,7 @@ TEST_F(ResourcesTest, PluginResourcesAreFoundByItsModuleHandle) {
     WinLoadString(hab, 0, 257, sizeof text, text);
     EXPECT_STREQ(text, "~Camera select");
     WinLoadString(hab, plugin, 257, sizeof text, text);
-    EXPECT_STREQ(text, "Get ~Image");
+    EXPECT_STREQ(text, "画像取得(~I)");
 
     HWND page = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, nullptr, plugin, 257, nullptr);
     ASSERT_NE(page, 0u);
@@ -42,6 +43,7 @@ TEST_F(ResourcesTest, PluginResourcesAreFoundByItsModuleHandle) {
 }
 
 TEST_F(ResourcesTest, PluginInsertsItsOwnPageIntoTheProgramsNotebook) {
+    driver::SetLanguage(VELMORA_LANGUAGE_JAPANESE);
     std::string directory = WINDOW_TEST_PLUGIN;
     directory.resize(directory.rfind('/'));
     setenv("VELMORA_MODULE_PATH", directory.c_str(), 1);
@@ -61,7 +63,7 @@ TEST_F(ResourcesTest, PluginInsertsItsOwnPageIntoTheProgramsNotebook) {
     auto book = driver::Notebook(notebook);
     ASSERT_EQ(book.pages.size(), 1u);
     EXPECT_EQ(book.pages[0].style, 0x141) << "major tab, status text, automatic page size";
-    EXPECT_EQ(book.pages[0].tabText, "Get ~Image");
+    EXPECT_EQ(book.pages[0].tabText, "画像取得(~I)");
     EXPECT_EQ(book.pages[0].window, page);
     EXPECT_EQ(driver::Text(driver::Control(page, 258)), "Wemb 撮影枚数 5枚");
     auto last = driver::Spin(page, 269);

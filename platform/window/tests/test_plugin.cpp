@@ -9,7 +9,7 @@ namespace {
 constexpr ULONG UM_INIT = 4353;
 
 const STRINGROW kStrings[] = {
-    {257, "Get ~Image"},
+    {257, "画像取得(~I)"},
     {4097, "Wemb 撮影枚数 %d枚"},
 };
 
@@ -22,6 +22,16 @@ const DLGITEMROW kPageItems[] = {
     {WC_STATIC, "枚目～", 268, 112, 40, 24, 10, WS_VISIBLE | SS_TEXT},
     {WC_SPINBUTTON, "", 269, 138, 40, 30, 12, WS_VISIBLE | SPBS_NUMERICONLY},
 };
+
+const TRANSLATIONROW kEnglishRows[] = {
+    {"画像取得(~I)", "Get ~Image"},
+    {"Wemb 撮影枚数 %d枚", "Wemb pictures taken: %d"},
+    {"Wemb 撮影枚数 -枚", "Wemb pictures taken: -"},
+    {"全部(~A)", "~All"},
+    {"一部(~P)", "~Part"},
+    {"枚目～", "to"},
+};
+const TRANSLATIONSET kEnglish = {VELMORA_ROWS(kEnglishRows)};
 
 const DLGTABLE kDialogs[] = {{257, "", 0, 0, 220, 160, 0, 0, VELMORA_ROWS(kPageItems)}};
 
@@ -79,7 +89,7 @@ MRESULT PageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-VELMORA_RESOURCES(kResources)
+VELMORA_RESOURCES_TRANSLATED(kResources, kEnglish)
 
 // Inserts the page as the last major tab and turns to it; answers the page.
 extern "C" VELMORA_EXPORT HWND InsertPage(HMODULE module, HWND notebook, LONG count) {

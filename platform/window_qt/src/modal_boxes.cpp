@@ -4,11 +4,33 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QWindow>
 
 namespace velmora::presenter {
 namespace {
+
+std::function<QWidget*(HWND)> widgetOfWindow;  // GUI thread only
+
+// Keeps the box above its owner's frame. Not a Qt parent: the layer has
+// disabled the frame, and a Qt child of a disabled widget is disabled too.
+void StandOver(QWidget* box, HWND ownerFrame) {
+    QWidget* owner = ownerFrame != 0 && widgetOfWindow ? widgetOfWindow(ownerFrame) : nullptr;
+    if (owner == nullptr || owner->window()->windowHandle() == nullptr) return;
+    box->winId();  // creates the box's native window
+    box->windowHandle()->setTransientParent(owner->window()->windowHandle());
+}
+
+void CentreOver(QWidget* box, HWND ownerFrame) {
+    QWidget* owner = ownerFrame != 0 && widgetOfWindow ? widgetOfWindow(ownerFrame) : nullptr;
+    if (owner == nullptr) return;
+    QRect frame = owner->window()->frameGeometry();
+    box->adjustSize();
+    box->move(frame.center() - QPoint(box->width() / 2, box->height() / 2));
+}
 
 QMessageBox::Icon IconOf(ULONG style) {
     switch (style & 0x00F0) {
@@ -48,6 +70,7 @@ void ShowMessageBox(const win::MessageBoxRequest& request, std::function<void(UL
     auto* box = new QMessageBox(IconOf(request.style), QString::fromStdString(request.caption),
                                 QString::fromStdString(request.text));
     box->setAttribute(Qt::WA_DeleteOnClose);
+    StandOver(box, request.ownerFrame);
     auto answered = std::make_shared<bool>(false);
     for (ULONG id : request.buttons) {
         QPushButton* button = box->addButton(ButtonOf(id));
@@ -65,6 +88,7 @@ void ShowMessageBox(const win::MessageBoxRequest& request, std::function<void(UL
                                 ULONG{MBID_CANCEL}) != request.buttons.end();
         answer(cancel ? MBID_CANCEL : request.buttons.front());
     });
+    CentreOver(box, request.ownerFrame);
     box->open();
 }
 
@@ -72,6 +96,8 @@ void ShowFileDialog(const win::FileDialogRequest& request,
                     std::function<void(win::FileDialogResult)> answer) {
     auto* dialog = new QFileDialog(nullptr, QString::fromStdString(request.title));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Qt's own dialog: the same on every desktop, and it can be placed.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
     bool save = (request.flags & FDS_SAVEAS_DIALOG) != 0;
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(save                                ? QFileDialog::AnyFile
@@ -80,13 +106,14 @@ void ShowFileDialog(const win::FileDialogRequest& request,
     if (!request.okButton.empty()) {
         dialog->setLabelText(QFileDialog::Accept, QString::fromStdString(request.okButton));
     }
-    // An initial name with wild cards is a filter ("*.bmp"), else a name.
-    QString initial = QString::fromStdString(request.initialName);
-    if (initial.contains('*') || initial.contains('?')) {
-        dialog->setNameFilter(initial);
-    } else if (!initial.isEmpty()) {
-        dialog->selectFile(initial);
-    }
+    dialog->setDirectory(QString::fromStdString(request.folder));
+    if (!request.pattern.empty()) dialog->setNameFilter(QString::fromStdString(request.pattern));
+    if (!request.name.empty()) dialog->selectFile(QString::fromStdString(request.name));
+    StandOver(dialog, request.ownerFrame);
+    // The layer's position is the lower left corner, from the desktop's foot.
+    QSize size = dialog->sizeHint();
+    int desktopHeight = QGuiApplication::primaryScreen()->geometry().height();
+    dialog->move(request.x, desktopHeight - request.y - size.height());
     QObject::connect(dialog, &QDialog::finished, dialog, [=](int result) {
         win::FileDialogResult chosen;
         chosen.ok = result == QDialog::Accepted;
@@ -108,12 +135,14 @@ auto OnGuiThread(void (*show)(const Request&, std::function<void(Answer)>)) {
 
 }  // namespace
 
-void ModalBoxes::Install() {
+void ModalBoxes::Install(std::function<QWidget*(HWND)> widgetOf) {
+    widgetOfWindow = std::move(widgetOf);
     win::SetModalPresenter({OnGuiThread(&ShowMessageBox), OnGuiThread(&ShowFileDialog)});
 }
 
 void ModalBoxes::Uninstall() {
     win::SetModalPresenter({});
+    widgetOfWindow = nullptr;
 }
 
 }  // namespace velmora::presenter

@@ -2,11 +2,19 @@
 // loop: the box is opened, and its answer goes back to the waiting thread.
 #pragma once
 
+#include <velmora/win.h>
+
+#include <functional>
+
+class QWidget;
+
 namespace velmora::presenter {
 
 class ModalBoxes {
   public:
-    void Install();
+    // `widgetOf` answers the widget of a window (null if none) on the GUI
+    // thread: a box is shown over its owner's frame, modal to it.
+    void Install(std::function<QWidget*(HWND)> widgetOf);
     void Uninstall();
 };
 

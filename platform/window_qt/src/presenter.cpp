@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -39,6 +40,26 @@ QImage ToImage(const win::Pixels& pixels) {
     return image;
 }
 
+win::Pixels ToPixels(const QImage& shown) {
+    QImage image = shown.convertToFormat(QImage::Format_RGB32);
+    win::Pixels pixels{image.width(), image.height(),
+                       std::vector<uint32_t>(static_cast<size_t>(image.width()) * image.height())};
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(image.height() - 1 - y));
+        std::copy_n(row, image.width(),
+                    pixels.argb.data() + static_cast<size_t>(y) * image.width());
+    }
+    return pixels;
+}
+
+// Dialog units follow the font the controls are drawn with: the average
+// width of the letters, as the host measures it, and the line height.
+void MeasureDialogFont() {
+    QFontMetrics metrics(QApplication::font());
+    const QString letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    win::SetDialogFont((metrics.horizontalAdvance(letters) + 26) / 52, metrics.height());
+}
+
 WidgetTree* shownTree = nullptr;  // while RunWithPresenter runs; GUI thread only
 QSize shownDesktop;
 
@@ -69,6 +90,7 @@ int RunWithPresenter(int argc, char** argv, std::function<int()> program) {
     QApplication application(qtArgc, arguments.data());
     QSize desktop = QGuiApplication::primaryScreen()->geometry().size();
     win::driver::SetDesktopSize(desktop.width(), desktop.height());
+    MeasureDialogFont();
 
     std::unique_ptr<LayerLink> link;
     WidgetTree tree([&link](std::function<void()> act) { link->Act(std::move(act)); });
@@ -90,7 +112,7 @@ int RunWithPresenter(int argc, char** argv, std::function<int()> program) {
     // A screenshot never waits for a user; otherwise a dialog nobody scripted
     // stays open for the user to answer.
     if (screenshot.empty()) {
-        boxes.Install();
+        boxes.Install([&tree](HWND hwnd) { return tree.WidgetOf(hwnd); });
         win::driver::SetUnscripted(win::driver::Unscripted::kWait);
     }
 
@@ -109,7 +131,8 @@ int RunWithPresenter(int argc, char** argv, std::function<int()> program) {
     if (!screenshot.empty()) {
         auto started = std::chrono::steady_clock::now();
         QObject::connect(&watch, &QTimer::timeout, [&, started] {
-            bool settled = tree.HasVisibleFrames() && link->QuietReadings() >= 10;
+            bool settled =
+                tree.HasVisibleFrames() && link->QuietFor() >= std::chrono::milliseconds(300);
             bool late = std::chrono::steady_clock::now() - started > std::chrono::seconds(10);
             if (!settled && !late) return;
             watch.stop();
@@ -134,6 +157,20 @@ int RunWithPresenter(int argc, char** argv, std::function<int()> program) {
     link.reset();
     if (!screenshot.empty()) return written ? 0 : 1;
     return exitCode;
+}
+
+win::Pixels FramePicture(HWND frame) {
+    auto grab = [frame] {
+        QWidget* widget = shownTree != nullptr ? shownTree->WidgetOf(frame) : nullptr;
+        if (widget == nullptr || !widget->isVisible()) return win::Pixels{};
+        return ToPixels(widget->window()->grab().toImage());
+    };
+    if (qApp == nullptr) return {};
+    if (QThread::currentThread() == qApp->thread()) return grab();
+    win::Pixels pixels;
+    QMetaObject::invokeMethod(
+        qApp, [&] { pixels = grab(); }, Qt::BlockingQueuedConnection);
+    return pixels;
 }
 
 bool Screenshot(const std::string& file) {

@@ -117,6 +117,15 @@ void UseTheSample(SampleApp& app, const std::atomic<bool>& loopEnded) {
         }
         return false;
     })) << "the warning is shown";
+    // Its owner is blocked meanwhile: a second Start cannot be pressed.
+    EXPECT_FALSE(driver::Click(page, kStart));
+    EXPECT_TRUE(
+        WaitInGui([&] { return !Shown<QPushButton>(driver::Control(page, kStart))->isEnabled(); }))
+        << "and shown disabled";
+    EXPECT_TRUE(InGui([&] {
+        QWindow* over = box->windowHandle();
+        return over && over->transientParent() == Shown<QWidget>(app.frame)->windowHandle();
+    })) << "the box stands over its owner's frame";
     EXPECT_TRUE(InGui([&] {
         bool shown = box->text() == QString::fromUtf8("使用するデジタル・カメラを選んで下さい") &&
                      box->windowTitle() == "Velmora" && box->icon() == QMessageBox::Warning;
@@ -126,6 +135,9 @@ void UseTheSample(SampleApp& app, const std::atomic<bool>& loopEnded) {
     ASSERT_TRUE(WaitInGui([] { return driver::MessageBoxesShown().size() == 1; }));
     EXPECT_EQ(driver::MessageBoxesShown()[0].answer, ULONG{MBID_OK});
     EXPECT_FALSE(driver::MessageBoxesShown()[0].scripted);
+    EXPECT_TRUE(WaitInGui([&] {
+        return Shown<QPushButton>(driver::Control(page, kStart))->isEnabled();
+    })) << "the owner takes input again";
 
     // The modal settings dialog, chosen from the menu bar, waits for the user.
     InGui([&] {
@@ -202,6 +214,17 @@ void UseTheSample(SampleApp& app, const std::atomic<bool>& loopEnded) {
         return lowerRight.red() > 200 && lowerRight.green() < 60 && upperLeft.green() > 200 &&
                upperLeft.red() < 60 && picture.pixelColor(2, 2) == QColor(0x40, 0x40, 0x40);
     })) << "the viewer shows the blitted picture";
+    {
+        win::Pixels frame = FramePicture(app.viewerFrame);
+        QSize shown = InGui([&] { return Shown<QWidget>(app.viewerFrame)->size(); });
+        ASSERT_EQ(frame.width, shown.width());
+        ASSERT_EQ(frame.height, shown.height());
+        // The client's lower right quarter is red, at the foot of the frame.
+        uint32_t pel = frame.At(frame.width - 30, 30);
+        EXPECT_GT((pel >> 16) & 0xFF, 200u);
+        EXPECT_LT((pel >> 8) & 0xFF, 60u);
+        EXPECT_EQ(FramePicture(0).width, 0);
+    }
 
     // Resizing the frame by hand (through the window system) sizes the layer's
     // frame; the picture is blitted again at the new client size.

@@ -110,7 +110,21 @@ VELMORA_EXPORT ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText
                                    ULONG idWindow, ULONG flStyle);
 VELMORA_EXPORT HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild);
 VELMORA_EXPORT BOOL WinFreeFileDlgList(PAPSZ papszFQFilename);
+
+/* Drive-and-path names on this host: the drive is the mount point that
+ * holds the files ("/", the one drive), a path below it starts with '/',
+ * and every separator is '/'. WinJoinDrivePath builds drive + path + name
+ * ("/", "/pics", "a.QPX" give "/pics/a.QPX"; path and name may be NULL);
+ * WinSplitDrivePath gives the drive and the folder of a full name
+ * ("/pics/a.QPX" gives "/" and "/pics"). FALSE for a name that does not
+ * start with '/' or a buffer too small (sizes count the final 0). */
+VELMORA_EXPORT BOOL WinJoinDrivePath(PCSZ pszDrive, PCSZ pszPath, PCSZ pszName, PSZ pszFull,
+                                     ULONG cchFull);
+VELMORA_EXPORT BOOL WinSplitDrivePath(PCSZ pszFull, PSZ pszDrive, ULONG cchDrive, PSZ pszFolder,
+                                      ULONG cchFolder);
 VELMORA_EXPORT LONG WinLoadString(HAB hab, HMODULE hmod, ULONG id, LONG cchMax, PSZ pchBuffer);
+/* Messages live in the string table too: the same as WinLoadString. */
+VELMORA_EXPORT LONG WinLoadMessage(HAB hab, HMODULE hmod, ULONG id, LONG cchMax, PSZ pchBuffer);
 
 /* Clipboard (the data side; the presenter connects it to the desktop). */
 VELMORA_EXPORT BOOL WinOpenClipbrd(HAB hab);

@@ -6,8 +6,10 @@
 // hidden or disabled, as a user could not reach it either.
 #pragma once
 
+#include <velmora/ui_language.h>
 #include <velmora/win.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,9 +22,29 @@ namespace velmora::win::driver {
 
 void SetDesktopSize(LONG width, LONG height);
 
+// Resources loaded from now on are shown in this language, whatever the
+// locale; Reset() returns to the locale's choice.
+void SetLanguage(VELMORA_LANGUAGE language);
+
 // Processes every message waiting for the calling thread. False if WM_QUIT
 // is waiting; it stays in the queue.
 bool Pump();
+
+// Waits until `condition` holds, running the calling thread's messages
+// meanwhile when it has a queue; false when `timeout` passed first. The
+// condition runs on the calling thread and may read any thread's windows.
+bool WaitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+// Waits until the thread of `window` has processed every message sent or
+// posted to it and waits in WinGetMsg for more; false for an unknown window
+// or after `timeout`.
+bool WaitForIdle(HWND window, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+// Whether a user could click the window: it and every window it lies in are
+// visible and enabled (a frame whose modal box or dialog is up is disabled).
+// The actions below refuse windows a user could not reach.
+bool Reachable(HWND window);
 
 // Acting as the user.
 bool Click(HWND dialog, ULONG id);  // push button, check box or radio button
@@ -35,7 +57,11 @@ bool SelectPage(HWND notebook, ULONG pageId);
 bool PressKey(HWND window, USHORT character, USHORT keyFlags);  // KC_CTRL, KC_SHIFT, KC_ALT
 bool PressVirtualKey(HWND window, USHORT virtualKey, USHORT keyFlags);
 bool ClickAt(HWND window, LONG x, LONG y);
-bool DoubleClickAt(HWND window, LONG x, LONG y);
+bool DoubleClickAt(HWND window, LONG x, LONG y);  // down, up, click, double click, up
+// One mouse message (WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1CLICK,
+// WM_BUTTON1DBLCLK), for a presenter that passes on a user's buttons as
+// they happen.
+bool ButtonAt(HWND window, ULONG message, LONG x, LONG y);
 bool ContextMenuAt(HWND window, LONG x, LONG y);
 bool ChooseMenuItem(HWND frame, ULONG id);  // from the frame's menu bar
 bool ChoosePopupItem(HWND menu, ULONG id);  // from an open pop-up menu
@@ -71,11 +97,19 @@ struct PageState {
     std::string tabText;
     std::string statusText;
 };
+// Where the notebook's parts lie, in the notebook's own coordinates; an
+// empty rectangle for a part not shown.
 struct NotebookState {
     std::vector<PageState> pages;
     ULONG topPage = 0;
     SIZEL majorTab = {0, 0};
     SIZEL minorTab = {0, 0};
+    ULONG style = 0;  // BKS_…
+    RECTL pageRect = {0, 0, 0, 0};
+    RECTL majorTabs = {0, 0, 0, 0};
+    RECTL minorTabs = {0, 0, 0, 0};
+    RECTL statusLine = {0, 0, 0, 0};
+    bool pageButtons = false;
 };
 NotebookState Notebook(HWND notebook);
 
@@ -103,7 +137,16 @@ ScrollBarState ScrollBar(HWND scrollBar);
 ULONG FrameFlags(HWND frame);
 
 // Scripted answers of modal calls, used in the order given.
-void AnswerMessageBox(ULONG answer);  // MBID_…
+void AnswerMessageBox(ULONG answer);  // MBID_…, for the next box whatever it is
+
+// An answer for the next box that fits: of this owner (0: any) and with
+// `text` within its text (empty: any). A box takes the first answer given
+// that fits it, so answers for different boxes may be given in any order.
+struct MessageBoxMatch {
+    HWND owner = 0;
+    std::string text;
+};
+void AnswerMessageBox(const MessageBoxMatch& match, ULONG answer);
 
 struct FileDialogAnswer {
     bool ok = true;
@@ -147,7 +190,7 @@ struct ShownDialog {
 };
 std::vector<ShownDialog> DialogsRun();
 
-// Forgets scripts and records.
+// Forgets scripts and records, and the language a test chose.
 void Reset();
 
 }  // namespace velmora::win::driver

@@ -14,17 +14,25 @@
 
 namespace velmora::win {
 
+// `ownerFrame` is the owner's top-level window, disabled while the box is
+// up: the box belongs over it.
 struct MessageBoxRequest {
     HWND owner = 0;
+    HWND ownerFrame = 0;
     std::string text, caption;
     ULONG style = 0;
     std::vector<ULONG> buttons;  // MBID_… in order, the default one first
 };
 
+// The initial name is split: the folder to list (absolute), the pattern
+// of names to list ("*.QPX"; empty: all) and the name to propose.
 struct FileDialogRequest {
     HWND owner = 0;
+    HWND ownerFrame = 0;
     ULONG flags = 0;  // FDS_…
     std::string title, okButton, initialName;
+    std::string folder, pattern, name;
+    LONG x = 0, y = 0;  // the dialog's lower left corner on the desktop
 };
 
 struct FileDialogResult {

@@ -10,6 +10,14 @@
  *   static const DLGTABLE kDialogs[] = {{257, "", 0, 0, 220, 150, 0, 0, VELMORA_ROWS(kSelect)}};
  *   static const RESOURCESET kResources = {VELMORA_ROWS(kDialogs), ...};
  *   VELMORA_RESOURCES(kResources)
+ *
+ * Texts are written once, in Japanese; an English table beside them maps
+ * each text to its English form. The layer shows the English form when the
+ * user-interface language is English (velmora/ui_language.h):
+ *
+ *   static const TRANSLATIONROW kEnglishRows[] = {{"開始(~S)", "~Start"}};
+ *   static const TRANSLATIONSET kEnglish = {VELMORA_ROWS(kEnglishRows)};
+ *   VELMORA_RESOURCES_TRANSLATED(kResources, kEnglish)
  */
 #ifndef VELMORA_WIN_RESOURCES_H
 #define VELMORA_WIN_RESOURCES_H
@@ -82,15 +90,42 @@ typedef struct _RESOURCESET {
     ULONG cStrings;
 } RESOURCESET;
 
+/* A text of the resources and its English form. Every text the layer takes
+ * from a set (strings, dialog titles, control texts, menu item texts) is
+ * looked up by its whole original; a text without a row stays as written. */
+typedef struct _TRANSLATIONROW {
+    PCSZ pszOriginal;
+    PCSZ pszEnglish;
+} TRANSLATIONROW;
+
+typedef struct _TRANSLATIONSET {
+    const TRANSLATIONROW* rows;
+    ULONG cRows;
+} TRANSLATIONSET;
+
 /* Called by VELMORA_RESOURCES when the program starts (or a plug-in is
  * loaded) and again when it ends; module handle 0 finds the program's sets. */
 VELMORA_EXPORT BOOL WinRegisterResources(const RESOURCESET* pSet);
 VELMORA_EXPORT BOOL WinUnregisterResources(const RESOURCESET* pSet);
+/* The same with the set's English table (VELMORA_RESOURCES_TRANSLATED). */
+VELMORA_EXPORT BOOL WinRegisterTranslatedResources(const RESOURCESET* pSet,
+                                                   const TRANSLATIONSET* pEnglish);
+
+/* For tests of a module's tables (module 0 = the program's own sets):
+ * WinQueryResourceTexts lists every non-empty text of its resources (strings,
+ * dialog titles, control texts, menu item texts, in that order, repeats
+ * included), writes up to cMax of them and answers how many there are;
+ * WinTranslateText answers a text's English row whatever the language, or
+ * NULL when the module's English table has none. */
+VELMORA_EXPORT ULONG WinQueryResourceTexts(HMODULE hmod, PCSZ* apszTexts, ULONG cMax);
+VELMORA_EXPORT PCSZ WinTranslateText(HMODULE hmod, PCSZ pszOriginal);
 
 /* A plug-in's resources are found through this export, resolved by name
  * (DosQueryProcAddr) on the module handle. */
 #define VELMORA_RESOURCES_EXPORT "VelmoraResources"
 typedef const RESOURCESET* (*PFNRESOURCES)(void);
+#define VELMORA_TRANSLATION_EXPORT "VelmoraResourceTranslation"
+typedef const TRANSLATIONSET* (*PFNTRANSLATION)(void);
 
 #define VELMORA_ROWS(array) (array), (ULONG)(sizeof(array) / sizeof((array)[0]))
 
@@ -102,6 +137,21 @@ typedef const RESOURCESET* (*PFNRESOURCES)(void);
     namespace {                                                                                   \
     const struct VelmoraResourceRegistration {                                                    \
         VelmoraResourceRegistration() { WinRegisterResources(&(set)); }                           \
+        ~VelmoraResourceRegistration() { WinUnregisterResources(&(set)); }                        \
+    } velmoraResourceRegistration;                                                                \
+    }
+
+#define VELMORA_RESOURCES_TRANSLATED(set, english)                                                \
+    extern "C" __attribute__((visibility("default"))) const RESOURCESET* VelmoraResources(void) { \
+        return &(set);                                                                            \
+    }                                                                                             \
+    extern "C" __attribute__((visibility("default"))) const TRANSLATIONSET*                       \
+    VelmoraResourceTranslation(void) {                                                            \
+        return &(english);                                                                        \
+    }                                                                                             \
+    namespace {                                                                                   \
+    const struct VelmoraResourceRegistration {                                                    \
+        VelmoraResourceRegistration() { WinRegisterTranslatedResources(&(set), &(english)); }     \
         ~VelmoraResourceRegistration() { WinUnregisterResources(&(set)); }                        \
     } velmoraResourceRegistration;                                                                \
     }

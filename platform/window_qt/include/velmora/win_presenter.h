@@ -2,6 +2,8 @@
 // and turns the user's input into the layer's messages.
 #pragma once
 
+#include <velmora/win_surface.h>
+
 #include <functional>
 #include <string>
 
@@ -20,5 +22,11 @@ int RunWithPresenter(int argc, char** argv, std::function<int()> program);
 // Writes a PNG of the windows shown now; from any thread while
 // RunWithPresenter runs. False if nothing is shown or the file failed.
 bool Screenshot(const std::string& file);
+
+// What Qt shows of one frame or dialog with its controls and pages, drawn
+// by the widgets themselves (not the layer's model), bottom row first as
+// the layer's pictures are; empty if the window is not shown. From any
+// thread while RunWithPresenter runs.
+win::Pixels FramePicture(HWND frame);
 
 }  // namespace velmora::presenter

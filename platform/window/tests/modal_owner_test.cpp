@@ -1,0 +1,163 @@
+// Modal calls block their owner's frame, and the file dialog starts where
+// its initial name says; seen through a presenter that records its requests.
+#include <unistd.h>
+#include <velmora/win_modal_presenter.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "window_fixture.h"
+
+namespace velmora::win::testing {
+namespace {
+
+class ModalOwnerTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        frame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Owner", WS_VISIBLE, 100, 100, 300, 200, 0,
+                                HWND_TOP, 1, nullptr, nullptr);
+        button = WinCreateWindow(frame, WC_BUTTON, "~Start", WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 80,
+                                 20, frame, HWND_TOP, 7, nullptr, nullptr);
+        ASSERT_NE(button, 0u);
+    }
+    void TearDown() override {
+        SetModalPresenter({});
+        WinDestroyWindow(frame);
+        WindowTest::TearDown();
+    }
+    // What a user could do while the box is up, seen from inside it.
+    void RecordOwnerState() {
+        frameEnabled = WinIsWindowEnabled(frame) != FALSE;
+        buttonReachable = driver::Reachable(button);
+        clicked = driver::Click(frame, 7);
+    }
+
+    HWND frame = 0, button = 0;
+    bool frameEnabled = true, buttonReachable = true, clicked = true;
+};
+
+TEST_F(ModalOwnerTest, MessageBoxBlocksItsOwnersFrameWhileItIsUp) {
+    MessageBoxRequest asked;
+    SetModalPresenter({[&](const MessageBoxRequest& request, std::function<void(ULONG)> answer) {
+                           asked = request;
+                           RecordOwnerState();
+                           answer(MBID_OK);
+                       },
+                       {}});
+    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, button, "接続されていますか？", "Velmora", 0, MB_OK),
+              ULONG{MBID_OK});
+    EXPECT_EQ(asked.owner, button);
+    EXPECT_EQ(asked.ownerFrame, frame) << "the top-level window that holds the owner";
+    EXPECT_FALSE(frameEnabled);
+    EXPECT_FALSE(buttonReachable);
+    EXPECT_FALSE(clicked) << "a click on the owner does nothing";
+    EXPECT_TRUE(WinIsWindowEnabled(frame)) << "enabled again after the box";
+    EXPECT_TRUE(driver::Click(frame, 7));
+
+    // A frame disabled before the box stays disabled after it.
+    WinEnableWindow(frame, FALSE);
+    WinMessageBox(HWND_DESKTOP, frame, "text", "Velmora", 0, MB_OK);
+    EXPECT_FALSE(WinIsWindowEnabled(frame));
+}
+
+TEST_F(ModalOwnerTest, FileDialogBlocksItsOwnerAndStartsInTheFolderOfItsPattern) {
+    auto root =
+        std::filesystem::temp_directory_path() / ("file-dialog-" + std::to_string(getpid()));
+    std::filesystem::create_directories(root / "pics");
+    std::string pics = (root / "pics").string();
+    std::string current = std::filesystem::current_path().string();
+
+    struct Case {
+        std::string initial;
+        std::string folder, pattern, name;
+    };
+    const Case cases[] = {
+        {pics + "/*.QPX", pics, "*.QPX", ""},
+        {pics, pics, "", ""},
+        {pics + "/", pics, "", ""},
+        {pics + "/new.bmp", pics, "", "new.bmp"},
+        {"/*.QPX", "/", "*.QPX", ""},
+        {"*.bmp", current, "*.bmp", ""},
+        {"sub/a?.bmp", current + "/sub", "a?.bmp", ""},
+        {"", current, "", ""},
+    };
+    FileDialogRequest asked;
+    SetModalPresenter(
+        {{}, [&](const FileDialogRequest& request, std::function<void(FileDialogResult)> answer) {
+             asked = request;
+             RecordOwnerState();
+             answer({true, {pics + "/a.QPX", pics + "/b.QPX"}});
+         }});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.initial);
+        FILEDLG dialog;
+        std::memset(&dialog, 0, sizeof dialog);
+        dialog.cbSize = sizeof dialog;
+        dialog.fl = 0x500;
+        dialog.x = 20;
+        dialog.y = 30;
+        std::strcpy(dialog.szFullFile, c.initial.c_str());
+        ASSERT_NE(WinFileDlg(frame, button, &dialog), 0u);
+        EXPECT_EQ(asked.folder, c.folder);
+        EXPECT_EQ(asked.pattern, c.pattern);
+        EXPECT_EQ(asked.name, c.name);
+        EXPECT_EQ(asked.x, 120) << "x, y of the parent, on the desktop";
+        EXPECT_EQ(asked.y, 130);
+        EXPECT_EQ(asked.ownerFrame, frame);
+        EXPECT_FALSE(frameEnabled);
+        EXPECT_FALSE(clicked);
+        ASSERT_EQ(dialog.ulFQFCount, 2u);
+        EXPECT_EQ(dialog.papszFQFilename[1], pics + "/b.QPX");
+        WinFreeFileDlgList(dialog.papszFQFilename);
+        EXPECT_TRUE(WinIsWindowEnabled(frame));
+    }
+    std::filesystem::remove_all(root);
+}
+
+TEST(DrivePathsTest, JoinAndSplitTheDriveAndThePathBelowIt) {
+    struct Join {
+        const char *drive, *path, *name, *full;
+    };
+    const Join joins[] = {
+        {"/", "/pics", "*.QPX", "/pics/*.QPX"},
+        {"/", "/pics/", "a.QPX", "/pics/a.QPX"},
+        {"/", "/", "a.QPX", "/a.QPX"},
+        {"/", nullptr, nullptr, "/"},
+        {"/mnt/card", "/DCIM", "*.QPX", "/mnt/card/DCIM/*.QPX"},
+        {"/", "pics", nullptr, "/pics"},
+    };
+    char full[64];
+    for (const Join& j : joins) {
+        ASSERT_TRUE(WinJoinDrivePath(j.drive, j.path, j.name, full, sizeof full)) << j.full;
+        EXPECT_STREQ(full, j.full);
+    }
+    EXPECT_FALSE(WinJoinDrivePath("C:", "\\pics", nullptr, full, sizeof full))
+        << "no drive letters";
+    EXPECT_FALSE(WinJoinDrivePath("/", "/pics", "a.QPX", full, 8)) << "too small";
+
+    struct Split {
+        const char *full, *drive, *folder;
+    };
+    const Split splits[] = {
+        {"/pics/a.QPX", "/", "/pics"},
+        {"/a.QPX", "/", "/"},
+        {"/home/u/Pictures/x/a.QPX", "/", "/home/u/Pictures/x"},
+    };
+    char drive[4], folder[64];
+    for (const Split& s : splits) {
+        ASSERT_TRUE(WinSplitDrivePath(s.full, drive, sizeof drive, folder, sizeof folder));
+        EXPECT_STREQ(drive, s.drive);
+        EXPECT_STREQ(folder, s.folder);
+        ASSERT_TRUE(WinJoinDrivePath(drive, folder, "a.QPX", full, sizeof full));
+        EXPECT_EQ(std::filesystem::path(full).parent_path(),
+                  std::filesystem::path(s.full).parent_path())
+            << "split and joined again, the same folder";
+    }
+    EXPECT_FALSE(WinSplitDrivePath("pics/a.QPX", drive, sizeof drive, folder, sizeof folder));
+    EXPECT_FALSE(WinSplitDrivePath("/pics/a.QPX", drive, sizeof drive, folder, 5));
+}
+
+}  // namespace
+}  // namespace velmora::win::testing
