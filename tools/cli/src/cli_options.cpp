@@ -46,6 +46,9 @@ const char* const kUsageHead =
     "  --skip-existing        leave existing files and go on\n"
     "  --grey                 grey pictures\n"
     "  --rotate 0|1|2|3|auto  quarter turns, or as recorded (default auto)\n"
+    "  --thumbs               get: also the thumbnails of the range (their default\n"
+    "                         names, the same formats except qpx), same session\n"
+    "  -j, --jobs N           convert: N files at a time (default: one per processor)\n"
     "\n"
     "--json prints JSON for status, list, get, thumbs, take, config, info and\n"
     "convert (get, thumbs, convert: one object per picture with the files written\n"
@@ -114,12 +117,14 @@ std::variant<CliOptions, CliError> ParseCommandLine(int argc, char** argv) {
         } else if (arg == "--skip-existing") {
             sawSkip = true;
             options.existing = ExistingFilePolicy::kSkip;
+        } else if (arg == "--thumbs") {
+            options.thumbnails = true;
         } else if (arg == "--grey" || arg == "--gray") {
             options.render.grey = true;
         } else if (arg == "-c" || arg == "--camera" || arg == "-p" || arg == "--port" ||
                    arg == "-o" || arg == "--output" || arg == "-f" || arg == "--format" ||
                    arg == "-n" || arg == "--name" || arg == "--index" || arg == "--rotate" ||
-                   arg == "--trace") {
+                   arg == "--trace" || arg == "-j" || arg == "--jobs") {
             auto v = value();
             if (!v) return Usage(arg + " needs a value");
             if (arg == "-c" || arg == "--camera") {
@@ -154,6 +159,10 @@ std::variant<CliOptions, CliError> ParseCommandLine(int argc, char** argv) {
                 auto n = ParseNumber(*v);
                 if (!n || *n < 0 || *n > 999999999) return Usage("bad index '" + *v + "'");
                 options.firstIndex = static_cast<uint32_t>(*n);
+            } else if (arg == "-j" || arg == "--jobs") {
+                auto n = ParseNumber(*v);
+                if (!n || *n < 1 || *n > 1024) return Usage("bad job count '" + *v + "'");
+                options.jobs = static_cast<unsigned>(*n);
             } else {
                 auto n = ParseNumber(*v);
                 if (*v == "auto") {

@@ -33,6 +33,8 @@ struct CliOptions {
     ExistingFilePolicy existing = ExistingFilePolicy::kRefuse;
     RenderOptions render;
     bool yes = false;
+    bool thumbnails = false;  // get: the thumbnails too, in the same session
+    unsigned jobs = 0;        // convert: files at a time, 0 for one per processor
 };
 
 std::variant<CliOptions, CliError> ParseCommandLine(int argc, char** argv);
