@@ -36,6 +36,15 @@ class ModulesInVelmoraTest : public VelmoraTest {
         StartCamera(static_cast<LONG>(found - list.entries.begin()), 1);
         driver::Pump();
     }
+    // The user closes the main window (velmora calls TermCamera), then it goes.
+    void CloseVelmora() {
+        ASSERT_TRUE(driver::CloseFrame(app().frame));
+        driver::Pump();
+        QMSG quit{};  // the program would end here; the next start needs the queue
+        WinPeekMsg(app().hab, &quit, 0, WM_QUIT, WM_QUIT, PM_REMOVE);
+        EndVelmora();
+        ResetDriver();
+    }
     std::vector<std::string> Tabs() {
         std::vector<std::string> tabs;
         for (const auto& page : driver::Notebook(app().notebook).pages)
@@ -78,8 +87,7 @@ TEST_F(ModulesInVelmoraTest, EachCameraModuleJoinsTheNotebookWithItsPictures) {
         driver::Pump();
         EXPECT_FALSE(WinIsWindowEnabled(WinWindowFromID(cameraPage, c.pictureButton)))
             << "the page waits for the run to end";
-        EndVelmora();
-        ResetDriver();
+        CloseVelmora();
     }
 }
 
@@ -93,6 +101,7 @@ TEST_F(ModulesInVelmoraTest, TarqWithoutACameraOffersItsFilePageOnly) {
     const auto tabs = Tabs();
     ASSERT_EQ(tabs.size(), velmoraPages + 1);
     EXPECT_EQ(tabs.back(), "Image ~File");
+    CloseVelmora();
 }
 
 }  // namespace
