@@ -5,7 +5,7 @@ FUZZ_SECONDS ?= 60
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps build build-asan test demo install package bench fuzz format clean
+.PHONY: all deps build build-asan test check demo demo-gui install package bench fuzz format clean
 
 all: build
 
@@ -24,9 +24,19 @@ test: build build-asan
 	ctest --preset default -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
+# The quick loop: every test but those against a camera simulator, whose
+# protocol waits take minutes.
+check: build build-asan
+	ctest --preset default -LE simulator -j $(JOBS)
+	ctest --preset asan -LE simulator -j $(JOBS)
+
 
 demo: build
 	@scripts/demo
+
+# velmora itself on a simulated camera (needs a display): CAMERA=tarq|zolk|wemb
+demo-gui: build
+	@scripts/demo-gui $(CAMERA)
 
 # The programs, libraries and plug-ins in the build's layout under PREFIX.
 install: build
@@ -36,10 +46,16 @@ install: build
 package: build
 	cd build && cpack -G DEB
 
+# The imaging bench also runs the default preset's library beside the
+# release one, so that one line shows both builds' speed.
 bench: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
-	@for b in build-release/bin/bench_*; do [ -x "$$b" ] || continue; echo "== $$b"; "$$b" || exit 1; done
+	cmake --preset default >/dev/null
+	cmake --build --preset default --target tarqip -j $(JOBS)
+	@for b in build-release/bin/bench_*; do [ -x "$$b" ] || continue; echo "== $$b"; extra=""; \
+	  [ "$${b##*/}" = bench_imaging ] && extra="--compare=default:build/lib/libtarqip.so --benchmark_enable_random_interleaving=true"; \
+	  "$$b" $$extra || exit 1; done
 
 fuzz: deps
 	cmake --preset fuzz >/dev/null

@@ -6,6 +6,7 @@
 #include "app_messages.h"
 #include "message_box.h"
 #include "notebook_pages.h"
+#include "record_rebuild.h"
 #include "resources/resource_ids.h"
 #include "velmora_settings.h"
 #include "window_threads.h"
@@ -221,6 +222,7 @@ MRESULT MainClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             if (app->notebook != 0) SaveFramePlacement(hwnd, *app);
             return 0;
         case WM_CLOSE:
+            ReleasePictureRecords(*app);
             TermCameraOnce(*app);
             WinPostMsg(hwnd, WM_QUIT, 0, 0);
             return 0;

@@ -1,12 +1,9 @@
-// Until the picture and thumbnail windows exist, no window thread starts;
-// their own files define these calls and this file goes.
+// Until the thumbnail window exists, its thread never starts; its own file
+// defines this call and this file goes.
 #include "window_threads.h"
 
 namespace velmora::app {
 
-bool StartPictureWindowThread(AppState&, PictureRecord&) {
-    return false;
-}
 bool StartThumbnailWindowThread(AppState&) {
     return false;
 }

@@ -206,14 +206,19 @@ struct OpenPicture {
     HWND client = 0;
     static inline std::vector<std::pair<MPARAM, MPARAM>> rebinds;
 
-    explicit OpenPicture(HAB hab, PictureRecord& record) {
+    PictureRecord& record;
+    explicit OpenPicture(HAB hab, PictureRecord& shown) : record(shown) {
         WinRegisterClass(hab, "TEST_PICTURE", Proc, 0, 4);
         ULONG flags = FCF_TITLEBAR;
         frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "TEST_PICTURE", "", 0, 0, 1, &client);
         record.frame = frame;
         record.client = client;
     }
-    ~OpenPicture() { WinDestroyWindow(frame); }
+    // As a window thread does: the frame field is cleared last.
+    ~OpenPicture() {
+        WinDestroyWindow(frame);
+        record.frame = 0;
+    }
     static MRESULT Proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (msg == UM_REBIND) rebinds.emplace_back(mp1, mp2);
         return WinDefWindowProc(hwnd, msg, mp1, mp2);

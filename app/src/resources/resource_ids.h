@@ -47,13 +47,27 @@ inline constexpr ULONG kLibraryVersionValue = 1551;
 inline constexpr ULONG kLibraryInterfaceValue = 1552;
 inline constexpr ULONG kMainNeedValue = 1553;  // last of the module's controls
 
+// Picture window: pop-up menu and accelerator table 513.
+inline constexpr ULONG kPicturePopupMenu = 513;
+inline constexpr ULONG kPictureSave = 514;
+inline constexpr ULONG kPictureClose = 515;
+inline constexpr ULONG kPictureSizeMenu = 516;
+inline constexpr ULONG kPictureDouble = 517;
+inline constexpr ULONG kPictureActual = 518;
+inline constexpr ULONG kPictureHalf = 519;
+inline constexpr ULONG kPictureInformation = 520;
+inline constexpr ULONG kPictureCopy = 521;
+
 // Strings.
 inline constexpr ULONG kPageOneStatus = 1;
 inline constexpr ULONG kPageTwoStatus = 2;
 inline constexpr ULONG kCameraSelectTab = 257;
 inline constexpr ULONG kOptionsTab = 261;
 inline constexpr ULONG kVersionTab = 262;
+inline constexpr ULONG kLoadingPicture = 258;      // "%d" picture number
+inline constexpr ULONG kExpandingPicture = 259;    // "%d" picture number
 inline constexpr ULONG kLibraryGroupFormat = 264;  // "%s Library"
+inline constexpr ULONG kMsgErrorOccurred = 4097;
 inline constexpr ULONG kMsgChoosePort = 4098;
 inline constexpr ULONG kMsgChooseCamera = 4099;
 inline constexpr ULONG kMsgLibraryNotLoaded = 4100;
@@ -63,7 +77,10 @@ inline constexpr ULONG kMsgCameraLibraryMissing = 4103;
 inline constexpr ULONG kMsgLibraryDamaged = 4104;
 inline constexpr ULONG kMsgNoMemory = 4105;
 inline constexpr ULONG kMsgNoThread = 4106;
+inline constexpr ULONG kMsgLoadFailed = 4107;
 inline constexpr ULONG kMsgNoDive = 4108;
+inline constexpr ULONG kMsgSaveFailed = 4109;  // "%s" file name
+inline constexpr ULONG kMsgClipboardFailed = 4118;
 inline constexpr ULONG kMsgLibraryOlder = 4119;
 inline constexpr ULONG kMsgProgramOlder = 4120;
 inline constexpr ULONG kMsgLibraryTooOld = 4121;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -37,6 +38,31 @@ class SpinWidget : public QSpinBox {
     }
 };
 
+// A group box as the host draws it: the title on the frame's top line, so
+// that the line lies half a text height below the box's top edge and
+// controls close to the top stay clear of both.
+class GroupBoxWidget : public QGroupBox {
+  public:
+    using QGroupBox::QGroupBox;
+
+  protected:
+    void paintEvent(QPaintEvent* /*event*/) override {
+        QPainter painter(this);
+        QFontMetrics metrics = fontMetrics();
+        int line = metrics.height() / 2;
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(QRect(0, line, width() - 1, height() - line - 1));
+        QString shown = title();
+        shown.replace("&&", "\x01").remove('&').replace('\x01', '&');
+        if (shown.isEmpty()) return;
+        QRect text(8, 0, metrics.horizontalAdvance(shown) + 6, metrics.height());
+        painter.fillRect(text, palette().color(QPalette::Window));
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                       QPalette::WindowText));
+        painter.drawText(text, Qt::AlignCenter, shown);
+    }
+};
+
 template <typename Button>
 Button* MakeButton(const WindowView& view, QWidget* parent, const Act& act) {
     auto* button = new Button(parent);
@@ -63,7 +89,7 @@ QWidget* CreateControl(const WindowView& view, QWidget* parent, const Act& act) 
         case WindowKind::kStatic:
             return new QLabel(parent);
         case WindowKind::kGroupBox:
-            return new QGroupBox(parent);
+            return new GroupBoxWidget(parent);
         case WindowKind::kPushButton:
             return MakeButton<QPushButton>(view, parent, act);
         case WindowKind::kCheckBox:

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
+#include <QWindow>
 
 #include "widgets.h"
 
@@ -23,7 +24,47 @@ void FrameWidget::SetLayerFrame(const WindowView& frame, LONG left, LONG top, LO
     placed_ = content;
     placing_ = true;
     setGeometry(content);
+    if (!resizable_) setFixedSize(content.size());
     placing_ = false;
+}
+
+void FrameWidget::SetFrameFlags(ULONG flags) {
+    // Setting window flags makes a new native window: only when they change,
+    // and only before the frame is shown (they are set once, at creation).
+    if ((frameFlags_ && *frameFlags_ == flags) || isVisible()) return;
+    frameFlags_ = flags;
+    Qt::WindowFlags shown = Qt::Window | Qt::CustomizeWindowHint;
+    if (flags & FCF_TITLEBAR) shown |= Qt::WindowTitleHint;
+    if (flags & FCF_SYSMENU) shown |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (flags & FCF_MINBUTTON) shown |= Qt::WindowMinimizeButtonHint;
+    if (flags & FCF_MAXBUTTON) shown |= Qt::WindowMaximizeButtonHint;
+    if (!(flags & (FCF_TITLEBAR | FCF_SIZEBORDER | FCF_DLGBORDER | FCF_BORDER))) {
+        shown |= Qt::FramelessWindowHint;
+    }
+    resizable_ = (flags & FCF_SIZEBORDER) != 0;
+    if (resizable_) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else if (!placed_.isEmpty()) {
+        setFixedSize(placed_.size());
+    }
+    setWindowFlags(shown);  // hides it; the tree shows it again
+}
+
+void FrameWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (windowHandle() != nullptr) windowHandle()->installEventFilter(this);
+}
+
+bool FrameWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        HWND hwnd = hwnd_;
+        act_([hwnd] {
+            if (WinQueryActiveWindow(HWND_DESKTOP) == hwnd) return;
+            WinSetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_ACTIVATE);
+        });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FrameWidget::closeEvent(QCloseEvent* event) {

@@ -44,6 +44,7 @@ struct WindowView {
     win::driver::MenuState menu;
     win::driver::ScrollBarState scroll;
     uint64_t generation = 0;  // of a client's backing image
+    ULONG frameFlags = 0;     // FCF_… of a frame
     size_t order = 0;         // among its siblings, topmost first
 };
 
@@ -51,6 +52,7 @@ struct WindowView {
 struct LayerSnapshot {
     std::vector<WindowView> windows;
     LONG desktopHeight = 0;
+    HWND active = 0;  // the layer's active frame
 };
 
 LayerSnapshot TakeSnapshot();

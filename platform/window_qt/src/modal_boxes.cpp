@@ -19,8 +19,8 @@ std::function<QWidget*(HWND)> widgetOfWindow;  // GUI thread only
 // disabled the frame, and a Qt child of a disabled widget is disabled too.
 void StandOver(QWidget* box, HWND ownerFrame) {
     QWidget* owner = ownerFrame != 0 && widgetOfWindow ? widgetOfWindow(ownerFrame) : nullptr;
-    if (owner == nullptr || owner->window()->windowHandle() == nullptr) return;
-    box->winId();  // creates the box's native window
+    if (owner == nullptr) return;
+    owner->window()->winId();  // its native window, should it not be made yet
     box->windowHandle()->setTransientParent(owner->window()->windowHandle());
 }
 
@@ -70,7 +70,6 @@ void ShowMessageBox(const win::MessageBoxRequest& request, std::function<void(UL
     auto* box = new QMessageBox(IconOf(request.style), QString::fromStdString(request.caption),
                                 QString::fromStdString(request.text));
     box->setAttribute(Qt::WA_DeleteOnClose);
-    StandOver(box, request.ownerFrame);
     auto answered = std::make_shared<bool>(false);
     for (ULONG id : request.buttons) {
         QPushButton* button = box->addButton(ButtonOf(id));
@@ -90,6 +89,7 @@ void ShowMessageBox(const win::MessageBoxRequest& request, std::function<void(UL
     });
     CentreOver(box, request.ownerFrame);
     box->open();
+    StandOver(box, request.ownerFrame);  // after open: a dialog shown stands over the active window
 }
 
 void ShowFileDialog(const win::FileDialogRequest& request,
@@ -109,7 +109,6 @@ void ShowFileDialog(const win::FileDialogRequest& request,
     dialog->setDirectory(QString::fromStdString(request.folder));
     if (!request.pattern.empty()) dialog->setNameFilter(QString::fromStdString(request.pattern));
     if (!request.name.empty()) dialog->selectFile(QString::fromStdString(request.name));
-    StandOver(dialog, request.ownerFrame);
     // The layer's position is the lower left corner, from the desktop's foot.
     QSize size = dialog->sizeHint();
     int desktopHeight = QGuiApplication::primaryScreen()->geometry().height();
@@ -122,6 +121,7 @@ void ShowFileDialog(const win::FileDialogRequest& request,
         answer(std::move(chosen));
     });
     dialog->open();
+    StandOver(dialog, request.ownerFrame);
 }
 
 // Runs on the GUI thread, whichever thread asked.

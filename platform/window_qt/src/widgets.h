@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "layer_snapshot.h"
 
@@ -45,13 +46,16 @@ class ClientWidget : public QWidget {
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
     POINTL LayerPoint(const QPointF& at) const;
+    void Button(ULONG message, const QPointF& at);
     HWND hwnd_;
     Act act_;
     QImage image_;
+    bool releaseEndsDoubleClick_ = false;  // that release makes no click
 };
 
 // A top-level frame: its content (below the layer's title bar, inside its
@@ -60,6 +64,10 @@ class FrameWidget : public QWidget {
   public:
     FrameWidget(HWND hwnd, const Act& act);
     void SetLayerFrame(const WindowView& frame, LONG left, LONG top, LONG desktopHeight);
+    // The frame creation flags as the desktop's decorations: title bar,
+    // system menu with close, minimise and maximise buttons; without a size
+    // border the user cannot resize the window.
+    void SetFrameFlags(ULONG flags);
     QRect LayerRect() const { return layerRect_; }  // the whole frame, top-left origin
     LONG TitleHeight() const { return top_ - left_; }
     LONG Border() const { return left_; }
@@ -67,6 +75,10 @@ class FrameWidget : public QWidget {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;  // keys no control took
+    void showEvent(QShowEvent* event) override;
+    // A press anywhere in the frame's window brings it to the top in the
+    // layer too, as the desktop does on screen.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
@@ -77,6 +89,8 @@ class FrameWidget : public QWidget {
     QRect layerRect_;
     QRect placed_;  // the content geometry last set from the layer
     bool placing_ = false;
+    bool resizable_ = true;
+    std::optional<ULONG> frameFlags_;  // as last shown
 };
 
 // A notebook drawn where the layer's layout puts its parts: major tabs of
