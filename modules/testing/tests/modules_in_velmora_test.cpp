@@ -4,6 +4,7 @@
 // makes a record per picture, and the pages' runs reach velmora's main
 // client.
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 
 #include "camsim/camsim_launcher.h"
@@ -72,7 +73,8 @@ class ModulesInVelmoraTest : public VelmoraTest {
     std::vector<BYTE> Pixels(SHORT n) {
         constexpr size_t kHeader = 78;
         const BYTE* block = Record(n).image;
-        const auto size = *reinterpret_cast<const uint32_t*>(block + 2);  // the BMP file size
+        uint32_t size = 0;  // the BMP file size
+        std::memcpy(&size, block + 2, sizeof size);
         return std::vector<BYTE>(block + kHeader, block + size);
     }
     std::vector<std::string> Tabs() {
@@ -117,6 +119,8 @@ TEST_F(ModulesInVelmoraTest, EachCameraModuleJoinsTheNotebookWithItsPictures) {
         driver::Pump();
         EXPECT_FALSE(WinIsWindowEnabled(WinWindowFromID(cameraPage, c.pictureButton)))
             << "the page waits for the run to end";
+        // velmora ends with its picture windows open, not while one starts.
+        EXPECT_TRUE(driver::WaitUntil([&] { return Shown(1); }, std::chrono::seconds(120)));
         CloseVelmora();
     }
 }
