@@ -8,6 +8,7 @@
 
 #include "app_messages.h"
 #include "message_format.h"
+#include "record_window.h"
 #include "resources/resource_ids.h"
 #include "thumbnail_window.h"
 #include "window_threads.h"
@@ -16,7 +17,6 @@ namespace velmora::app {
 namespace {
 
 constexpr ULONG kWindowStack = 32768;
-constexpr ULONG kClosePollMs = 100;
 
 void RunThumbnailWindow(uintptr_t appAddress) {
     auto& app = *reinterpret_cast<AppState*>(appAddress);
@@ -53,12 +53,7 @@ void RunThumbnailWindow(uintptr_t appAddress) {
 
 void ReleaseThumbnailRecord(AppState& app) {
     PictureRecord& record = app.thumbnail;
-    if (HWND frame = record.frame) WinPostMsg(frame, WM_CLOSE, 0, 0);
-    while (record.frame != 0) {
-        QMSG message;
-        WinPeekMsg(app.hab, &message, 0, 0, 0, PM_NOREMOVE);
-        DosSleep(kClosePollMs);
-    }
+    CloseRecordWindow(app.hab, record);
     delete static_cast<ThumbnailView*>(record.view);
     record.view = nullptr;
 }

@@ -116,6 +116,7 @@ TEST_F(ThumbnailWindowTest, TheSheetHoldsAtMostEightColumnsAndEveryThumbnail) {
         EXPECT_EQ(TestPictures().lastKind, ULONG{AM_KIND_THUMBNAIL});
         EXPECT_EQ(TestPictures().lastSize, ULONG{96 * 64 * 3});
         EXPECT_EQ(TestPictures().lastProgressWindow, 0u);
+        EXPECT_EQ(TestPictures().lastContext, app().moduleContext);
         for (ULONG i = 0; i < c.pictures; ++i) EXPECT_NE(View()->cells[i].bitmap, 0u) << i;
         // The sheet fits the window: no scrolling.
         EXPECT_FALSE(driver::IsEnabled(View()->scrollBar));
