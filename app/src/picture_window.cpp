@@ -321,14 +321,19 @@ void RunPictureWindowThread(uintptr_t recordAddress) {
     PictureRecord* record = self.load();
     record->selfRef = nullptr;
     record->frame.store(0);
+    record->flags &= static_cast<USHORT>(~kRecordWindowThread);
 }
 
 }  // namespace
 
 bool StartPictureWindowThread(AppState&, PictureRecord& record) {
-    return DosCreateThread(&record.tid, RunPictureWindowThread,
-                           reinterpret_cast<uintptr_t>(&record), CREATE_READY,
-                           kWindowThreadStack) == NO_ERROR;
+    record.flags |= kRecordWindowThread;
+    if (DosCreateThread(&record.tid, RunPictureWindowThread, reinterpret_cast<uintptr_t>(&record),
+                        CREATE_READY, kWindowThreadStack) == NO_ERROR) {
+        return true;
+    }
+    record.flags &= static_cast<USHORT>(~kRecordWindowThread);
+    return false;
 }
 
 }  // namespace velmora::app

@@ -12,14 +12,14 @@ constexpr ULONG kGoneFrameGraceMs = 1000;
 }  // namespace
 
 void CloseRecordWindow(HAB hab, PictureRecord& record) {
-    HWND frame = record.frame.load();
-    if (frame == 0) return;
-    WinPostMsg(frame, WM_CLOSE, 0, 0);
-    for (ULONG goneFor = 0; record.frame.load() != 0 && goneFor < kGoneFrameGraceMs;) {
+    bool closeAsked = false;
+    for (ULONG goneFor = 0; HasWindowThread(record) && goneFor < kGoneFrameGraceMs;) {
+        HWND frame = record.frame.load();
+        if (frame != 0 && !closeAsked) closeAsked = WinPostMsg(frame, WM_CLOSE, 0, 0);
         QMSG message;
         WinPeekMsg(hab, &message, 0, 0, 0, PM_NOREMOVE);
         DosSleep(kClosePollMs);
-        if (!WinIsWindow(hab, frame)) goneFor += kClosePollMs;
+        if (frame != 0 && !WinIsWindow(hab, frame)) goneFor += kClosePollMs;
     }
 }
 

@@ -7,12 +7,11 @@
 
 namespace velmora::app {
 
-// Posts WM_CLOSE to the record's frame and waits until the window thread
-// has cleared `frame`, answering what the window sends meanwhile (a window
-// closing during a transfer sends UM_CANCEL to the module's page on this
-// thread). A frame that is gone without its thread clearing the record is
-// given up on after a while, so that the program can still end. Nothing to
-// do when the record has no window.
+// Closes the record's window and waits until its thread has ended (also one
+// still starting), answering what it sends meanwhile: a window closing
+// during a transfer sends UM_CANCEL to the module's page on this thread. A
+// frame gone without its thread clearing the record is given up on after a
+// while, so that the program can still end.
 void CloseRecordWindow(HAB hab, PictureRecord& record);
 
 }  // namespace velmora::app

@@ -47,6 +47,7 @@ void RunThumbnailWindow(uintptr_t appAddress) {
     WinDestroyMsgQueue(queue);
     WinTerminate(hab);
     (*current).frame = 0;
+    (*current).flags &= static_cast<USHORT>(~kRecordWindowThread);
 }
 
 }  // namespace
@@ -59,9 +60,13 @@ void ReleaseThumbnailRecord(AppState& app) {
 }
 
 bool StartThumbnailWindowThread(AppState& app) {
-    return DosCreateThread(&app.thumbnail.tid, RunThumbnailWindow,
-                           reinterpret_cast<uintptr_t>(&app), CREATE_READY | STACK_COMMITTED,
-                           kWindowStack) == NO_ERROR;
+    app.thumbnail.flags |= kRecordWindowThread;
+    if (DosCreateThread(&app.thumbnail.tid, RunThumbnailWindow, reinterpret_cast<uintptr_t>(&app),
+                        CREATE_READY | STACK_COMMITTED, kWindowStack) == NO_ERROR) {
+        return true;
+    }
+    app.thumbnail.flags &= static_cast<USHORT>(~kRecordWindowThread);
+    return false;
 }
 
 }  // namespace velmora::app

@@ -12,13 +12,14 @@ namespace {
 
 const char* const kUsageHead =
     "usage: velmora-cli [-c|--camera tarq|zolk|wemb|auto] [-p|--port PORT] [-q|--quiet] [--json]\n"
-    "                   COMMAND [ARGS] [OUTPUT OPTIONS]\n"
+    "                   [--trace FILE] COMMAND [ARGS] [OUTPUT OPTIONS]\n"
     "\n"
     "Fetches pictures from a Tarq, Zolk or Wemb camera on a serial port, and\n"
     "converts native picture files (.QPX) without a camera.\n"
     "\n"
     "PORT is COM1..COM4 (mapped through VELMORA_COMn, else /dev/ttyS0..3), a\n"
     "device path such as /dev/ttyUSB0, or sim:SOCKET for the camera simulator.\n"
+    "--trace FILE appends what goes over the line to FILE (as VELMORA_TRACE=FILE).\n"
     "The default camera 'auto' tries a Tarq, then a Zolk camera; a Wemb camera\n"
     "must be named.\n"
     "\n"
@@ -117,7 +118,8 @@ std::variant<CliOptions, CliError> ParseCommandLine(int argc, char** argv) {
             options.render.grey = true;
         } else if (arg == "-c" || arg == "--camera" || arg == "-p" || arg == "--port" ||
                    arg == "-o" || arg == "--output" || arg == "-f" || arg == "--format" ||
-                   arg == "-n" || arg == "--name" || arg == "--index" || arg == "--rotate") {
+                   arg == "-n" || arg == "--name" || arg == "--index" || arg == "--rotate" ||
+                   arg == "--trace") {
             auto v = value();
             if (!v) return Usage(arg + " needs a value");
             if (arg == "-c" || arg == "--camera") {
@@ -134,6 +136,9 @@ std::variant<CliOptions, CliError> ParseCommandLine(int argc, char** argv) {
                 }
             } else if (arg == "-p" || arg == "--port") {
                 options.port = *v;
+            } else if (arg == "--trace") {
+                if (v->empty()) return Usage("--trace needs a file");
+                options.tracePath = *v;
             } else if (arg == "-o" || arg == "--output") {
                 if (v->empty()) return Usage("the output directory cannot be empty");
                 options.outputDirectory = *v;

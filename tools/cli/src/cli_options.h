@@ -19,6 +19,7 @@ enum class CameraModel { kAuto, kTarq, kZolk, kWemb };
 struct CliOptions {
     CameraModel camera = CameraModel::kAuto;
     std::string port = "COM1";
+    std::optional<std::string> tracePath;  // the wire trace, as VELMORA_TRACE
     bool quiet = false;
     bool json = false;
     bool help = false;

@@ -41,6 +41,7 @@ std::string InfoJson(const std::string& path, const NativeFileInfo& info) {
            (info.flashFired ? (*info.flashFired ? "true" : "false") : "null") +
            ", \"thumbnail_width\": " + std::to_string(info.thumbnailWidth) +
            ", \"thumbnail_height\": " + std::to_string(info.thumbnailHeight) +
+           ", \"thumbnail_intact\": " + (info.thumbnailIntact ? "true" : "false") +
            ", \"owner\": " + JsonString(Cp932ToUtf8(info.owner)) + "}";
 }
 
@@ -57,7 +58,10 @@ void PrintInfo(const std::string& path, const NativeFileInfo& info) {
         std::printf("  flash:          %s\n", *info.flashFired ? "fired" : "not fired");
     if (!info.owner.empty())
         std::printf("  owner:          %s\n", TerminalText(Cp932ToUtf8(info.owner)).c_str());
-    std::printf("  thumbnail:      %ux%u\n", info.thumbnailWidth, info.thumbnailHeight);
+    if (info.thumbnailIntact)
+        std::printf("  thumbnail:      %ux%u\n", info.thumbnailWidth, info.thumbnailHeight);
+    else
+        std::printf("  thumbnail:      missing or damaged\n");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -32,6 +33,34 @@ TEST_F(CliEndToEnd, WembPicturesAndThumbnailsInEveryFormat) {
     auto full = ReadFile(dir_ / "bmp/vlm0002.bmp");
     auto shortForm = ReadFile(dir_ / "bmp26/vlm0002.bmp");
     EXPECT_TRUE(std::equal(full.begin() + 78, full.end(), shortForm.begin() + 26, shortForm.end()));
+}
+
+// --trace records the exchange with a simulated camera, appending run after
+// run: the ENQ/ACK transaction, the rate change, one stamped line each.
+TEST_F(CliEndToEnd, TraceRecordsWhatWentOverTheLine) {
+    auto sim = Start("wemb", {"--count", "1"});
+    const fs::path trace = dir_ / "wire.trace";
+    const std::string arguments =
+        "--trace " + trace.string() + " -c wemb -p " + sim.Device() + " -q list";
+    std::string out;
+    ASSERT_EQ(Cli(arguments, &out), 0) << out;
+    ASSERT_EQ(Cli(arguments, &out), 0) << out;
+
+    std::ifstream in(trace);
+    std::vector<std::string> events;
+    for (std::string line; std::getline(in, line);) {
+        const size_t stamp = line.find(' ');
+        ASSERT_NE(stamp, std::string::npos) << line;
+        ASSERT_EQ(line.compare(stamp + 1, sim.Device().size() + 1, sim.Device() + " "), 0) << line;
+        events.push_back(line.substr(stamp + sim.Device().size() + 2));
+    }
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(std::count(events.begin(), events.end(), "open " + sim.Device()), 2);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "close"), 2);
+    EXPECT_EQ(events.back(), "close");
+    for (const char* expected : {"-> 1 | 05 | .", "<- 1 | 06 | .", "rate 38400"}) {
+        EXPECT_NE(std::find(events.begin(), events.end(), expected), events.end()) << expected;
+    }
 }
 
 // The Tarq camera through the SDK: pictures from the camera, their native
