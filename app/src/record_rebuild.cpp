@@ -8,12 +8,10 @@
 #include <new>
 
 #include "picture_view.h"
+#include "record_window.h"
 
 namespace velmora::app {
 namespace {
-
-constexpr ULONG kClosePollMs = 100;
-constexpr ULONG kGoneFrameGraceMs = 1000;
 
 // The record's fields at its new place; the window follows it there.
 void MoveRecord(PictureRecord& from, PictureRecord& to) {
@@ -50,18 +48,6 @@ void ReleaseRecord(PictureRecord& record, HDIVE dive) {
 }
 
 }  // namespace
-
-void CloseRecordWindow(HAB hab, PictureRecord& record) {
-    bool closeAsked = false;
-    for (ULONG goneFor = 0; HasWindowThread(record) && goneFor < kGoneFrameGraceMs;) {
-        HWND frame = record.frame.load();
-        if (frame != 0 && !closeAsked) closeAsked = WinPostMsg(frame, WM_CLOSE, 0, 0);
-        QMSG message;
-        WinPeekMsg(hab, &message, 0, 0, 0, PM_NOREMOVE);
-        DosSleep(kClosePollMs);
-        if (frame != 0 && !WinIsWindow(hab, frame)) goneFor += kClosePollMs;
-    }
-}
 
 std::vector<int> PlanRecordRebuild(int oldCount, int newCount, USHORT flags, int keep,
                                    int dropEnd) {

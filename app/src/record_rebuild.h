@@ -28,13 +28,6 @@ std::vector<int> PlanRecordRebuild(int oldCount, int newCount, USHORT flags, int
 // caller shows 4105). The arrays are new[] arrays of zeroed records.
 bool RebuildPictureRecords(AppState& app, MPARAM mp1, MPARAM mp2);
 
-// Closes the record's window and waits until its thread has ended (also one
-// still starting), answering what it sends meanwhile: a window closing
-// during a transfer sends UM_CANCEL to the module's page on this thread. A
-// frame gone without its thread clearing the record is given up on after a
-// while, so that the program can still end.
-void CloseRecordWindow(HAB hab, PictureRecord& record);
-
 // At the end, before the module is terminated: closes every picture window
 // (no worker may call GetImage after TermCamera), frees what the records
 // hold and the array itself.

@@ -8,7 +8,7 @@
 
 #include "app_messages.h"
 #include "message_format.h"
-#include "record_rebuild.h"
+#include "record_window.h"
 #include "resources/resource_ids.h"
 #include "thumbnail_window.h"
 #include "window_threads.h"
