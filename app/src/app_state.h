@@ -2,9 +2,11 @@
 // through window word 0 of the main client and the pages' creation parameter.
 #pragma once
 
-#include "picture_record.h"
-
 #include <velmora/os_types.h>
+
+#include <vector>
+
+#include "picture_record.h"
 
 namespace velmora::app {
 
@@ -26,6 +28,13 @@ struct AppState {
     PictureRecord thumbnail;
     SHORT pictureCount;
     USHORT flags;
+    // velmora's own notebook pages, and the camera selection page's copy of
+    // the "Library" key list (names one after another, each ended by a zero
+    // byte, the list by an empty name; entry n of the camera list is name n).
+    HWND selectPage;
+    HWND versionPage;
+    HWND optionsPage;
+    std::vector<char> cameraKeys;
 };
 
 }  // namespace velmora::app

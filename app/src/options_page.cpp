@@ -1,0 +1,47 @@
+// The Options page: which header form BMP files are written in. The choice
+// lives in the radio buttons and is stored when the page is destroyed.
+#include "app_messages.h"
+#include "notebook_pages.h"
+#include "resources/resource_ids.h"
+#include "velmora_settings.h"
+
+namespace velmora::app {
+namespace {
+
+constexpr ULONG kShortHeaderBit = 0x0001;
+
+bool AsksBmpForm(MPARAM mp1) {
+    return AM_MP_LOW(mp1) == Q_BMPFORM && AM_MP_HIGH(mp1) == 1;
+}
+
+}  // namespace
+
+MRESULT OptionsPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+        case WM_INITDLG:
+            WinSetWindowPtr(hwnd, QWL_USER, PVOIDFROMMP(mp2));
+            return 0;
+        case UM_INIT: {
+            AppState* app = PageAppState(hwnd);
+            LONG option = 0;
+            if (app != nullptr) QueryLongSetting(app->settings, "Option", "0x0001", option);
+            WinCheckButton(hwnd, option & kShortHeaderBit ? kOwnFormatButton : kSharedFormatButton,
+                           1);
+            return 0;
+        }
+        case UM_QUERY:
+            if (!AsksBmpForm(mp1)) return 0;
+            return MRFROMLONG(WinQueryButtonCheckstate(hwnd, kOwnFormatButton) ? 1 : 0);
+        case WM_DESTROY: {
+            AppState* app = PageAppState(hwnd);
+            auto option =
+                static_cast<LONG>(WinSendMsg(hwnd, UM_QUERY, AM_MP_PAIR(Q_BMPFORM, 1), 0));
+            if (app != nullptr) WriteLongSetting(app->settings, "Option", "0x0001", option);
+            return WinDefDlgProc(hwnd, msg, mp1, mp2);
+        }
+        default:
+            return WinDefDlgProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+}  // namespace velmora::app

@@ -1,0 +1,72 @@
+// Every id of velmora's resources: dialogs, their controls, menus,
+// accelerator tables and strings. One entry per line.
+#pragma once
+
+#include <velmora/os_types.h>
+
+namespace velmora::app {
+
+// Main window.
+inline constexpr ULONG kMainFrameId = 1;  // frame id; icon resource 1
+inline constexpr ULONG kNotebookId = 4;
+
+// Camera selection page.
+inline constexpr ULONG kCameraSelectDialog = 257;
+inline constexpr ULONG kCameraSelectTitle = 258;
+inline constexpr ULONG kStartButton = 259;
+inline constexpr ULONG kEndButton = 260;
+inline constexpr ULONG kCameraList = 261;
+inline constexpr ULONG kPortGroup = 262;
+inline constexpr ULONG kCameraLabel = 263;
+inline constexpr ULONG kCom1Button = 386;  // COM1..COM4 are 386..389
+inline constexpr ULONG kCom4Button = 389;
+inline constexpr ULONG kPortButtonBase = 385;  // port = button id - 385
+
+// Options page.
+inline constexpr ULONG kOptionsDialog = 1281;
+inline constexpr ULONG kBmpFormatGroup = 1282;
+inline constexpr ULONG kOwnFormatButton = 1283;     // the 26-byte header form
+inline constexpr ULONG kSharedFormatButton = 1284;  // the 78-byte header form
+
+// Version information page.
+inline constexpr ULONG kVersionDialog = 1537;
+inline constexpr ULONG kMainProgramGroup = 1538;
+inline constexpr ULONG kModuleVersionLabel = 1539;
+inline constexpr ULONG kMainInterfaceLabel = 1540;
+inline constexpr ULONG kLibraryNeedGroup = 1541;
+inline constexpr ULONG kLibraryNeedLabel = 1542;
+inline constexpr ULONG kMainVersionValue = 1543;
+inline constexpr ULONG kMainInterfaceValue = 1544;
+inline constexpr ULONG kLibraryNeedValue = 1545;
+inline constexpr ULONG kLibraryGroup = 1546;  // first of the module's controls
+inline constexpr ULONG kLibraryVersionLabel = 1547;
+inline constexpr ULONG kLibraryInterfaceLabel = 1548;
+inline constexpr ULONG kMainNeedGroup = 1549;
+inline constexpr ULONG kMainNeedLabel = 1550;
+inline constexpr ULONG kLibraryVersionValue = 1551;
+inline constexpr ULONG kLibraryInterfaceValue = 1552;
+inline constexpr ULONG kMainNeedValue = 1553;  // last of the module's controls
+
+// Strings.
+inline constexpr ULONG kPageOneStatus = 1;
+inline constexpr ULONG kPageTwoStatus = 2;
+inline constexpr ULONG kCameraSelectTab = 257;
+inline constexpr ULONG kOptionsTab = 261;
+inline constexpr ULONG kVersionTab = 262;
+inline constexpr ULONG kLibraryGroupFormat = 264;  // "%s Library"
+inline constexpr ULONG kMsgChoosePort = 4098;
+inline constexpr ULONG kMsgChooseCamera = 4099;
+inline constexpr ULONG kMsgLibraryNotLoaded = 4100;
+inline constexpr ULONG kMsgInitFailed = 4101;
+inline constexpr ULONG kMsgCameraNotOpened = 4102;
+inline constexpr ULONG kMsgCameraLibraryMissing = 4103;
+inline constexpr ULONG kMsgLibraryDamaged = 4104;
+inline constexpr ULONG kMsgNoMemory = 4105;
+inline constexpr ULONG kMsgNoThread = 4106;
+inline constexpr ULONG kMsgNoDive = 4108;
+inline constexpr ULONG kMsgLibraryOlder = 4119;
+inline constexpr ULONG kMsgProgramOlder = 4120;
+inline constexpr ULONG kMsgLibraryTooOld = 4121;
+inline constexpr ULONG kMsgProgramTooOld = 4122;
+
+}  // namespace velmora::app

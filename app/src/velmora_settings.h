@@ -1,0 +1,20 @@
+// velmora.ini for the program: opened once at start, with the camera list
+// seeded when its section is empty.
+#pragma once
+
+#include <velmora/os_types.h>
+
+namespace velmora::app {
+
+inline constexpr const char* kSettingsFile = "velmora.ini";
+
+// Opens velmora.ini in the current directory and writes the three default
+// "Library" entries if that section is empty or absent; 0 if the file
+// cannot be opened.
+HINI OpenVelmoraSettings(HAB hab);
+
+// A 4-byte integer setting; false when absent or of another size.
+bool QueryLongSetting(HINI settings, const char* section, const char* key, LONG& value);
+void WriteLongSetting(HINI settings, const char* section, const char* key, LONG value);
+
+}  // namespace velmora::app

@@ -1,0 +1,276 @@
+// velmora's start-up and main window, headless.
+#include "app_messages.h"
+#include "velmora_fixture.h"
+
+namespace velmora::app::testing {
+namespace {
+
+namespace driver = win::driver;
+
+LONG StoredLong(HINI settings, const char* section, const char* key) {
+    LONG value = 0;
+    ULONG size = sizeof value;
+    EXPECT_TRUE(PrfQueryProfileData(settings, section, key, &value, &size))
+        << section << "/" << key;
+    EXPECT_EQ(size, sizeof value);
+    return value;
+}
+
+TEST_F(VelmoraTest, FreshSettingsGetTheThreeCamerasInOrder) {
+    StartVelmora();
+    EXPECT_NE(Settings().find("[Library]\n"
+                              "Halvex Zolk = \"zolk\"\n"
+                              "Halvex Tarq = \"tarqa\"\n"
+                              "ZELTA Wemb = \"wemb\"\n"),
+              std::string::npos);
+    EXPECT_EQ(driver::Combo(app().selectPage, kCameraList).entries,
+              (std::vector<std::string>{"Halvex Zolk", "Halvex Tarq", "ZELTA Wemb"}));
+}
+
+TEST_F(VelmoraTest, ACameraListWithAnyKeyIsLeftAsItIs) {
+    WriteSettings("[Library]\nOther = \"other\"\n");
+    StartVelmora();
+    EXPECT_EQ(driver::Combo(app().selectPage, kCameraList).entries,
+              (std::vector<std::string>{"Other"}));
+    EXPECT_EQ(Settings().find("Halvex"), std::string::npos);
+}
+
+TEST_F(VelmoraTest, MainWindowHoldsTheNotebookWithThreePages) {
+    StartVelmora();
+    EXPECT_EQ(driver::Text(app().frame), "Velmora");
+    EXPECT_EQ(driver::FrameFlags(app().frame), 0x481Bu);
+    EXPECT_EQ(WinQueryWindowULong(app().notebook, QWL_STYLE) & 0xFFFF, 0x8811u);
+    EXPECT_EQ(WinQueryWindowUShort(app().notebook, QWS_ID), 4);
+    auto notebook = driver::Notebook(app().notebook);
+    ASSERT_EQ(notebook.pages.size(), 3u);
+    struct Expected {
+        HWND window;
+        USHORT style;
+        const char* tab;
+        const char* status;
+    } expected[] = {
+        {app().selectPage, BKA_MAJOR, "~Camera select", "Page 1 of 2"},
+        {app().versionPage, BKA_MINOR, "~Version 情報", "Page 2 of 2"},
+        {app().optionsPage, BKA_MAJOR, "~Options", ""},
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(notebook.pages[i].window, expected[i].window);
+        EXPECT_EQ(notebook.pages[i].style & (BKA_MAJOR | BKA_MINOR), expected[i].style);
+        EXPECT_EQ(notebook.pages[i].tabText, expected[i].tab);
+        EXPECT_EQ(notebook.pages[i].statusText, expected[i].status);
+    }
+    EXPECT_EQ(notebook.topPage, notebook.pages[0].id);
+    EXPECT_EQ(notebook.majorTab.cx, 150);
+    EXPECT_EQ(notebook.minorTab.cy, 36);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), driver::Control(app().selectPage, kStartButton));
+    EXPECT_NE(app().dive, 0u);
+    EXPECT_EQ(app().screenDepth, 32u);
+}
+
+TEST_F(VelmoraTest, InEnglishEveryPageAndMessageSpeaksEnglish) {
+    UseEnglish();
+    WriteTestLibrary();
+    StartVelmora();
+    auto notebook = driver::Notebook(app().notebook);
+    ASSERT_EQ(notebook.pages.size(), 3u);
+    EXPECT_EQ(notebook.pages[1].tabText, "~Version information");
+    EXPECT_EQ(notebook.pages[1].statusText, "Page 2 of 2");
+    EXPECT_EQ(driver::Text(driver::Control(app().optionsPage, kOwnFormatButton)),
+              "Linux ~own format");
+    EXPECT_EQ(driver::Text(driver::Control(app().optionsPage, kBmpFormatGroup)), "BMP file format");
+    EXPECT_EQ(driver::Text(driver::Control(app().versionPage, kMainNeedGroup)),
+              "Main Program requirement");
+    StartCamera(0, 0);
+    EXPECT_EQ(driver::MessageBoxesShown().at(0).text,
+              "Choose the serial port to which Test Camera is connected.");
+}
+
+TEST_F(VelmoraTest, WithoutAStoredPlacementTheWindowIsCentredAndAMoveStoresIt) {
+    StartVelmora();
+    SWP swp;
+    WinQueryWindowPos(app().frame, &swp);
+    EXPECT_EQ(swp.x, (1024 - 420) / 2);
+    EXPECT_EQ(swp.y, (768 - 440) / 2);
+    EXPECT_EQ(swp.cx, 420);
+    EXPECT_EQ(swp.cy, 440);
+    EXPECT_EQ(Settings().find("MainWnd"), std::string::npos) << "placing is not moving";
+
+    WinSetWindowPos(app().frame, 0, 10, 20, 500, 460, SWP_MOVE | SWP_SIZE);
+    EXPECT_EQ(StoredLong(app().settings, "MainWnd", "PosX"), 10);
+    EXPECT_EQ(StoredLong(app().settings, "MainWnd", "PosY"), 20);
+    EXPECT_EQ(StoredLong(app().settings, "MainWnd", "Width"), 500);
+    EXPECT_EQ(StoredLong(app().settings, "MainWnd", "Height"), 460);
+    RECTL client, notebook;
+    WinQueryWindowRect(app().client, &client);
+    WinQueryWindowRect(app().notebook, &notebook);
+    EXPECT_EQ(notebook.xRight, client.xRight) << "the notebook fills the client";
+    EXPECT_EQ(notebook.yTop, client.yTop);
+
+    EndVelmora();
+    StartVelmora();
+    WinQueryWindowPos(app().frame, &swp);
+    EXPECT_EQ(swp.x, 10);
+    EXPECT_EQ(swp.y, 20);
+    EXPECT_EQ(swp.cx, 500);
+    EXPECT_EQ(swp.cy, 460);
+}
+
+TEST_F(VelmoraTest, AStoredPlacementThatIsNoWindowGivesTheDefault) {
+    for (const char* placement :
+         {"PosX = int32 5\nPosY = int32 5\nWidth = int32 0\nHeight = int32 300\n",
+          "PosX = int32 5\nPosY = int32 5\nWidth = int32 -400\nHeight = int32 300\n",
+          "PosX = int32 5\nPosY = int32 5\nWidth = int32 300\nHeight = int32 2000000000\n",
+          "PosX = int16 5\nPosY = int32 5\nWidth = int32 300\nHeight = int32 300\n",
+          "PosX = int32 5\nWidth = int32 300\nHeight = int32 300\n"}) {
+        SCOPED_TRACE(placement);
+        WriteSettings(std::string("[MainWnd]\n") + placement);
+        StartVelmora();
+        SWP swp;
+        WinQueryWindowPos(app().frame, &swp);
+        EXPECT_EQ(swp.cx, 420);
+        EXPECT_EQ(swp.x, (1024 - 420) / 2);
+        EndVelmora();
+    }
+}
+
+TEST_F(VelmoraTest, QueriesOfTheMainClient) {
+    WriteTestLibrary();
+    TestModule().pictureCount = 3;
+    StartVelmora();
+    StartCamera(0, 1);
+    ASSERT_EQ(app().pictureCount, 3);
+    auto ask = [&](USHORT code, USHORT high = 0) {
+        return WinSendMsg(app().client, UM_QUERY, AM_MP_PAIR(code, high), 0);
+    };
+    EXPECT_EQ(ask(Q_MODULEDIALOG), app().moduleDialog);
+    EXPECT_EQ(ask(Q_MODULEHANDLE), app().module);
+    EXPECT_EQ(ask(Q_DIVE), app().dive);
+    EXPECT_EQ(ask(Q_SCREENDEPTH), 32u);
+    EXPECT_EQ(ask(Q_RECORD, 1), reinterpret_cast<MRESULT>(&app().pictures[0]));
+    EXPECT_EQ(ask(Q_RECORD, 3), reinterpret_cast<MRESULT>(&app().pictures[2]));
+    EXPECT_EQ(ask(Q_RECORD, 4), 0u) << "no such picture";
+    EXPECT_EQ(ask(Q_RECORD, 0), 0u);
+    EXPECT_EQ(ask(Q_PROFILE), app().settings);
+    EXPECT_EQ(ask(Q_CONTEXT), reinterpret_cast<MRESULT>(app().moduleContext));
+    EXPECT_EQ(ask(Q_BMPFORM, 1), 0u);
+    ASSERT_TRUE(driver::SelectPage(app().notebook, driver::Notebook(app().notebook).pages[2].id));
+    ASSERT_TRUE(driver::Click(app().optionsPage, kOwnFormatButton));
+    EXPECT_EQ(ask(Q_BMPFORM, 1), 1u) << "asked of the Options page";
+    EXPECT_EQ(ask(Q_BMPFORM, 0), 0u);
+    for (USHORT unknown : {0, Q_COUNT, Q_SIZE, Q_INTERFACE, 0x1000, 0x1008, 0xFFFF}) {
+        EXPECT_EQ(ask(unknown), 0u) << unknown;
+    }
+}
+
+TEST_F(VelmoraTest, ClosingWithoutABoundCameraCallsNoTermCamera) {
+    WriteTestLibrary();
+    TestModule().initResult = AM_ERR_OPEN;
+    StartVelmora();
+    StartCamera(0, 1);
+    ASSERT_EQ(TestModule().initCalls, 1);
+    ASSERT_TRUE(driver::CloseFrame(app().frame));
+    EXPECT_FALSE(driver::Pump()) << "WM_QUIT waits";
+    EXPECT_EQ(TestModule().termCalls, 0);
+}
+
+TEST_F(VelmoraTest, ClosingABoundCameraCallsTermCameraOnceWithItsContext) {
+    WriteTestLibrary();
+    StartVelmora();
+    StartCamera(0, 1);
+    PVOID context = TestModule().context;
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(driver::CloseFrame(app().frame));
+    EXPECT_FALSE(driver::Pump());
+    EXPECT_EQ(TestModule().termCalls, 1);
+    EXPECT_EQ(TestModule().termContext, context);
+    EXPECT_EQ(driver::Notebook(app().notebook).pages.size(), 3u) << "the module took its page away";
+}
+
+// A stand-in for a picture window: a frame whose client notes UM_REBIND.
+struct OpenPicture {
+    HWND frame = 0;
+    HWND client = 0;
+    static inline std::vector<std::pair<MPARAM, MPARAM>> rebinds;
+
+    explicit OpenPicture(HAB hab, PictureRecord& record) {
+        WinRegisterClass(hab, "TEST_PICTURE", Proc, 0, 4);
+        ULONG flags = FCF_TITLEBAR;
+        frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "TEST_PICTURE", "", 0, 0, 1, &client);
+        record.frame = frame;
+        record.client = client;
+    }
+    ~OpenPicture() { WinDestroyWindow(frame); }
+    static MRESULT Proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+        if (msg == UM_REBIND) rebinds.emplace_back(mp1, mp2);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+};
+
+TEST_F(VelmoraTest, APictureWhoseWindowIsOpenIsRaisedAndTheRunGoesOn) {
+    WriteTestLibrary();
+    TestModule().pictureCount = 3;
+    StartVelmora();
+    StartCamera(0, 1);
+    OpenPicture second(WinQueryAnchorBlock(app().client), app().pictures[1]);
+    OpenPicture third(WinQueryAnchorBlock(app().client), app().pictures[2]);
+
+    WinPostMsg(app().client, UM_SHOWPICTURES, AM_MP_PAIR(2, 3), 0);
+    driver::Pump();
+    EXPECT_EQ(app().pictures[1].first, 2);
+    EXPECT_EQ(app().pictures[1].last, 3);
+    EXPECT_EQ(app().pictures[1].notify, app().client);
+    EXPECT_TRUE(driver::IsVisible(second.frame)) << "raised and shown";
+    EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), second.frame);
+    WinPostMsg(app().client, UM_SHOWPICTURES, AM_MP_PAIR(3, 3), 0);
+    driver::Pump();
+    const auto& seen = TestModule().pageMessages;
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].msg, UM_SHOWPICTURES);
+    EXPECT_EQ(seen[0].mp1, AM_MP_PAIR(3, 3));
+    EXPECT_EQ(seen[1].msg, UM_RUNDONE);
+    EXPECT_EQ(seen[1].mp1, 0u);
+
+    for (USHORT stray : {0, 4, 0xFFFF}) {
+        WinPostMsg(app().client, UM_SHOWPICTURES, AM_MP_PAIR(stray, stray), 0);
+    }
+    driver::Pump();
+    EXPECT_EQ(seen.size(), 2u) << "numbers outside the records are ignored";
+    EXPECT_TRUE(driver::MessageBoxesShown().empty());
+}
+
+TEST_F(VelmoraTest, RebindReachesTheOpenPictureWindowsFromTheFirstNumberOn) {
+    WriteTestLibrary();
+    TestModule().pictureCount = 4;
+    StartVelmora();
+    StartCamera(0, 1);
+    HAB hab = WinQueryAnchorBlock(app().client);
+    OpenPicture first(hab, app().pictures[0]);
+    OpenPicture third(hab, app().pictures[2]);
+    OpenPicture fourth(hab, app().pictures[3]);
+    OpenPicture::rebinds.clear();
+    WinSendMsg(app().client, UM_REBIND, AM_MP_PAIR(2, 0), 0);
+    ASSERT_EQ(OpenPicture::rebinds.size(), 2u) << "pictures 3 and 4, not 1";
+    for (const auto& [mp1, mp2] : OpenPicture::rebinds) {
+        EXPECT_EQ(mp1, app().client);
+        EXPECT_EQ(mp2, app().moduleDialog);
+    }
+}
+
+TEST_F(VelmoraTest, PictureCountIsPassedToTheCameraSelectionPage) {
+    StartVelmora();
+    // Seen by the page's procedure; watched here through a subclass.
+    static MPARAM seen[2];
+    static PFNWP page;
+    page = WinSubclassWindow(app().selectPage, [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+        if (msg == UM_PICTURECOUNT) seen[0] = mp1, seen[1] = mp2;
+        return page(hwnd, msg, mp1, mp2);
+    });
+    WinPostMsg(app().client, UM_PICTURECOUNT, AM_MP_PAIR(7, 3), AM_MP_PAIR(2, 1));
+    driver::Pump();
+    EXPECT_EQ(seen[0], AM_MP_PAIR(7, 3));
+    EXPECT_EQ(seen[1], AM_MP_PAIR(2, 1));
+}
+
+}  // namespace
+}  // namespace velmora::app::testing
