@@ -1,0 +1,24 @@
+// A module's dialog page added to velmora's notebook: inserted last as a
+// major tab page that takes the notebook's page size.
+#ifndef VELMORA_NOTEBOOK_PAGE_H
+#define VELMORA_NOTEBOOK_PAGE_H
+
+#include <velmora/win.h>
+
+#include <string>
+
+namespace velmora {
+
+// The page id (0 if the notebook refused the page).
+ULONG InsertNotebookPage(HWND notebook, HWND page, const std::string& tabText);
+
+// The page's context pointer (the dialog's creation parameter, kept in
+// QWL_USER); null once the module has let go of it.
+template <typename Context>
+Context* PageContext(HWND page) {
+    return static_cast<Context*>(WinQueryWindowPtr(page, QWL_USER));
+}
+
+}  // namespace velmora
+
+#endif

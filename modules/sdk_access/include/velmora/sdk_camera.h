@@ -1,0 +1,69 @@
+// One camera opened through the SDK by an access module: the library's
+// records, the camera's status and image settings, and the transfers both
+// modules make (full pictures, thumbnails turned bottom-up), with the
+// module's progress callback and continue flag.
+#ifndef VELMORA_SDK_CAMERA_H
+#define VELMORA_SDK_CAMERA_H
+
+#include <velmora/os_types.h>
+
+#include <mutex>
+
+#include "tarq.h"
+#include "velmora/sdk_functions.h"
+
+namespace velmora {
+
+struct SdkCamera {
+    char name[33] = {};  // owner text, bytes from the camera; never shown or used as a format
+    KxDriver driver{};
+    KxCamera camera{};
+    KxStatus status1{};
+    KxStatusDetail status2{};  // also large enough for the Zolk layout
+    KxImageProcessing imageProcessing{};
+    // Calls for one camera must not overlap: a thumbnail run, a picture run
+    // and the page's size queries reach it from different threads.
+    std::mutex calls;
+
+    LONG PictureCount() const { return status1.picturesStored > 0 ? status1.picturesStored : 0; }
+};
+static_assert(sizeof(KxStatusDetail) >= sizeof(KxZolkStatusDetail));
+
+// KxOpenDriver; 0 or AM_ERR_DRIVER.
+USHORT SdkOpenDriver(const SdkFunctions& f, SdkCamera& c);
+// Fills the camera record and opens the camera; 0 or AM_ERR_OPEN.
+USHORT SdkOpenCamera(const SdkFunctions& f, SdkCamera& c, ULONG port, ULONG selector);
+// Status (when `withStatus`) and image settings; 0 or AM_ERR_STATUS.
+USHORT SdkReadSettings(const SdkFunctions& f, SdkCamera& c, bool withStatus);
+// Closes what is open: the camera, then the driver.
+void SdkClose(const SdkFunctions& f, SdkCamera& c);
+
+// Arms the continue flag (every transfer starts with it set) and gives the
+// progress record that posts UM_PROGRESS to `progressWindow` (0: none).
+KxProgress SdkArmProgress(HWND progressWindow);
+// UM_CANCEL: the next progress call stops the transfer.
+void SdkCancelTransfer();
+// The progress callback itself, for steps the module reports on its own.
+LONG SdkReportProgress(ULONG percent, HWND progressWindow);
+
+// Camera picture n into the pixel buffer: 0, AM_ERR_PICTURE or AM_ERR_MEMORY.
+USHORT SdkFetchCameraPicture(const SdkFunctions& f, SdkCamera& c, ULONG n, void* buffer, ULONG size,
+                             HWND progressWindow);
+// Its thumbnail, rows turned bottom-up: 0 or AM_ERR_THUMBNAIL.
+USHORT SdkFetchCameraThumbnail(const SdkFunctions& f, SdkCamera& c, ULONG n, void* buffer,
+                               ULONG size);
+// Copies a thumbnail block (rows top first) into the buffer bottom-up and
+// gives the block back. Rows are as many bytes as fit both sides.
+void SdkPlaceThumbnail(KxPictInfo& info, ULONG colourMode, void* buffer, ULONG size);
+
+// Width in the low, height in the high 16 bits of the picture (kind 1) or
+// thumbnail (kind 2); 0 for other kinds.
+ULONG SdkSizeAnswer(const KxPictInfo& info, ULONG kind);
+// Q_BITCOUNT and Q_FOURCC by colour mode; `otherBitCount` is what a colour
+// mode outside 0..2 answers.
+ULONG SdkBitCountAnswer(ULONG colourMode, ULONG otherBitCount);
+ULONG SdkFourccAnswer(ULONG colourMode);
+
+}  // namespace velmora
+
+#endif

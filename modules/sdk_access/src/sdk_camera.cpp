@@ -1,0 +1,135 @@
+#include "velmora/sdk_camera.h"
+
+#include <velmora/access_module.h>
+#include <velmora/kernel.h>
+#include <velmora/win.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+namespace velmora {
+namespace {
+
+// Cleared on the main thread by UM_CANCEL, read by the progress callback on
+// a worker thread.
+std::atomic<LONG> continueFlag{1};
+
+LONG ProgressCallback(ULONG /*stage*/, ULONG percent, const char* /*text*/, ULONG user) {
+    return SdkReportProgress(percent, static_cast<HWND>(user));
+}
+
+constexpr ULONG kThumbnailBlockBytes = 18432;
+
+}  // namespace
+
+USHORT SdkOpenDriver(const SdkFunctions& f, SdkCamera& c) {
+    return f.openDriver(KX_INTERFACE_VERSION, &c.driver) == KX_OK ? AM_OK : AM_ERR_DRIVER;
+}
+
+USHORT SdkOpenCamera(const SdkFunctions& f, SdkCamera& c, ULONG port, ULONG selector) {
+    c.camera.driver = &c.driver;
+    c.camera.port = static_cast<SHORT>(port);
+    c.camera.selector = selector;
+    c.camera.name = c.name;
+    return f.openCamera(&c.camera) == KX_OK ? AM_OK : AM_ERR_OPEN;
+}
+
+USHORT SdkReadSettings(const SdkFunctions& f, SdkCamera& c, bool withStatus) {
+    if (withStatus && f.getStatus(&c.camera, &c.status1, &c.status2) != KX_OK) return AM_ERR_STATUS;
+    if (f.getImageProcessing(&c.camera, &c.imageProcessing) != KX_OK) return AM_ERR_STATUS;
+    return AM_OK;
+}
+
+void SdkClose(const SdkFunctions& f, SdkCamera& c) {
+    if (c.driver.cameraOpen) f.closeCamera(&c.camera);
+    if (c.driver.driverOpen) f.closeDriver(&c.driver);
+}
+
+KxProgress SdkArmProgress(HWND progressWindow) {
+    continueFlag = 1;
+    return KxProgress{ProgressCallback, progressWindow};
+}
+
+void SdkCancelTransfer() {
+    continueFlag = 0;
+}
+
+LONG SdkReportProgress(ULONG percent, HWND progressWindow) {
+    if (progressWindow != 0) WinPostMsg(progressWindow, UM_PROGRESS, MPFROMLONG(percent), 0);
+    return continueFlag;
+}
+
+USHORT SdkFetchCameraPicture(const SdkFunctions& f, SdkCamera& c, ULONG n, void* buffer, ULONG size,
+                             HWND progressWindow) {
+    const std::lock_guard lock(c.calls);
+    KxPictInfo info{};
+    if (f.getCameraPictInfo(&c.camera, static_cast<SHORT>(n), 0, &info, nullptr) != KX_OK)
+        return AM_ERR_PICTURE;
+    PVOID native = nullptr;
+    if (info.fileSize == 0 ||
+        DosAllocMem(&native, info.fileSize, PAG_COMMIT | PAG_READ | PAG_WRITE) != 0)
+        return AM_ERR_MEMORY;
+    KxBuffer nativeBuffer{native, static_cast<LONG>(info.fileSize), nullptr, 0};
+    KxBuffer output{buffer, static_cast<LONG>(size), nullptr, 0};
+    KxProgress progress = SdkArmProgress(progressWindow);
+    const SHORT result = f.getCameraPicture(&c.camera, &info, &nativeBuffer, &output, &progress);
+    DosFreeMem(native);
+    return result == KX_OK ? AM_OK : AM_ERR_PICTURE;
+}
+
+USHORT SdkFetchCameraThumbnail(const SdkFunctions& f, SdkCamera& c, ULONG n, void* buffer,
+                               ULONG size) {
+    const std::lock_guard lock(c.calls);
+    KxPictInfo info{};
+    if (f.getCameraPictInfo(&c.camera, static_cast<SHORT>(n), 1, &info, nullptr) != KX_OK)
+        return AM_ERR_THUMBNAIL;
+    SdkPlaceThumbnail(info, c.imageProcessing.colorMode, buffer, size);
+    return AM_OK;
+}
+
+void SdkPlaceThumbnail(KxPictInfo& info, ULONG colourMode, void* buffer, ULONG size) {
+    if (info.thumbnail == nullptr) return;
+    const ULONG height = info.thumbnailHeight > 0 ? static_cast<ULONG>(info.thumbnailHeight) : 0;
+    const ULONG width = info.thumbnailWidth > 0 ? static_cast<ULONG>(info.thumbnailWidth) : 0;
+    const ULONG sourceRow = width * (colourMode == 0 ? 1 : 3);
+    if (height > 0 && sourceRow > 0 && buffer != nullptr) {
+        const ULONG targetRow = size / height;
+        const ULONG row = std::min(sourceRow, targetRow);
+        const ULONG rows = std::min(height, kThumbnailBlockBytes / sourceRow);
+        auto* target = static_cast<BYTE*>(buffer);
+        for (ULONG k = 0; k < rows; ++k)
+            std::memcpy(target + (height - 1 - k) * targetRow, info.thumbnail + k * sourceRow, row);
+    }
+    DosFreeMem(info.thumbnail);
+    info.thumbnail = nullptr;
+}
+
+ULONG SdkSizeAnswer(const KxPictInfo& info, ULONG kind) {
+    if (kind == AM_KIND_PICTURE) return (info.height << 16) | (info.width & 0xFFFFu);
+    if (kind == AM_KIND_THUMBNAIL)
+        return (static_cast<ULONG>(static_cast<USHORT>(info.thumbnailHeight)) << 16) |
+               static_cast<USHORT>(info.thumbnailWidth);
+    return 0;
+}
+
+ULONG SdkBitCountAnswer(ULONG colourMode, ULONG otherBitCount) {
+    switch (colourMode) {
+        case 0:
+            return 0x40008;
+        case 1:
+            return 0x30018;
+        case 2:
+            return 0x30020;
+        default:
+            return otherBitCount;
+    }
+}
+
+ULONG SdkFourccAnswer(ULONG colourMode) {
+    if (colourMode == 0) return AM_FOURCC_GREY;
+    if (colourMode == 2) return AM_FOURCC_BGR4;
+    return AM_FOURCC_BGR3;
+}
+
+}  // namespace velmora

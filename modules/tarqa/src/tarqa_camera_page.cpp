@@ -1,0 +1,55 @@
+#include <velmora/access_module.h>
+
+#include "tarqa_context.h"
+#include "tarqa_pages.h"
+#include "velmora/notebook_page.h"
+#include "velmora/page_text.h"
+#include "velmora/picture_page.h"
+
+namespace velmora::tarqa {
+namespace {
+
+constexpr ULONG kDefaultFocus = 399;
+
+PicturePage Page(HWND page, const ModuleContext& c) {
+    return PicturePage{PicturePageIds{kCameraPageDialog}, page, c.mainClient, c.filePage,
+                       c.cameraCount};
+}
+
+}  // namespace
+
+MRESULT CameraPageProc(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_INITDLG) {
+        WinSetWindowPtr(page, QWL_USER, PVOIDFROMMP(mp2));
+        return 0;
+    }
+    ModuleContext* c = PageContext<ModuleContext>(page);
+    if (c == nullptr) return WinDefDlgProc(page, msg, mp1, mp2);
+    switch (msg) {
+        case UM_INIT:
+            PicturePageStart(Page(page, *c),
+                             FillNumbers(ModuleString(c->module, kCountText), {c->cameraCount}));
+            return 0;
+        case WM_COMMAND:
+            PicturePageCommand(Page(page, *c), SHORT1FROMMP(mp1));
+            return 0;
+        case WM_CONTROL:
+            PicturePageControl(Page(page, *c), SHORT1FROMMP(mp1));
+            return 0;
+        case UM_LOCKCONTROLS:
+            PicturePageLock(Page(page, *c));
+            return 0;
+        case UM_RUNDONE:
+            PicturePageUnlock(Page(page, *c));
+            return 0;
+        case UM_SETFOCUS: {
+            const ULONG id = SHORT1FROMMP(mp1) != 0 ? SHORT1FROMMP(mp1) : kDefaultFocus;
+            WinSetFocus(HWND_DESKTOP, WinWindowFromID(page, id));
+            return 0;
+        }
+        default:
+            return WinDefDlgProc(page, msg, mp1, mp2);
+    }
+}
+
+}  // namespace velmora::tarqa

@@ -1,0 +1,240 @@
+#include <unistd.h>
+#include <velmora/access_module.h>
+#include <velmora/profile.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "tarqa_context.h"
+#include "tarqa_drives.h"
+#include "tarqa_file_pictures.h"
+#include "tarqa_pages.h"
+#include "velmora/notebook_page.h"
+#include "velmora/page_text.h"
+
+namespace velmora::tarqa {
+namespace {
+
+constexpr ULONG kDriveSpin = 261;
+constexpr ULONG kPathField = 263;
+constexpr ULONG kFilesChosen = 265;
+constexpr ULONG kChooseFiles = 266;
+constexpr ULONG kThumbnails = 267;
+constexpr ULONG kPictures = 268;
+constexpr ULONG kFileNumbersText = 269;
+constexpr ULONG kFirstControl = 258;
+constexpr ULONG kLastControl = 269;
+constexpr LONG kPathLimit = 260;
+
+constexpr const char* kSection = "Tarq";
+constexpr const char* kDriveKey = "ImgDrive";
+constexpr const char* kPathKey = "ImgPath";
+
+void SelectDrive(HWND page, const ModuleContext& c, const std::string& drive) {
+    const std::vector<std::string>& drives = c.drives;
+    for (size_t i = 0; i < drives.size(); ++i)
+        if (drives[i] == drive) {
+            WinSendDlgItemMsg(page, kDriveSpin, SPBM_SETCURRENTVALUE, MPFROMLONG(i), 0);
+            return;
+        }
+}
+
+std::string ControlText(HWND page, ULONG id) {
+    char text[CCHMAXPATH] = {};
+    WinQueryDlgItemText(page, id, sizeof text, text);
+    return text;
+}
+
+std::string DriveText(HWND page) {
+    char text[CCHMAXPATH] = {};
+    WinSendDlgItemMsg(page, kDriveSpin, SPBM_QUERYVALUE, MPFROMP(text),
+                      MPFROM2SHORT(sizeof text, SPBQ_DONOTUPDATE));
+    return text;
+}
+
+std::string StoredText(HINI settings, const char* key) {
+    char text[CCHMAXPATH] = {};
+    PrfQueryProfileString(settings, kSection, key, "", text, sizeof text);
+    return text;
+}
+
+DrivePath StartingFolder(const ModuleContext& c) {
+    ULONG size = 0;
+    if (PrfQueryProfileSize(c.settings, kSection, kDriveKey, &size))
+        return DrivePath{StoredText(c.settings, kDriveKey), StoredText(c.settings, kPathKey)};
+    char folder[PATH_MAX] = {};
+    if (getcwd(folder, sizeof folder) == nullptr) return DrivePath{"/", "/"};
+    return SplitOnDrive(folder, c.drives);
+}
+
+void Start(HWND page, ModuleContext& c) {
+    WinSendDlgItemMsg(page, kPathField, EM_SETTEXTLIMIT, MPFROMSHORT(kPathLimit), 0);
+    for (ULONG id : {kChooseFiles, kThumbnails, kPictures}) WinEnableControl(page, id, FALSE);
+    c.drives = ReadableDrives();
+    std::vector<PSZ> names;
+    for (std::string& drive : c.drives) names.push_back(drive.data());
+    WinSendDlgItemMsg(page, kDriveSpin, SPBM_SETARRAY, MPFROMP(names.data()),
+                      MPFROMLONG(names.size()));
+    const DrivePath start = StartingFolder(c);
+    SelectDrive(page, c, start.drive);
+    WinSetDlgItemText(page, kPathField, start.path.c_str());
+    WinEnableControl(page, kChooseFiles, TRUE);
+}
+
+// Takes the files of a finished dialog; false when none were chosen.
+bool TakeChosenFiles(ModuleContext& c, FILEDLG& dialog) {
+    std::vector<std::string> chosen;
+    if (dialog.lReturn == DID_OK && dialog.papszFQFilename != nullptr)
+        for (ULONG i = 0; i < dialog.ulFQFCount && dialog.papszFQFilename[i] != nullptr; ++i)
+            chosen.emplace_back(dialog.papszFQFilename[i]);
+    if (dialog.papszFQFilename != nullptr) WinFreeFileDlgList(dialog.papszFQFilename);
+    if (chosen.empty()) return false;
+    const std::lock_guard lock(c.files);
+    c.fileList = std::move(chosen);
+    c.cachedFile = 0;
+    return true;
+}
+
+void ChooseFiles(HWND page, ModuleContext& c) {
+    std::string pattern = JoinDrive(DriveText(page), ControlText(page, kPathField));
+    if (pattern.back() != '/') pattern += '/';
+    pattern += "*.QPX";
+    FILEDLG dialog{};
+    dialog.cbSize = sizeof dialog;
+    dialog.fl = FDS_OPEN_DIALOG | FDS_MULTIPLESEL;
+    pattern.copy(dialog.szFullFile, sizeof dialog.szFullFile - 1);
+    if (WinFileDlg(HWND_DESKTOP, page, &dialog) == 0 || !TakeChosenFiles(c, dialog)) return;
+
+    const LONG files = c.FileCount();
+    std::string first;
+    {
+        const std::lock_guard lock(c.files);
+        first = c.fileList.front();
+    }
+    WinSetDlgItemText(page, kFilesChosen,
+                      FillNumbers(ModuleString(c.module, kFilesChosenText), {files}).c_str());
+    const size_t slash = first.rfind('/');
+    const std::string folder =
+        slash == std::string::npos || slash == 0 ? "/" : first.substr(0, slash);
+    const DrivePath place = SplitOnDrive(folder, c.drives);
+    WinSetDlgItemText(page, kPathField, place.path.c_str());
+    WinPostMsg(c.mainClient, UM_PICTURECOUNT, AM_MP_PAIR(c.cameraCount + files, 1),
+               AM_MP_PAIR(c.cameraCount, 0));
+    PrfWriteProfileString(c.settings, kSection, kDriveKey, place.drive.c_str());
+    PrfWriteProfileString(c.settings, kSection, kPathKey, place.path.c_str());
+    SelectDrive(page, c, place.drive);
+    const std::string numbers =
+        files == 1 ? FillNumbers(ModuleString(c.module, kOneFileNumber), {c.cameraCount + 1})
+                   : FillNumbers(ModuleString(c.module, kFileNumbers),
+                                 {c.cameraCount + 1, c.cameraCount + files});
+    WinSetDlgItemText(page, kFileNumbersText, numbers.c_str());
+    WinEnableControl(page, kThumbnails, TRUE);
+    WinEnableControl(page, kPictures, TRUE);
+}
+
+void AskForFiles(HWND page, ModuleContext& c, bool thumbnails) {
+    c.modeFlags |= kFileRun;
+    WinSendMsg(page, UM_LOCKCONTROLS, 0, 0);
+    WinPostMsg(c.mainClient, thumbnails ? UM_SHOWTHUMBNAILS : UM_SHOWPICTURES,
+               AM_MP_PAIR(c.cameraCount + 1, c.cameraCount + c.FileCount()), 0);
+}
+
+void SetLocked(HWND page, ModuleContext& c, bool locked) {
+    for (ULONG id = kFirstControl; id <= kLastControl; ++id) WinEnableControl(page, id, !locked);
+    if (!locked && c.FileCount() == 0)
+        for (ULONG id : {kThumbnails, kPictures}) WinEnableControl(page, id, FALSE);
+    if (c.cameraPage != 0) WinSendMsg(c.cameraPage, locked ? UM_LOCKCONTROLS : UM_RUNDONE, 0, 0);
+}
+
+ULONG Answer(ModuleContext& c, MPARAM mp1, MPARAM mp2) {
+    const LONG picture = AM_MP_LOW(mp2);
+    const USHORT kind = AM_MP_HIGH(mp2);
+    switch (AM_MP_LOW(mp1)) {
+        case Q_COUNT:
+            return static_cast<USHORT>(c.cameraCount + c.FileCount());
+        case Q_SIZE:
+            if (picture >= 1 && picture <= c.cameraCount) {
+                KxPictInfo info{};
+                const std::lock_guard lock(c.sdk.calls);
+                Sdk().getCameraPictInfo(&c.sdk.camera, static_cast<SHORT>(picture), 0, &info,
+                                        nullptr);
+                return SdkSizeAnswer(info, kind);
+            }
+            return picture > c.cameraCount ? FileSizeAnswer(c, picture - c.cameraCount, kind) : 0;
+        case Q_BITCOUNT:
+            return SdkBitCountAnswer(c.sdk.imageProcessing.colorMode, 0x30018);
+        case Q_FOURCC:
+            return SdkFourccAnswer(c.sdk.imageProcessing.colorMode);
+        case Q_MODULEVERSION:
+        case Q_INTERFACE:
+        case Q_REQUIREDVERSION:
+            return AM_VERSION(1, 1);
+        default:
+            return 0;
+    }
+}
+
+// Q_FILENAME answers an address, which does not fit the other answers' width.
+MRESULT FileNameAnswer(ModuleContext& c, LONG picture) {
+    const std::lock_guard lock(c.files);
+    const LONG file = picture - c.cameraCount;
+    if (file < 1 || file > static_cast<LONG>(c.fileList.size())) return 0;
+    return MRFROMP(c.fileList[file - 1].c_str());
+}
+
+}  // namespace
+
+MRESULT FilePageProc(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_INITDLG) {
+        WinSetWindowPtr(page, QWL_USER, PVOIDFROMMP(mp2));
+        return 0;
+    }
+    ModuleContext* c = PageContext<ModuleContext>(page);
+    if (c == nullptr) return WinDefDlgProc(page, msg, mp1, mp2);
+    switch (msg) {
+        case UM_INIT:
+            Start(page, *c);
+            return 0;
+        case WM_COMMAND:
+            switch (SHORT1FROMMP(mp1)) {
+                case kChooseFiles:
+                    ChooseFiles(page, *c);
+                    break;
+                case kThumbnails:
+                case kPictures:
+                    AskForFiles(page, *c, SHORT1FROMMP(mp1) == kThumbnails);
+                    break;
+            }
+            return 0;
+        case UM_LOCKCONTROLS:
+            SetLocked(page, *c, true);
+            return 0;
+        case UM_RUNDONE:
+            SetLocked(page, *c, false);
+            c->modeFlags &= ~kFileRun;
+            return 0;
+        case UM_CANCEL:
+            SdkCancelTransfer();
+            c->modeFlags &= ~kFileRun;
+            return 0;
+        case UM_SHOWPICTURES:
+            WinPostMsg(c->mainClient, msg, mp1, mp2);
+            return 0;
+        case UM_SETFOCUS: {
+            const ULONG id = SHORT1FROMMP(mp1) != 0 ? SHORT1FROMMP(mp1) : kChooseFiles;
+            WinSetFocus(HWND_DESKTOP, WinWindowFromID(page, id));
+            return 0;
+        }
+        case UM_QUERY:
+            if (AM_MP_LOW(mp1) == Q_FILENAME) return FileNameAnswer(*c, AM_MP_HIGH(mp1));
+            return MRFROMLONG(Answer(*c, mp1, mp2));
+        case UM_PICTUREINFO:
+        case WM_CONTROL:
+            return 0;
+        default:
+            return WinDefDlgProc(page, msg, mp1, mp2);
+    }
+}
+
+}  // namespace velmora::tarqa

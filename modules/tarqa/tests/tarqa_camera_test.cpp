@@ -1,0 +1,224 @@
+// tarqa.so driven as velmora drives it, against velmora-camsim's Tarq camera
+// on the virtual line: the question, the camera page for 0, 1 and many
+// pictures, pictures and thumbnails equal to velmora-cli's, and cancel.
+#include <filesystem>
+
+#include "camsim/camsim_launcher.h"
+#include "velmora/module_fixture.h"
+
+namespace velmora::testing {
+namespace {
+
+namespace driver = win::driver;
+namespace fs = std::filesystem;
+
+class TarqaCameraTest : public ModuleTest {
+  protected:
+    void SetUp() override {
+        ModuleTest::SetUp();
+        if (access(camsim::CamsimExecutableBesideSelf().c_str(), X_OK) != 0)
+            GTEST_SKIP() << "velmora-camsim is not built";
+        Load("tarqa");
+    }
+
+    // A camera with `count` pictures, answered Yes to the question.
+    std::optional<camsim::CamsimProcess> StartCamera(int count,
+                                                     std::vector<std::string> more = {}) {
+        camsim::LaunchOptions options;
+        options.camera = "tarq";
+        options.arguments = {"--count", std::to_string(count)};
+        options.arguments.insert(options.arguments.end(), more.begin(), more.end());
+        std::string error;
+        auto simulator = camsim::CamsimProcess::Launch(options, &error);
+        EXPECT_TRUE(simulator.has_value()) << error;
+        return simulator;
+    }
+    ULONG InitConnected(const camsim::CamsimProcess& simulator) {
+        driver::AnswerMessageBox(MBID_YES);
+        return Init(simulator.Device());
+    }
+
+    HWND CameraPage() { return Page(0); }
+    bool Enabled(ULONG id) { return driver::IsEnabled(driver::Control(CameraPage(), id)); }
+    std::vector<bool> EnabledRange(ULONG first, ULONG last) {
+        std::vector<bool> states;
+        for (ULONG id = first; id <= last; ++id) states.push_back(Enabled(id));
+        return states;
+    }
+};
+
+TEST_F(TarqaCameraTest, AsksForTheCameraAndShowsBothPagesCameraFirst) {
+    auto simulator = StartCamera(3);
+    ASSERT_TRUE(simulator);
+    ASSERT_EQ(InitConnected(*simulator), AM_OK);
+
+    const auto boxes = driver::MessageBoxesShown();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Halvex Tarq はコンピュータに接続されていますか？");
+    EXPECT_EQ(boxes[0].caption, "Velmora for Halvex Tarq");
+    EXPECT_EQ(boxes[0].style, static_cast<ULONG>(MB_YESNO | MB_QUERY));
+    EXPECT_EQ(boxes[0].owner, notebook);
+
+    const auto book = driver::Notebook(notebook);
+    ASSERT_EQ(book.pages.size(), 2u);
+    EXPECT_EQ(book.pages[0].tabText, "Get ~Image");
+    EXPECT_EQ(book.pages[1].tabText, "Image ~File");
+    EXPECT_EQ(book.pages[1].window, mainPage) << "the file page answers the queries";
+    EXPECT_EQ(book.topPage, book.pages[0].id);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), driver::Control(CameraPage(), 399));
+
+    EXPECT_EQ(Query(Q_COUNT), 3u);
+    EXPECT_EQ(Query(Q_SIZE, AM_MP_PAIR(1, 1)), (504u << 16) | 756u) << "the cropped picture";
+    EXPECT_EQ(Query(Q_SIZE, AM_MP_PAIR(1, 2)), (64u << 16) | 96u);
+    EXPECT_EQ(Query(Q_SIZE, AM_MP_PAIR(1, 3)), 0u);
+    EXPECT_EQ(Query(Q_BITCOUNT, AM_MP_PAIR(1, 1)), 0x30018u);
+    EXPECT_EQ(Query(Q_FOURCC, AM_MP_PAIR(1, 1)), AM_FOURCC_BGR3);
+    EXPECT_EQ(Query(Q_INTERFACE), 0x10001u);
+    EXPECT_EQ(Query(Q_FILENAME, 0, 1), 0u) << "a camera picture has no file name";
+    EXPECT_EQ(Query(Q_HASINFO, AM_MP_PAIR(1, 0)), 0u);
+
+    ASSERT_EQ(TermCamera(context), 0u);
+    EXPECT_TRUE(driver::Notebook(notebook).pages.empty()) << "TermCamera removes its pages";
+}
+
+TEST_F(TarqaCameraTest, CameraPageFollowsThePictureCount) {
+    struct Case {
+        int count;
+        std::vector<bool> enabled;  // 387..400 after start and again after a run
+        LONG spinUpper;
+    };
+    const Case cases[] = {
+        {0,
+         {false, false, true, false, false, false, false, false, false, false, false, false, false,
+          false},
+         0},
+        {1,
+         {true, true, true, true, true, false, false, false, false, false, false, false, false,
+          false},
+         1},
+        {5,
+         {true, true, true, true, true, true, true, true, false, false, false, false, true, true},
+         5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        auto simulator = StartCamera(c.count);
+        ASSERT_TRUE(simulator);
+        ASSERT_EQ(InitConnected(*simulator), AM_OK);
+        EXPECT_EQ(driver::Text(driver::Control(CameraPage(), 386)),
+                  "Tarq 撮影枚数 " + std::to_string(c.count) + "枚");
+        EXPECT_EQ(EnabledRange(387, 400), c.enabled);
+        EXPECT_EQ(Query(Q_COUNT), static_cast<ULONG>(c.count));
+        if (c.count > 0) {
+            EXPECT_EQ(driver::Spin(CameraPage(), 388).upper, c.spinUpper);
+            ASSERT_TRUE(driver::Click(CameraPage(), 391));
+            Pump();
+            const auto asked = ClientReceived(UM_SHOWPICTURES);
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(asked[0].mp1, AM_MP_PAIR(1, 1));
+            EXPECT_EQ(EnabledRange(387, 400), std::vector<bool>(14, false)) << "locked for the run";
+            EXPECT_FALSE(driver::IsEnabled(driver::Control(mainPage, 266)));
+            WinPostMsg(mainPage, UM_RUNDONE, MPFROMLONG(1), 0);
+            Pump();
+            EXPECT_EQ(EnabledRange(387, 400), c.enabled) << "enabled again after the run";
+            EXPECT_TRUE(driver::IsEnabled(driver::Control(mainPage, 266)));
+        }
+        TermCamera(context);
+        ClientMessages().clear();
+    }
+}
+
+TEST_F(TarqaCameraTest, RangeButtonsAndSpinLimits) {
+    auto simulator = StartCamera(5);
+    ASSERT_TRUE(simulator);
+    ASSERT_EQ(InitConnected(*simulator), AM_OK);
+    const HWND page = CameraPage();
+    EXPECT_EQ(driver::CheckState(page, 393), 1);
+    auto from = driver::Spin(page, 395), to = driver::Spin(page, 397);
+    EXPECT_EQ((std::vector<LONG>{from.lower, from.upper, from.value}),
+              (std::vector<LONG>{1, 4, 1}));
+    EXPECT_EQ((std::vector<LONG>{to.lower, to.upper, to.value}), (std::vector<LONG>{2, 5, 5}));
+
+    ASSERT_TRUE(driver::Click(page, 400));
+    EXPECT_FALSE(driver::Click(page, 394)) << "locked while the run goes on";
+    WinPostMsg(mainPage, UM_RUNDONE, 0, 0);
+    Pump();
+    ASSERT_TRUE(driver::Click(page, 394));
+    EXPECT_TRUE(Enabled(395));
+    ASSERT_TRUE(driver::SetSpinValue(page, 395, 3));
+    EXPECT_EQ(driver::Spin(page, 397).lower, 4);
+    ASSERT_TRUE(driver::SetSpinValue(page, 397, 4));
+    EXPECT_EQ(driver::Spin(page, 395).upper, 3);
+    ASSERT_TRUE(driver::Click(page, 399));
+    Pump();
+
+    const auto pictures = ClientReceived(UM_SHOWPICTURES);
+    const auto thumbnails = ClientReceived(UM_SHOWTHUMBNAILS);
+    ASSERT_EQ(pictures.size(), 1u);
+    ASSERT_EQ(thumbnails.size(), 1u);
+    EXPECT_EQ(pictures[0].mp1, AM_MP_PAIR(1, 5)) << "all";
+    EXPECT_EQ(thumbnails[0].mp1, AM_MP_PAIR(3, 4)) << "part, 3 to 4";
+    WinPostMsg(mainPage, UM_RUNDONE, 0, 0);
+    Pump();
+    EXPECT_TRUE(Enabled(395)) << "part is still chosen, so its spins come back";
+}
+
+TEST_F(TarqaCameraTest, PictureAndThumbnailEqualWhatTheCliWrites) {
+    auto simulator = StartCamera(3);
+    ASSERT_TRUE(simulator);
+    const fs::path folder = fs::temp_directory_path() / ("tarqa-cli-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    ASSERT_EQ(RunCli("-c tarq -p " + simulator->Device() + " get 2 -f bmp -o " + folder.string() +
+                     " -n pic%"),
+              0);
+    ASSERT_EQ(RunCli("-c tarq -p " + simulator->Device() + " thumbs 2 -f bmp -o " +
+                     folder.string() + " -n thumb%"),
+              0);
+    ASSERT_EQ(InitConnected(*simulator), AM_OK);
+
+    const Fetched picture = Fetch(2, AM_KIND_PICTURE);
+    ASSERT_EQ(picture.result, AM_OK);
+    EXPECT_EQ(picture.pixels, BmpPixels((folder / "pic2.bmp").string()));
+    ASSERT_FALSE(ProgressSeen().empty());
+    EXPECT_EQ(ProgressSeen().back(), 100u);
+
+    const Fetched thumbnail = Fetch(2, AM_KIND_THUMBNAIL, false);
+    ASSERT_EQ(thumbnail.result, AM_OK);
+    EXPECT_EQ(thumbnail.pixels.size(), 96u * 64 * 3);
+    EXPECT_EQ(thumbnail.pixels, BmpPixels((folder / "thumb2.bmp").string()))
+        << "bottom row first, as the BMP file";
+    fs::remove_all(folder);
+}
+
+TEST_F(TarqaCameraTest, CancelStopsTheTransferAndTheNextPictureStillComes) {
+    auto simulator = StartCamera(2, {"--timing"});
+    ASSERT_TRUE(simulator);
+    ASSERT_EQ(InitConnected(*simulator), AM_OK);
+    bool cancelled = false;
+    OnProgress() = [&](ULONG percent) {
+        // A picture window closed during its transfer.
+        if (!cancelled && percent > 0) {
+            cancelled = true;
+            WinSendMsg(mainPage, UM_CANCEL, 0, 0);
+        }
+    };
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(Fetch(1, AM_KIND_PICTURE).result, AM_ERR_PICTURE);
+    EXPECT_TRUE(cancelled);
+    const auto cancelledAfter = std::chrono::steady_clock::now() - started;
+    OnProgress() = nullptr;
+    const auto again = std::chrono::steady_clock::now();
+    EXPECT_EQ(Fetch(2, AM_KIND_PICTURE).result, AM_OK) << "the continue flag is set again";
+    EXPECT_LT(cancelledAfter, std::chrono::steady_clock::now() - again)
+        << "the cancelled transfer stopped early";
+}
+
+TEST_F(TarqaCameraTest, MissingCameraFailsAndFreesTheContext) {
+    driver::AnswerMessageBox(MBID_YES);
+    EXPECT_EQ(Init("/nonexistent/port") & 0xFFFF, AM_ERR_OPEN);
+    EXPECT_EQ(context, nullptr);
+    EXPECT_TRUE(driver::Notebook(notebook).pages.empty());
+}
+
+}  // namespace
+}  // namespace velmora::testing

@@ -1,0 +1,228 @@
+// Drives an access module as velmora does, headless: a notebook and a main
+// client on the test's thread, the module loaded by name, its exports
+// called, its pages driven through the window layer's test driver, and
+// GetImage run on a worker thread with a progress window here.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <velmora/access_module.h>
+#include <velmora/kernel.h>
+#include <velmora/win.h>
+#include <velmora/win_driver.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace velmora::testing {
+
+// A program of the build beside the running test.
+inline std::string BesideSelf(const std::string& program) {
+    char self[PATH_MAX] = {};
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string folder(self, length > 0 ? static_cast<size_t>(length) : 0);
+    return folder.substr(0, folder.rfind('/') + 1) + program;
+}
+
+// Runs velmora-cli with `arguments` (already quoted); its exit status.
+inline int RunCli(const std::string& arguments) {
+    const std::string command = BesideSelf("velmora-cli") + " --quiet " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return -1;
+    char line[512];
+    while (fgets(line, sizeof line, pipe) != nullptr) std::fputs(line, stderr);
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+inline std::vector<BYTE> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The pixel rows of a BMP file with the 78-byte header (empty if shorter).
+inline std::vector<BYTE> BmpPixels(const std::string& path) {
+    std::vector<BYTE> file = ReadBytes(path);
+    constexpr size_t kHeader = 78;
+    if (file.size() <= kHeader) return {};
+    return std::vector<BYTE>(file.begin() + kHeader, file.end());
+}
+
+struct PostedMessage {
+    ULONG msg;
+    MPARAM mp1;
+    MPARAM mp2;
+};
+
+class ModuleTest : public ::testing::Test {
+  protected:
+    // The messages velmora's main client and a progress window received.
+    static std::vector<PostedMessage>& ClientMessages() {
+        static std::vector<PostedMessage> messages;
+        return messages;
+    }
+    static std::vector<ULONG>& ProgressSeen() {
+        static std::vector<ULONG> percents;
+        return percents;
+    }
+    // Called on the test's thread for every UM_PROGRESS.
+    static std::function<void(ULONG)>& OnProgress() {
+        static std::function<void(ULONG)> act;
+        return act;
+    }
+
+    void SetUp() override {
+        win::driver::Reset();
+        win::driver::SetDesktopSize(1024, 768);
+        ClientMessages().clear();
+        ProgressSeen().clear();
+        OnProgress() = nullptr;
+        hab = WinInitialize(0);
+        hmq = WinCreateMsgQueue(hab, 0);
+        WinRegisterClass(hab, "TestMainClient", RecordingProc, 0, 4);
+        WinRegisterClass(hab, "TestProgress", ProgressProc, 0, 4);
+        notebook = WinCreateWindow(HWND_DESKTOP, WC_NOTEBOOK, "", WS_VISIBLE | 0x8811, 0, 0, 640,
+                                   420, HWND_DESKTOP, HWND_TOP, 1, nullptr, nullptr);
+        mainClient = WinCreateWindow(HWND_OBJECT, "TestMainClient", "", 0, 0, 0, 0, 0, 0, HWND_TOP,
+                                     2, nullptr, nullptr);
+        progressWindow = WinCreateWindow(HWND_OBJECT, "TestProgress", "", 0, 0, 0, 0, 0, 0,
+                                         HWND_TOP, 3, nullptr, nullptr);
+    }
+
+    void TearDown() override {
+        if (context != nullptr) TermCamera(context);
+        if (module != 0) DosFreeModule(module);
+        WinDestroyWindow(notebook);
+        WinDestroyMsgQueue(hmq);
+        WinTerminate(hab);
+    }
+
+    // Loads the module and resolves its four exports.
+    void Load(const char* name) {
+        char failed[64] = {};
+        ASSERT_EQ(DosLoadModule(failed, sizeof failed, name, &module), 0u) << failed;
+        ASSERT_EQ(DosQueryProcAddr(module, 0, AM_EXPORT_QUERY_VERSION,
+                                   reinterpret_cast<PFN*>(&queryVersion)),
+                  0u);
+        ASSERT_EQ(
+            DosQueryProcAddr(module, 0, AM_EXPORT_INIT_CAMERA, reinterpret_cast<PFN*>(&initCamera)),
+            0u);
+        ASSERT_EQ(
+            DosQueryProcAddr(module, 0, AM_EXPORT_GET_IMAGE, reinterpret_cast<PFN*>(&getImage)),
+            0u);
+        ASSERT_EQ(
+            DosQueryProcAddr(module, 0, AM_EXPORT_TERM_CAMERA, reinterpret_cast<PFN*>(&termCamera)),
+            0u);
+    }
+
+    // InitCamera on COM1 mapped to `device`; runs the posted UM_INIT.
+    ULONG Init(const std::string& device) {
+        setenv("VELMORA_COM1", device.c_str(), 1);
+        const ULONG result =
+            initCamera(hab, profile, module, notebook, mainClient, 1, &mainPage, &context);
+        Pump();
+        return result;
+    }
+    ULONG TermCamera(PVOID c) {
+        const ULONG result = termCamera(c);
+        context = nullptr;
+        return result;
+    }
+
+    void Pump() {
+        for (int i = 0; i < 3; ++i) win::driver::Pump();
+    }
+    // Runs this thread's messages until `done` holds; false after 60 s.
+    bool RunUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            win::driver::Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    ULONG Query(ULONG code, MPARAM mp2 = 0, USHORT high = 0) {
+        return static_cast<ULONG>(WinSendMsg(mainPage, UM_QUERY, AM_MP_PAIR(code, high), mp2));
+    }
+
+    struct Fetched {
+        ULONG result = 0;
+        ULONG width = 0, height = 0, bitCount = 0;
+        std::vector<BYTE> pixels;
+    };
+    // Asks the main page for the format, then runs GetImage on a worker
+    // while this thread handles messages, as a picture window does.
+    Fetched Fetch(ULONG picture, ULONG kind, bool withProgress = true) {
+        Fetched f;
+        const ULONG size = Query(Q_SIZE, AM_MP_PAIR(picture, kind));
+        f.width = size & 0xFFFF;
+        f.height = size >> 16;
+        f.bitCount = Query(Q_BITCOUNT, AM_MP_PAIR(picture, kind)) & 0xFFFF;
+        f.pixels.assign(AM_PIXEL_BUFFER_SIZE(f.bitCount, f.width, f.height), 0);
+        const HWND progress = withProgress ? progressWindow : 0;
+        auto done = std::async(std::launch::async, [&] {
+            return getImage(context, picture, kind, f.pixels.data(),
+                            static_cast<ULONG>(f.pixels.size()), progress);
+        });
+        RunUntil(
+            [&] { return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+        f.result = done.get() & 0xFFFF;
+        Pump();
+        return f;
+    }
+
+    std::vector<PostedMessage> ClientReceived(ULONG msg) const {
+        std::vector<PostedMessage> found;
+        for (const PostedMessage& m : ClientMessages())
+            if (m.msg == msg) found.push_back(m);
+        return found;
+    }
+
+    HWND Page(size_t index) {
+        auto book = win::driver::Notebook(notebook);
+        return index < book.pages.size() ? book.pages[index].window : 0;
+    }
+
+    HAB hab = 0;
+    HMQ hmq = 0;
+    HWND notebook = 0, mainClient = 0, progressWindow = 0;
+    HMODULE module = 0;
+    HINI profile = 0;
+    ULONG mainPage = 0;
+    PVOID context = nullptr;
+    AmQueryVersionFn queryVersion = nullptr;
+    AmInitCameraFn initCamera = nullptr;
+    AmGetImageFn getImage = nullptr;
+    AmTermCameraFn termCamera = nullptr;
+
+  private:
+    static MRESULT RecordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+        if (msg >= UM_SHOWPICTURES && msg <= UM_LOCKCONTROLS) {
+            ClientMessages().push_back({msg, mp1, mp2});
+            return 0;
+        }
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+    static MRESULT ProgressProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+        if (msg == UM_PROGRESS) {
+            ProgressSeen().push_back(AM_MP_LOW(mp1));
+            if (OnProgress()) OnProgress()(AM_MP_LOW(mp1));
+            return 0;
+        }
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+};
+
+}  // namespace velmora::testing
