@@ -229,7 +229,7 @@ VELMORA_EXPORT BOOL WinMapDlgPoints(HWND /*hwndDlg*/, PPOINTL prgwptl, ULONG cwp
         POINTL& point = prgwptl[i];
         point = fCalcWindowCoords
                     ? POINTL{DialogUnitsToPelsX(point.x), DialogUnitsToPelsY(point.y)}
-                    : POINTL{point.x * 4 / kDialogFontWidth, point.y * 8 / kDialogFontHeight};
+                    : POINTL{point.x * 4 / DialogFontWidth(), point.y * 8 / DialogFontHeight()};
     }
     return TRUE;
 }

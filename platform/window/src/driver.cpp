@@ -5,6 +5,7 @@
 #include "menu.h"
 #include "modal.h"
 #include "notebook.h"
+#include "notebook_layout.h"
 #include "resources.h"
 #include "scroll_bar.h"
 #include "spin_button.h"
@@ -290,6 +291,13 @@ NotebookState Notebook(HWND notebook) {
         state.topPage = data->topPage;
         state.majorTab = data->majorTab;
         state.minorTab = data->minorTab;
+        state.style = WinQueryWindowULong(notebook, QWL_STYLE);
+        NotebookLayout layout = LayOutNotebook(notebook);
+        state.pageRect = layout.page;
+        state.majorTabs = layout.majorTabs;
+        state.minorTabs = layout.minorTabs;
+        state.statusLine = layout.statusLine;
+        state.pageButtons = layout.pageButtons;
         return true;
     });
     return state;

@@ -3,14 +3,12 @@
 #include <algorithm>
 
 #include "controls.h"
+#include "notebook_layout.h"
 #include "text.h"
 #include "window_class.h"
 
 namespace velmora::win {
 namespace {
-
-constexpr LONG kMargin = 4;
-constexpr LONG kStatusLineHeight = 18;
 
 NotebookPage* FindPage(NotebookData& data, ULONG id) {
     auto found = std::find_if(data.pages.begin(), data.pages.end(),
@@ -134,6 +132,28 @@ MRESULT QueryPageId(const NotebookData& data, ULONG id, USHORT which) {
     }
 }
 
+// TRUE: the page rectangle of a notebook at `rect`; FALSE: the notebook
+// rectangle that holds a page at `rect`. Every band has a fixed size, so
+// the page lies the same distances inside the notebook at any size.
+MRESULT CalcPageRect(HWND notebook, const NotebookData& data, PRECTL rect, BOOL pageFromNotebook) {
+    if (rect == nullptr) return MRFROMLONG(FALSE);
+    ULONG style = WinQueryWindowULong(notebook, QWL_STYLE);
+    SIZEL size{rect->xRight - rect->xLeft, rect->yTop - rect->yBottom};
+    if (!pageFromNotebook) size = SIZEL{size.cx + 4096, size.cy + 4096};
+    RECTL page =
+        LayOutNotebook(style, size, data.pages, data.topPage, data.majorTab, data.minorTab).page;
+    LONG left = page.xLeft, bottom = page.yBottom;
+    LONG right = size.cx - page.xRight, top = size.cy - page.yTop;
+    if (pageFromNotebook) {
+        *rect = RECTL{rect->xLeft + left, rect->yBottom + bottom, rect->xRight - right,
+                      rect->yTop - top};
+    } else {
+        *rect = RECTL{rect->xLeft - left, rect->yBottom - bottom, rect->xRight + right,
+                      rect->yTop + top};
+    }
+    return MRFROMLONG(TRUE);
+}
+
 MRESULT QueryText(const std::string& text, MPARAM mp2) {
     auto* booktext = reinterpret_cast<PBOOKTEXT>(mp2);
     if (booktext == nullptr) return 0;
@@ -142,13 +162,16 @@ MRESULT QueryText(const std::string& text, MPARAM mp2) {
 
 }  // namespace
 
-RECTL NotebookPageRect(HWND notebook) {
+NotebookLayout LayOutNotebook(HWND notebook) {
     RECTL rect{0, 0, 0, 0};
     auto* data = ControlOf<NotebookData>(notebook);
-    if (data == nullptr || !WinQueryWindowRect(notebook, &rect)) return rect;
-    return RECTL{kMargin, kMargin + kStatusLineHeight + data->minorTab.cy,
-                 std::max(kMargin, rect.xRight - data->majorTab.cx - kMargin),
-                 std::max(kMargin + kStatusLineHeight + data->minorTab.cy, rect.yTop - kMargin)};
+    if (data == nullptr || !WinQueryWindowRect(notebook, &rect)) return {};
+    return LayOutNotebook(WinQueryWindowULong(notebook, QWL_STYLE), {rect.xRight, rect.yTop},
+                          data->pages, data->topPage, data->majorTab, data->minorTab);
+}
+
+RECTL NotebookPageRect(HWND notebook) {
+    return LayOutNotebook(notebook).page;
 }
 
 MRESULT NotebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -212,6 +235,9 @@ MRESULT NotebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             ShowOnly(hwnd, *data);
             return MRFROMLONG(TRUE);
         }
+        case BKM_CALCPAGERECT:
+            return CalcPageRect(hwnd, *data, static_cast<PRECTL>(PVOIDFROMMP(mp1)),
+                                LONGFROMMP(mp2));
         case WM_SIZE:
             ShowOnly(hwnd, *data);
             return 0;

@@ -30,4 +30,7 @@ struct NotebookData : ControlData {
 // The area of the notebook that a page with BKA_AUTOPAGESIZE fills.
 RECTL NotebookPageRect(HWND notebook);
 
+struct NotebookLayout;
+NotebookLayout LayOutNotebook(HWND notebook);
+
 }  // namespace velmora::win

@@ -1,5 +1,7 @@
 #include "sys_values.h"
 
+#include <velmora/win_surface.h>
+
 #include <atomic>
 
 #include "thread_state.h"
@@ -9,6 +11,8 @@ namespace {
 
 std::atomic<LONG> desktopWidth{1024};
 std::atomic<LONG> desktopHeight{768};
+std::atomic<LONG> dialogFontWidth{6};
+std::atomic<LONG> dialogFontHeight{12};
 
 }  // namespace
 
@@ -22,6 +26,20 @@ LONG DesktopHeight() {
 void SetDesktopSize(LONG width, LONG height) {
     desktopWidth = width;
     desktopHeight = height;
+}
+
+LONG DialogFontWidth() {
+    return dialogFontWidth;
+}
+LONG DialogFontHeight() {
+    return dialogFontHeight;
+}
+
+bool SetDialogFont(LONG averageCharWidth, LONG height) {
+    if (averageCharWidth <= 0 || height <= 0) return false;
+    dialogFontWidth = averageCharWidth;
+    dialogFontHeight = height;
+    return true;
 }
 
 }  // namespace velmora::win

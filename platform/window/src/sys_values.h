@@ -10,15 +10,16 @@ LONG DesktopHeight();
 void SetDesktopSize(LONG width, LONG height);
 
 // Dialog units are a quarter of the dialog font's average character width
-// and an eighth of its height.
-inline constexpr LONG kDialogFontWidth = 6;
-inline constexpr LONG kDialogFontHeight = 12;
+// and an eighth of its height: 6 x 12 headless, the presenter's font's
+// figures when it shows the windows.
+LONG DialogFontWidth();
+LONG DialogFontHeight();
 
 inline LONG DialogUnitsToPelsX(LONG units) {
-    return units * kDialogFontWidth / 4;
+    return units * DialogFontWidth() / 4;
 }
 inline LONG DialogUnitsToPelsY(LONG units) {
-    return units * kDialogFontHeight / 8;
+    return units * DialogFontHeight() / 8;
 }
 
 }  // namespace velmora::win

@@ -185,7 +185,7 @@ TEST_F(NotebookTest, InsertsTurnsAndDeletesPagesWithTheirTabs) {
 
     WinSendMsg(notebook, BKM_SETDIMENSIONS, MPFROM2SHORT(150, 36), MPFROMSHORT(BKA_MAJORTAB));
     WinQueryWindowPos(camera, &swp);
-    EXPECT_LE(swp.x + swp.cx, 400 - 150) << "the major tabs on the right are left free";
+    EXPECT_LE(swp.y + swp.cy, 300 - 36) << "the tabbed look's major tabs on top are left free";
 
     notifications.clear();
     ASSERT_TRUE(driver::SelectPage(notebook, third));

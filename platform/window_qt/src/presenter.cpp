@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -51,6 +52,14 @@ win::Pixels ToPixels(const QImage& shown) {
     return pixels;
 }
 
+// Dialog units follow the font the controls are drawn with: the average
+// width of the letters, as the host measures it, and the line height.
+void MeasureDialogFont() {
+    QFontMetrics metrics(QApplication::font());
+    const QString letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    win::SetDialogFont((metrics.horizontalAdvance(letters) + 26) / 52, metrics.height());
+}
+
 WidgetTree* shownTree = nullptr;  // while RunWithPresenter runs; GUI thread only
 QSize shownDesktop;
 
@@ -81,6 +90,7 @@ int RunWithPresenter(int argc, char** argv, std::function<int()> program) {
     QApplication application(qtArgc, arguments.data());
     QSize desktop = QGuiApplication::primaryScreen()->geometry().size();
     win::driver::SetDesktopSize(desktop.width(), desktop.height());
+    MeasureDialogFont();
 
     std::unique_ptr<LayerLink> link;
     WidgetTree tree([&link](std::function<void()> act) { link->Act(std::move(act)); });

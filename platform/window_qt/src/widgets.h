@@ -13,6 +13,7 @@
 class QKeyEvent;
 class QLabel;
 class QTabBar;
+class QToolButton;
 
 namespace velmora::presenter {
 
@@ -78,19 +79,31 @@ class FrameWidget : public QWidget {
     bool placing_ = false;
 };
 
-// A notebook: major tabs on the right, the status line at the bottom; the
-// pages are the layer's own windows placed inside it.
+// A notebook drawn where the layer's layout puts its parts: major tabs of
+// the size the program set with horizontal text, minor tabs or page-turn
+// buttons, the status line; the pages are the layer's own windows placed
+// inside it.
+class NotebookTabs;
+
 class NotebookWidget : public QWidget {
   public:
     NotebookWidget(HWND hwnd, const Act& act, QWidget* parent);
     void Show(const WindowView& view);
 
   private:
+    void Turn(ULONG page);
+    void TurnBy(int step);                  // to the page before (-1) or after (1) the top one
+    QRect Placed(const RECTL& rect) const;  // the layer's rectangle in Qt's terms
+
     HWND hwnd_;
     Act act_;
-    QTabBar* tabs_;
+    NotebookTabs* majorTabs_;
+    NotebookTabs* minorTabs_;
     QLabel* status_;
+    QToolButton* previous_;
+    QToolButton* next_;
     win::driver::NotebookState state_;
+    LONG height_ = 0;
 };
 
 }  // namespace velmora::presenter

@@ -93,11 +93,19 @@ struct PageState {
     std::string tabText;
     std::string statusText;
 };
+// Where the notebook's parts lie, in the notebook's own coordinates; an
+// empty rectangle for a part not shown.
 struct NotebookState {
     std::vector<PageState> pages;
     ULONG topPage = 0;
     SIZEL majorTab = {0, 0};
     SIZEL minorTab = {0, 0};
+    ULONG style = 0;  // BKS_…
+    RECTL pageRect = {0, 0, 0, 0};
+    RECTL majorTabs = {0, 0, 0, 0};
+    RECTL minorTabs = {0, 0, 0, 0};
+    RECTL statusLine = {0, 0, 0, 0};
+    bool pageButtons = false;
 };
 NotebookState Notebook(HWND notebook);
 

@@ -138,6 +138,7 @@
 #define SPBN_CHANGE 0x020D
 
 /* Notebooks. */
+#define BKM_CALCPAGERECT 0x0353 /* 851 */
 #define BKM_DELETEPAGE 0x0354 /* 852 */
 #define BKM_INSERTPAGE 0x0355 /* 853 */
 #define BKM_TURNTOPAGE 0x0357 /* 855 */

@@ -35,6 +35,11 @@ bool IsClientWindow(HWND window);
 // QW_NEXT while other threads change the tree could miss some).
 std::vector<HWND> ChildWindows(HWND parent);
 
+// The dialog font's average character width and height in pels, which
+// dialog units follow from now on (6 x 12 until a presenter measures its
+// font, before the first dialog loads); false for sizes below 1.
+bool SetDialogFont(LONG averageCharWidth, LONG height);
+
 // The desktop clipboard: called on the closing thread when a bitmap has
 // been put on the clipboard (CF_BITMAP).
 void SetDesktopClipboard(std::function<void(const Pixels& bitmap)> publish);

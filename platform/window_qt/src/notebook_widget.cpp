@@ -1,0 +1,182 @@
+// A notebook: tab bars, status line and page-turn buttons where the layer's
+// layout puts them.
+#include <QLabel>
+#include <QStyleOptionTab>
+#include <QStylePainter>
+#include <QTabBar>
+#include <QToolButton>
+
+#include "widgets.h"
+
+namespace velmora::presenter {
+
+namespace driver = win::driver;
+
+// Tabs of one fixed size whose text stays horizontal on every side of the
+// page, so that tabs on the right read as those on top do.
+class NotebookTabs : public QTabBar {
+  public:
+    explicit NotebookTabs(QWidget* parent) : QTabBar(parent) {
+        setExpanding(false);
+        setDrawBase(false);
+        setUsesScrollButtons(true);
+    }
+    void SetLook(QSize tab, Qt::Alignment text) {
+        tab_ = tab;
+        text_ = text;
+    }
+    std::vector<ULONG> pages;  // the page of each tab
+
+  protected:
+    QSize tabSizeHint(int /*index*/) const override { return tab_; }
+    QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
+    void paintEvent(QPaintEvent* /*event*/) override {
+        QStylePainter painter(this);
+        for (int i = 0; i < count(); ++i) {
+            QStyleOptionTab option;
+            initStyleOption(&option, i);
+            painter.drawControl(QStyle::CE_TabBarTabShape, option);
+            QRect text = tabRect(i).adjusted(6, 2, -6, -2);
+            painter.drawText(text, int(text_ | Qt::AlignVCenter) | Qt::TextShowMnemonic,
+                             tabText(i));
+        }
+    }
+
+  private:
+    QSize tab_{80, 30};
+    Qt::Alignment text_ = Qt::AlignHCenter;
+};
+
+namespace {
+
+QTabBar::Shape ShapeOf(ULONG style) {
+    if (style & BKS_TABBEDDIALOG) return QTabBar::RoundedNorth;
+    if (style & BKS_MAJORTABLEFT) return QTabBar::RoundedWest;
+    if (style & BKS_MAJORTABTOP) return QTabBar::RoundedNorth;
+    if (style & BKS_MAJORTABBOTTOM) return QTabBar::RoundedSouth;
+    return QTabBar::RoundedEast;
+}
+
+Qt::Alignment TextAlignmentOf(ULONG style) {
+    if (style & BKS_TABTEXTCENTER) return Qt::AlignHCenter;
+    if (style & BKS_TABTEXTRIGHT) return Qt::AlignRight;
+    return Qt::AlignLeft;
+}
+
+bool IsEmpty(const RECTL& rect) {
+    return rect.xRight <= rect.xLeft || rect.yTop <= rect.yBottom;
+}
+
+// The first and one-past-last index of the section that holds `index`: its
+// major page and the minor pages after it.
+std::pair<size_t, size_t> SectionOf(const std::vector<driver::PageState>& pages, size_t index) {
+    size_t first = index;
+    while (first > 0 && (pages[first].style & BKA_MINOR)) --first;
+    size_t last = first + 1;
+    while (last < pages.size() && (pages[last].style & BKA_MINOR)) ++last;
+    return {first, last};
+}
+
+void Fill(NotebookTabs* tabs, const std::vector<const driver::PageState*>& pages, ULONG top) {
+    QSignalBlocker quiet(tabs);
+    while (tabs->count() > 0) tabs->removeTab(0);
+    tabs->pages.clear();
+    for (const driver::PageState* page : pages) {
+        tabs->addTab(MnemonicText(page->tabText));
+        tabs->pages.push_back(page->id);
+        if (page->id == top) tabs->setCurrentIndex(tabs->count() - 1);
+    }
+}
+
+}  // namespace
+
+NotebookWidget::NotebookWidget(HWND hwnd, const Act& act, QWidget* parent)
+    : QWidget(parent),
+      hwnd_(hwnd),
+      act_(act),
+      majorTabs_(new NotebookTabs(this)),
+      minorTabs_(new NotebookTabs(this)),
+      status_(new QLabel(this)),
+      previous_(new QToolButton(this)),
+      next_(new QToolButton(this)) {
+    for (NotebookTabs* tabs : {majorTabs_, minorTabs_}) {
+        QObject::connect(tabs, &QTabBar::tabBarClicked, this, [this, tabs](int index) {
+            if (index >= 0 && size_t(index) < tabs->pages.size()) Turn(tabs->pages[index]);
+        });
+    }
+    previous_->setArrowType(Qt::LeftArrow);
+    next_->setArrowType(Qt::RightArrow);
+    previous_->setAccessibleName("Previous page");
+    next_->setAccessibleName("Next page");
+    QObject::connect(previous_, &QToolButton::clicked, this, [this] { TurnBy(-1); });
+    QObject::connect(next_, &QToolButton::clicked, this, [this] { TurnBy(1); });
+}
+
+void NotebookWidget::TurnBy(int step) {
+    const auto& pages = state_.pages;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (pages[i].id != state_.topPage) continue;
+        long to = static_cast<long>(i) + step;
+        if (to >= 0 && to < static_cast<long>(pages.size())) Turn(pages[to].id);
+        return;
+    }
+}
+
+void NotebookWidget::Turn(ULONG page) {
+    HWND notebook = hwnd_;
+    act_([=] { driver::SelectPage(notebook, page); });
+}
+
+QRect NotebookWidget::Placed(const RECTL& rect) const {
+    return QRect(rect.xLeft, height_ - rect.yTop, rect.xRight - rect.xLeft,
+                 rect.yTop - rect.yBottom);
+}
+
+void NotebookWidget::Show(const WindowView& view) {
+    state_ = view.notebook;
+    height_ = view.cy;
+    const auto& pages = state_.pages;
+    size_t top = 0;
+    while (top < pages.size() && pages[top].id != state_.topPage) ++top;
+    auto [first, last] = top < pages.size() ? SectionOf(pages, top) : std::pair<size_t, size_t>{};
+
+    // Major tabs: one per section, the section of the top page chosen.
+    std::vector<const driver::PageState*> majors, minors;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (!(pages[i].style & BKA_MINOR)) majors.push_back(&pages[i]);
+        if (i >= first && i < last && (pages[i].style & BKA_MINOR)) minors.push_back(&pages[i]);
+    }
+    Qt::Alignment text = TextAlignmentOf(state_.style);
+    majorTabs_->setShape(ShapeOf(state_.style));
+    majorTabs_->SetLook(QSize(state_.majorTab.cx, state_.majorTab.cy), text);
+    Fill(majorTabs_, majors, first < pages.size() ? pages[first].id : 0);
+    majorTabs_->setGeometry(Placed(state_.majorTabs));
+
+    // Minor tabs of the section, when the look shows them.
+    minorTabs_->setVisible(!IsEmpty(state_.minorTabs));
+    if (minorTabs_->isVisible()) {
+        minorTabs_->setShape(QTabBar::RoundedSouth);
+        minorTabs_->SetLook(QSize(state_.minorTab.cx, state_.minorTab.cy), text);
+        Fill(minorTabs_, minors, state_.topPage);
+        minorTabs_->setGeometry(Placed(state_.minorTabs));
+    }
+
+    // The status line, with the page-turn buttons at its end.
+    QRect status = Placed(state_.statusLine);
+    status_->setVisible(!IsEmpty(state_.statusLine));
+    previous_->setVisible(state_.pageButtons);
+    next_->setVisible(state_.pageButtons);
+    if (state_.pageButtons) {
+        int side = status.height();
+        next_->setGeometry(status.right() - side + 1, status.y(), side, side);
+        previous_->setGeometry(status.right() - 2 * side + 1, status.y(), side, side);
+        previous_->setEnabled(top > 0 && top < pages.size());
+        next_->setEnabled(top + 1 < pages.size());
+        status.setRight(status.right() - 2 * side - 4);
+    }
+    status_->setText(top < pages.size() ? QString::fromStdString(pages[top].statusText) : "");
+    status_->setAlignment(Qt::AlignCenter);
+    status_->setGeometry(status);
+}
+
+}  // namespace velmora::presenter
