@@ -10,7 +10,6 @@
 
 #include "app_messages.h"
 #include "message_box.h"
-#include "module_name.h"
 #include "notebook_pages.h"
 #include "resources/resource_ids.h"
 #include "velmora_settings.h"
@@ -132,11 +131,12 @@ void Start(HWND page, AppState& app) {
     }
     WriteLongSetting(app.settings, "Last", "Port", port);
 
+    // The loader takes bare names only: a name from velmora.ini with a path,
+    // ".." or other characters is refused like a missing module.
     std::string module = StringSetting(app.settings, "Library", camera.c_str());
     char failName[kNameBuffer] = {};
     HMODULE handle = 0;
-    if (!IsBareModuleName(module) ||
-        DosLoadModule(failName, sizeof failName, module.c_str(), &handle) != 0) {
+    if (DosLoadModule(failName, sizeof failName, module.c_str(), &handle) != 0) {
         ShowMessage(page, kMsgLibraryNotLoaded, {module});
         return;
     }
@@ -156,12 +156,12 @@ void Start(HWND page, AppState& app) {
     ULONG result = reinterpret_cast<AmInitCameraFn>(init)(
         app.hab, app.settings, handle, app.notebook, app.client, static_cast<ULONG>(port),
         &mainPage, &app.moduleContext);
-    app.moduleDialog = mainPage;
     auto code = static_cast<USHORT>(result & 0xFFFF);
     if (code != AM_OK) {
         ReportInitFailure(page, code, camera);
         return;
     }
+    app.moduleDialog = mainPage;
     MakePictureRecords(page, app);
     WinEnableControl(page, kStartButton, FALSE);
     app.flags |= kAppCameraBound;

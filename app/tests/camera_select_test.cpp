@@ -126,8 +126,9 @@ TEST_F(VelmoraTest, AModuleWithoutInitCameraIsReportedAsDamagedAndStaysLoaded) {
 // Module names that velmora.ini might hold: only bare names are loaded.
 TEST_F(VelmoraTest, AModuleNameThatIsNotABareNameIsRefusedUnloaded) {
     const std::string module = std::string(VELMORA_TEST_MODULE_DIR) + "/" + kTestModule + ".so";
-    for (const std::string& name : {module, std::string("../test-modules/") + kTestModule,
-                                    std::string(kTestModule) + ".so", std::string("..")}) {
+    for (const std::string& name :
+         {module, std::string("../test-modules/") + kTestModule, std::string(kTestModule) + ".so",
+          std::string(".."), std::string(kTestModule) + " x"}) {
         SCOPED_TRACE(name);
         ResetDriver();
         WriteSettings("[Library]\nCam = \"" + name + "\"\n");
@@ -234,6 +235,11 @@ TEST_P(VersionCheck, DecidesAndShowsTheWords) {
     }
     EXPECT_EQ(app().module, 0u);
     EXPECT_EQ(TestModule().unloads, 1) << "refused modules are unloaded";
+    // The page's own answer to a refused module.
+    char failName[64];
+    ASSERT_EQ(DosLoadModule(failName, sizeof failName, kTestModule, &app().module), 0u);
+    EXPECT_EQ(WinSendMsg(page, UM_CHECKVERSION, MPFROMP(kTestCamera), MPFROMP(kTestModule)),
+              kRefuseModule);
     EXPECT_EQ(notebook.topPage, notebook.pages[1].id);
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), driver::Control(page, kLibraryGroup));
     EXPECT_TRUE(driver::IsEnabled(driver::Control(app().selectPage, kStartButton)));

@@ -35,6 +35,19 @@ TEST_F(VelmoraTest, ACameraListWithAnyKeyIsLeftAsItIs) {
     EXPECT_EQ(Settings().find("Halvex"), std::string::npos);
 }
 
+TEST_F(VelmoraTest, ASettingsFileThatCannotBeOpenedIsNeitherReportedNorChanged) {
+    const std::string broken = "[Library]\nnot a setting\n";
+    WriteSettings(broken);
+    StartVelmora();
+    EXPECT_EQ(app().settings, 0u);
+    EXPECT_TRUE(driver::Combo(app().selectPage, kCameraList).entries.empty());
+    WinSetWindowPos(app().frame, 0, 3, 4, 430, 450, SWP_MOVE | SWP_SIZE);
+    ASSERT_TRUE(driver::Click(app().selectPage, kStartButton));
+    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"使用するデジタル・カメラを選んで下さい"}));
+    EndVelmora();
+    EXPECT_EQ(Settings(), broken);
+}
+
 TEST_F(VelmoraTest, MainWindowHoldsTheNotebookWithThreePages) {
     StartVelmora();
     EXPECT_EQ(driver::Text(app().frame), "Velmora");

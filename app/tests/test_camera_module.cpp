@@ -3,6 +3,8 @@
 // forms: complete, without QueryVersion, and without InitCamera.
 #include <velmora/win.h>
 
+#include <memory>
+
 #include "test_module_state.h"
 
 using velmora::app::testing::TestModule;
@@ -27,6 +29,9 @@ struct Context {
     HWND notebook = 0;
     ULONG pageId = 0;
 };
+// A context that no TermCamera took back goes with the module, as it would
+// with the process.
+std::unique_ptr<Context> liveContext;
 
 ULONG FetchImage(ULONG picture, ULONG kind, PVOID buffer, ULONG size, HWND progress) {
     TestModuleState& state = TestModule();
@@ -83,7 +88,8 @@ extern "C" VELMORA_EXPORT ULONG InitCamera(HAB hab, HINI profile, HMODULE module
     if ((state.initResult & 0xFFFF) != AM_OK) return state.initResult;
     HWND page = WinLoadDlg(notebook, notebook, PageProc, module,
                            velmora::app::testing::kTestPageDialog, nullptr);
-    auto* own = new Context{notebook, 0};
+    liveContext = std::make_unique<Context>(Context{notebook, 0});
+    Context* own = liveContext.get();
     own->pageId = static_cast<ULONG>(WinSendMsg(
         notebook, BKM_INSERTPAGE, 0, MPFROM2SHORT(BKA_MAJOR | BKA_AUTOPAGESIZE, BKA_LAST)));
     WinSendMsg(notebook, BKM_SETPAGEWINDOWHWND, MPFROMLONG(own->pageId), MPFROMHWND(page));
@@ -108,9 +114,9 @@ extern "C" VELMORA_EXPORT ULONG TermCamera(PVOID context) {
     ++state.termCalls;
     state.termContext = context;
     auto* own = static_cast<Context*>(context);
-    if (own != nullptr) {
+    if (own != nullptr && own == liveContext.get()) {
         WinSendMsg(own->notebook, BKM_DELETEPAGE, MPFROMLONG(own->pageId), MPFROMSHORT(BKA_SINGLE));
-        delete own;
+        liveContext.reset();
     }
     return 0;
 }

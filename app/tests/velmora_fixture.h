@@ -13,14 +13,12 @@
 #include <velmora/win.h>
 #include <velmora/win_driver.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "app_state.h"
 #include "main_window.h"
@@ -125,15 +123,7 @@ class VelmoraTest : public ::testing::Test {
     }
 
     // Runs this thread's messages until `done` holds; false after 5 s.
-    bool RunUntil(const std::function<bool()>& done) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            if (!win::driver::Pump()) return done();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
+    bool RunUntil(const std::function<bool()>& done) { return win::driver::WaitUntil(done); }
 
     AppState& app() { return *app_; }
     const test::TempDir& dir() const { return dir_; }

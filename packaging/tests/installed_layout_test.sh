@@ -17,10 +17,14 @@ if ldd "$prefix/bin/velmora-cli" | grep -q "$build_dir"; then
 fi
 grep -q "^Exec=$prefix/bin/velmora-desktop$" "$prefix/share/applications/velmora.desktop" \
     || fail "desktop entry does not name the installed launcher"
-if [ -e "$build_dir/bin/velmora" ]; then
-    for plugin in tarqa zolk wemb; do
+# Each plug-in the build made is installed (velmora lands before them).
+for plugin in tarqa zolk wemb; do
+    if [ -f "$build_dir/lib/velmora/$plugin.so" ]; then
         [ -f "$prefix/lib/velmora/$plugin.so" ] || fail "plug-in $plugin.so missing"
-    done
+    fi
+done
+if [ -e "$build_dir/bin/velmora" ]; then
+    [ -x "$prefix/bin/velmora" ] || fail "bin/velmora missing"
     [ -x "$prefix/bin/instarq" ] || fail "bin/instarq missing"
 fi
 if ls "$prefix/lib/velmora" 2>/dev/null | grep -q test; then
