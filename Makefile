@@ -5,7 +5,7 @@ FUZZ_SECONDS ?= 60
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps build build-asan test demo install package bench fuzz format clean
+.PHONY: all deps build build-asan test check demo install package bench fuzz format clean
 
 all: build
 
@@ -24,6 +24,12 @@ test: build build-asan
 	ctest --preset default -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
+# The quick loop: every test but those against a camera simulator, whose
+# protocol waits take minutes.
+check: build build-asan
+	ctest --preset default -LE simulator -j $(JOBS)
+	ctest --preset asan -LE simulator -j $(JOBS)
+
 
 demo: build
 	@scripts/demo
@@ -36,10 +42,16 @@ install: build
 package: build
 	cd build && cpack -G DEB
 
+# The imaging bench also runs the default preset's library beside the
+# release one, so that one line shows both builds' speed.
 bench: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
-	@for b in build-release/bin/bench_*; do [ -x "$$b" ] || continue; echo "== $$b"; "$$b" || exit 1; done
+	cmake --preset default >/dev/null
+	cmake --build --preset default --target tarqip -j $(JOBS)
+	@for b in build-release/bin/bench_*; do [ -x "$$b" ] || continue; echo "== $$b"; extra=""; \
+	  [ "$${b##*/}" = bench_imaging ] && extra="--compare=default:build/lib/libtarqip.so --benchmark_enable_random_interleaving=true"; \
+	  "$$b" $$extra || exit 1; done
 
 fuzz: deps
 	cmake --preset fuzz >/dev/null

@@ -129,3 +129,12 @@ function(velmora_add_fuzzer name)
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
 endfunction()
+
+# Code on the picture path (the decoders, the interpolation, the picture
+# block writer) runs at release speed in every build: full optimisation
+# after the build type's own flags, debug information kept.
+function(velmora_optimise_hot_code)
+  foreach(target ${ARGN})
+    target_compile_options(${target} PRIVATE -O3)
+  endforeach()
+endfunction()

@@ -1,87 +1,179 @@
-// Decoding a full 768 x 512 picture: the raw mosaic, the colour conversion as
-// one strip and in 54-row strips, against libjpeg-turbo decoding a baseline
-// JPEG of the same scene at quality 90. Prints the ratio ours / libjpeg-turbo.
+// Decoding a picture of the camera simulator (its colour chart and photo
+// scenes, 768 x 512 sensor data) as the SDK does: the raw mosaic, and the
+// colour conversion of the 756 x 504 crop in 56-row strips, against
+// libjpeg-turbo decoding a baseline JPEG of the same 756 x 504 pixels at
+// quality 90. Prints the ratio ours / libjpeg-turbo per scene.
+//
+// --compare=NAME:PATH also runs the colour conversion through another build
+// of libtarqip.so (`make bench` passes the default preset's), interleaved
+// with this build's runs, and prints both ratios side by side.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "camsim/scene.h"
 #include "tarqip.h"
 #include "velmora/tarq_encoders.h"
-#include "velmora/test_scenes.h"
+
+#ifndef VELMORA_BUILD_TYPE
+#define VELMORA_BUILD_TYPE "unknown"
+#endif
 
 namespace {
 
-constexpr int kWidth = 768, kHeight = 512;
-constexpr double kMegapixels = kWidth * kHeight / 1e6;
+constexpr int kFullWidth = 768, kFullHeight = 512;
+constexpr int kWidth = 756, kHeight = 504, kStripRows = 56;
 
-const velmora::RgbPicture& Scene() {
-    static const velmora::RgbPicture scene = velmora::test_scenes::PhotoLike(kWidth, kHeight);
-    return scene;
+using velmora::camsim::Scene;
+
+struct Picture {
+    std::vector<uint8_t> stream;  // as the simulated camera sends it
+    std::vector<uint8_t> jpeg;    // the decoded crop's pixels at quality 90
+};
+
+std::vector<uint8_t> Jpeg(const std::vector<uint8_t>& rgb, int width, int height) {
+    jpeg_compress_struct c;
+    jpeg_error_mgr error;
+    c.err = jpeg_std_error(&error);
+    jpeg_create_compress(&c);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &buffer, &size);
+    c.image_width = width;
+    c.image_height = height;
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 90, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(&rgb[c.next_scanline * width * 3]);
+        jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    std::vector<uint8_t> out(buffer, buffer + size);
+    jpeg_destroy_compress(&c);
+    std::free(buffer);
+    return out;
 }
 
-const std::vector<uint8_t>& CompressedPicture() {
-    static const std::vector<uint8_t> stream =
-        velmora::TarqEncodePicture(Scene(), velmora::TarqCameraCompressionTable(0),
-                                   velmora::TarqCameraColorMatrix(), 0)
-            .bytes;
-    return stream;
+// The exports a conversion needs, of this build or of another one.
+struct Library {
+    std::string name;
+    decltype(&IpInitIPM) init = IpInitIPM;
+    decltype(&IpEndIPM) end = IpEndIPM;
+    decltype(&IpSetCompressionTable) setCompressionTable = IpSetCompressionTable;
+    decltype(&IpSetCameraColorMatrix) setCameraColorMatrix = IpSetCameraColorMatrix;
+    decltype(&IpCalculateColorTables) calculateColorTables = IpCalculateColorTables;
+    decltype(&IpConvertImageToRGBEx) convertToRGB = IpConvertImageToRGBEx;
+};
+
+template <typename Function>
+bool Resolve(void* handle, const char* symbol, Function& function) {
+    function = reinterpret_cast<Function>(dlsym(handle, symbol));
+    return function != nullptr;
 }
 
-const std::vector<uint8_t>& JpegPicture() {
-    static const std::vector<uint8_t> jpeg = [] {
-        jpeg_compress_struct c;
-        jpeg_error_mgr error;
-        c.err = jpeg_std_error(&error);
-        jpeg_create_compress(&c);
-        unsigned char* buffer = nullptr;
-        unsigned long size = 0;
-        jpeg_mem_dest(&c, &buffer, &size);
-        c.image_width = kWidth;
-        c.image_height = kHeight;
-        c.input_components = 3;
-        c.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&c);
-        jpeg_set_quality(&c, 90, TRUE);
-        jpeg_start_compress(&c, TRUE);
-        while (c.next_scanline < c.image_height) {
-            JSAMPROW row = const_cast<JSAMPROW>(&Scene().pixels[c.next_scanline * kWidth * 3]);
-            jpeg_write_scanlines(&c, &row, 1);
-        }
-        jpeg_finish_compress(&c);
-        std::vector<uint8_t> out(buffer, buffer + size);
-        jpeg_destroy_compress(&c);
-        std::free(buffer);
-        return out;
-    }();
-    return jpeg;
+// Another libtarqip.so beside the one linked in; its own calls bind to itself.
+bool LoadLibrary(const std::string& name, const std::string& path, Library& library) {
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+    if (!handle) {
+        std::fprintf(stderr, "bench_imaging: %s\n", dlerror());
+        return false;
+    }
+    library.name = name;
+    return Resolve(handle, "IpInitIPM", library.init) && Resolve(handle, "IpEndIPM", library.end) &&
+           Resolve(handle, "IpSetCompressionTable", library.setCompressionTable) &&
+           Resolve(handle, "IpSetCameraColorMatrix", library.setCameraColorMatrix) &&
+           Resolve(handle, "IpCalculateColorTables", library.calculateColorTables) &&
+           Resolve(handle, "IpConvertImageToRGBEx", library.convertToRGB);
 }
 
 struct Context {
-    Context() : block(std::make_unique<IpContext>()) {
-        IpInitIPM(block.get());
-        IpCalculateColorTables(block.get());
+    explicit Context(const Library& library = Library{})
+        : library_(library), block(std::make_unique<IpContext>()) {
+        library_.init(block.get());
+        const IpCompressionTable table = velmora::TarqCameraCompressionTable(0);
+        const IpCameraColorMatrix matrix = velmora::TarqCameraColorMatrix();
+        library_.setCompressionTable(block.get(), &table);
+        library_.setCameraColorMatrix(block.get(), &matrix);
+        library_.calculateColorTables(block.get());
     }
-    ~Context() { IpEndIPM(block.get()); }
+    ~Context() { library_.end(block.get()); }
+    const Library& library_;
     std::unique_ptr<IpContext> block;
 };
 
-void Finish(benchmark::State& state) {
-    state.counters["MP/s"] =
-        benchmark::Counter(kMegapixels * state.iterations(), benchmark::Counter::kIsRate);
+// The crop in strips, blue-green-red rows; false on a failed strip.
+bool ConvertToRGB(const Context& context, const std::vector<uint8_t>& stream, uint8_t* pixels) {
+    const IpProgress quiet{};
+    for (int y = 0; y < kHeight; y += kStripRows) {
+        const int rows = std::min(kStripRows, kHeight - y);
+        IpImageLayout layout{kFullWidth,
+                             kFullHeight,
+                             kWidth,
+                             kHeight,
+                             IP_FORMAT_BGR,
+                             0,
+                             0,
+                             static_cast<uint16_t>(y),
+                             static_cast<uint16_t>(rows),
+                             y == 0 ? 1u : 0u,
+                             y + rows >= kHeight ? 1u : 0u};
+        if (context.library_.convertToRGB(context.block.get(), stream.data(), stream.size(),
+                                          pixels + static_cast<size_t>(y) * kWidth * 3, &layout,
+                                          &quiet) != IP_OK)
+            return false;
+    }
+    return true;
 }
 
-void BM_ConvertImageToCFA(benchmark::State& state) {
+const Picture& PictureOf(Scene scene) {
+    static std::map<Scene, Picture> pictures;
+    auto found = pictures.find(scene);
+    if (found != pictures.end()) return found->second;
+    const auto image = velmora::camsim::RenderScene(scene, kFullWidth, kFullHeight);
+    Picture p;
+    p.stream = velmora::TarqEncodePicture({kFullWidth, kFullHeight, image.rgb},
+                                          velmora::TarqCameraCompressionTable(0),
+                                          velmora::TarqCameraColorMatrix(), 0)
+                   .bytes;
+    // The JPEG holds the pixels we decode, in red-green-blue order and the
+    // rows top first; the rows come out bottom first, so reverse them too.
     Context context;
-    const auto& stream = CompressedPicture();
-    std::vector<uint8_t> mosaic(kWidth * kHeight);
-    IpImageLayout layout{kWidth, kHeight, kWidth, kHeight, IP_FORMAT_MOSAIC, 0, 0,
-                         0,      kHeight, 1,      1};
+    std::vector<uint8_t> bgr(static_cast<size_t>(kWidth) * kHeight * 3);
+    ConvertToRGB(context, p.stream, bgr.data());
+    std::vector<uint8_t> rgb(bgr.size());
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            for (int k = 0; k < 3; ++k)
+                rgb[(static_cast<size_t>(y) * kWidth + x) * 3 + k] =
+                    bgr[(static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 3 + 2 - k];
+    p.jpeg = Jpeg(rgb, kWidth, kHeight);
+    return pictures.emplace(scene, std::move(p)).first->second;
+}
+
+void Finish(benchmark::State& state, double megapixels) {
+    state.counters["MP/s"] =
+        benchmark::Counter(megapixels * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+void BM_ConvertImageToCFA(benchmark::State& state, Scene scene) {
+    Context context;
+    const auto& stream = PictureOf(scene).stream;
+    std::vector<uint8_t> mosaic(kFullWidth * kFullHeight);
+    IpImageLayout layout{kFullWidth,       kFullHeight, kFullWidth, kFullHeight,
+                         IP_FORMAT_MOSAIC, 0,           0,          0,
+                         kFullHeight,      1,           1};
     IpProgress progress{};
     for (auto _ : state) {
         if (IpConvertImageToCFAEx(context.block.get(), stream.data(), stream.size(), mosaic.data(),
@@ -89,48 +181,23 @@ void BM_ConvertImageToCFA(benchmark::State& state) {
             state.SkipWithError("conversion failed");
         benchmark::DoNotOptimize(mosaic.data());
     }
-    Finish(state);
+    Finish(state, kFullWidth * kFullHeight / 1e6);
 }
 
-void ConvertToRGB(benchmark::State& state, int stripRows) {
-    Context context;
-    const auto& stream = CompressedPicture();
-    std::vector<uint8_t> pixels(kWidth * kHeight * 3);
-    IpProgress progress{};
+void BM_ConvertImageToRGB(benchmark::State& state, Scene scene, const Library* library) {
+    Context context(*library);
+    const auto& stream = PictureOf(scene).stream;
+    std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 3);
     for (auto _ : state) {
-        for (int y = 0; y < kHeight; y += stripRows) {
-            const int rows = std::min(stripRows, kHeight - y);
-            IpImageLayout layout{kWidth,
-                                 kHeight,
-                                 kWidth,
-                                 kHeight,
-                                 IP_FORMAT_BGR,
-                                 0,
-                                 0,
-                                 static_cast<uint16_t>(y),
-                                 static_cast<uint16_t>(rows),
-                                 y == 0 ? 1u : 0u,
-                                 y + rows >= kHeight ? 1u : 0u};
-            if (IpConvertImageToRGBEx(context.block.get(), stream.data(), stream.size(),
-                                      pixels.data() + static_cast<size_t>(y) * kWidth * 3, &layout,
-                                      &progress) != IP_OK)
-                state.SkipWithError("conversion failed");
-        }
+        if (!ConvertToRGB(context, stream, pixels.data())) state.SkipWithError("conversion failed");
         benchmark::DoNotOptimize(pixels.data());
     }
-    Finish(state);
+    Finish(state, kWidth * kHeight / 1e6);
 }
 
-void BM_ConvertImageToRGB_OneStrip(benchmark::State& state) {
-    ConvertToRGB(state, kHeight);
-}
-void BM_ConvertImageToRGB_54RowStrips(benchmark::State& state) {
-    ConvertToRGB(state, 54);
-}
-
-void BM_LibjpegTurboDecode(benchmark::State& state) {
-    const auto& jpeg = JpegPicture();
-    std::vector<uint8_t> pixels(kWidth * kHeight * 3);
+void BM_LibjpegTurboDecode(benchmark::State& state, Scene scene) {
+    const auto& jpeg = PictureOf(scene).jpeg;
+    std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 3);
     for (auto _ : state) {
         jpeg_decompress_struct d;
         jpeg_error_mgr error;
@@ -148,13 +215,8 @@ void BM_LibjpegTurboDecode(benchmark::State& state) {
         jpeg_destroy_decompress(&d);
         benchmark::DoNotOptimize(pixels.data());
     }
-    Finish(state);
+    Finish(state, kWidth * kHeight / 1e6);
 }
-
-BENCHMARK(BM_ConvertImageToCFA)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ConvertImageToRGB_OneStrip)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ConvertImageToRGB_54RowStrips)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LibjpegTurboDecode)->Unit(benchmark::kMillisecond);
 
 // Keeps each benchmark's time per iteration for the ratio (the median when
 // runs are repeated).
@@ -180,17 +242,70 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    std::printf("compressed picture %zu bytes, JPEG q90 %zu bytes\n", CompressedPicture().size(),
-                JpegPicture().size());
+    static Library own;
+    own.name = VELMORA_BUILD_TYPE;
+    static Library other;
+    std::vector<const Library*> libraries = {&own};
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        const char* option = "--compare=";
+        if (std::strncmp(argv[i], option, std::strlen(option)) != 0) {
+            rest.push_back(argv[i]);
+            continue;
+        }
+        const std::string value = argv[i] + std::strlen(option);
+        const size_t colon = value.find(':');
+        if (colon == std::string::npos ||
+            !LoadLibrary(value.substr(0, colon), value.substr(colon + 1), other)) {
+            std::fprintf(stderr, "bench_imaging: --compare=NAME:PATH to a libtarqip.so\n");
+            return 2;
+        }
+        libraries.push_back(&other);
+    }
+    int count = static_cast<int>(rest.size());
+    const Scene scenes[] = {Scene::ColourChart, Scene::Photo};
+    for (Scene scene : scenes) {
+        const std::string name = velmora::camsim::SceneName(scene);
+        benchmark::RegisterBenchmark(("ConvertImageToCFA/" + name).c_str(), BM_ConvertImageToCFA,
+                                     scene)
+            ->Unit(benchmark::kMillisecond);
+        for (const Library* library : libraries)
+            benchmark::RegisterBenchmark(
+                ("ConvertImageToRGB/" + name + "/" + library->name).c_str(), BM_ConvertImageToRGB,
+                scene, library)
+                ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("LibjpegTurboDecode/" + name).c_str(), BM_LibjpegTurboDecode,
+                                     scene)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&count, rest.data());
+    for (Scene scene : scenes)
+        std::printf("%s: compressed picture %zu bytes, JPEG q90 %zu bytes\n",
+                    velmora::camsim::SceneName(scene), PictureOf(scene).stream.size(),
+                    PictureOf(scene).jpeg.size());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double jpeg = reporter.times["BM_LibjpegTurboDecode"];
-    if (jpeg > 0)
-        for (const char* name : {"BM_ConvertImageToCFA", "BM_ConvertImageToRGB_OneStrip",
-                                 "BM_ConvertImageToRGB_54RowStrips"})
-            if (reporter.times.count(name))
-                std::printf("ratio %s / libjpeg-turbo: %.2f\n", name, reporter.times[name] / jpeg);
+    for (Scene scene : scenes) {
+        const std::string name = velmora::camsim::SceneName(scene);
+        const double jpeg = reporter.times["LibjpegTurboDecode/" + name];
+        if (jpeg <= 0) continue;
+        auto ratio = [&](const std::string& key) {
+            return reporter.times.count(key) ? reporter.times[key] / jpeg : 0.0;
+        };
+        if (const double r = ratio("ConvertImageToCFA/" + name); r > 0)
+            std::printf("ratio ConvertImageToCFA/%s / libjpeg-turbo: %.2f\n", name.c_str(), r);
+        std::string line;
+        for (const Library* library : libraries)
+            if (const double r = ratio("ConvertImageToRGB/" + name + "/" + library->name); r > 0) {
+                char part[96];
+                std::snprintf(part, sizeof part, "%s%s %.2f", line.empty() ? "" : ", ",
+                              library->name.c_str(), r);
+                line += part;
+            }
+        if (!line.empty())
+            std::printf("ratio ConvertImageToRGB/%s / libjpeg-turbo: %s\n", name.c_str(),
+                        line.c_str());
+    }
     benchmark::Shutdown();
     return 0;
 }

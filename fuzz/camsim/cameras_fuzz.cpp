@@ -16,19 +16,19 @@ namespace {
 class SmallTarqImaging final : public TarqImaging {
   public:
     std::vector<uint8_t> CompressionTablesReply() const override {
-        return std::vector<uint8_t>(kTarqTablesBytes, 1);
+        return std::vector<uint8_t>(tarq::kCompressionTablesReplySize, 1);
     }
     std::string ColourMatrixRecord() const override { return std::string(100, '0'); }
     std::optional<TarqShot> Shoot(const RgbImage&, int quality, std::string*) const override {
         return TarqShot{std::vector<uint8_t>(1500 + 100 * quality, 2),
-                        std::vector<uint8_t>(kTarqThumbnailBytes, 3)};
+                        std::vector<uint8_t>(tarq::kThumbnailReplySize, 3)};
     }
     std::optional<std::vector<uint8_t>> Preview(const RgbImage&, std::string*) const override {
-        return std::vector<uint8_t>(kTarqPreviewBytes, 4);
+        return std::vector<uint8_t>(tarq::kRawPreviewSize, 4);
     }
-    std::optional<TarqCardFile> CardFile(std::span<const uint8_t, kTarqPictureInfoBytes>,
+    std::optional<TarqCardFile> CardFile(std::span<const uint8_t, tarq::kPictureInfoReplySize>,
                                          const TarqShot& shot, const RgbImage&,
-                                         std::span<const uint8_t, kTarqStatusBytes>,
+                                         std::span<const uint8_t, tarq::kStatusReplySize>,
                                          std::string*) const override {
         TarqCardFile file;
         file.bytes.assign(19712, 5);
@@ -41,7 +41,7 @@ class SmallTarqImaging final : public TarqImaging {
 class SmallZolkImaging final : public ZolkImaging {
   public:
     std::vector<uint8_t> CompressionTable() const override {
-        return std::vector<uint8_t>(kZolkTableBytes, 1);
+        return std::vector<uint8_t>(zolk::kTableAnswerSize, 1);
     }
     void ColourMatrix(double (&matrix)[3][4]) const override {
         for (auto& row : matrix) {
@@ -50,7 +50,7 @@ class SmallZolkImaging final : public ZolkImaging {
     }
     std::optional<ZolkShot> Shoot(const RgbImage&, std::string*) const override {
         return ZolkShot{std::vector<uint8_t>(2000, 6),
-                        std::vector<uint8_t>(kZolkThumbnailBytes, 7)};
+                        std::vector<uint8_t>(zolk::kRawThumbnailSize, 7)};
     }
 };
 

@@ -36,7 +36,7 @@ class InputBytes {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InputBytes in(data, size);
     auto header = in.Take<TarqPictureHeader>();
-    auto status = in.Take<std::array<uint8_t, kTarqStatusSize>>();
+    auto status = in.Take<std::array<uint8_t, velmora::tarq::kStatusReplySize>>();
     auto rationals = in.Take<TarqRationalMatrix>();
     auto table = in.Take<std::array<uint8_t, kNativeTableSize>>();
     auto settings = in.Take<KxImageProcessing>();

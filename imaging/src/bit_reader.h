@@ -30,6 +30,10 @@ class BitReader {
 
     // The next 8 bits, not consumed.
     unsigned Peek() const { return (window_ >> (count_ - 8)) & 0xFF; }
+    // The next kBlockStartBits bits, not consumed.
+    unsigned PeekBlockStart() const {
+        return (window_ >> (count_ - kBlockStartBits)) & ((1u << kBlockStartBits) - 1);
+    }
 
     // Up to 16 bits (see kMaxCodeLength). Tops the window up to 17..24 bits.
     void Consume(int m) {
@@ -71,6 +75,11 @@ class BoundedBitReader {
     unsigned Peek() {
         if (bits_ < 16) Refill();
         return static_cast<unsigned>(window_ >> 56);
+    }
+    // The next kBlockStartBits bits, not consumed.
+    unsigned PeekBlockStart() {
+        if (bits_ < 16) Refill();
+        return static_cast<unsigned>(window_ >> (64 - kBlockStartBits));
     }
 
     // Up to kMaxCodeLength bits, after a Peek: the window never runs dry.

@@ -61,6 +61,35 @@ void BuildResidualPairs(ResidualPairTable& pairs, const CodeTable& single) {
     }
 }
 
+bool SamePair(const ResidualPair& a, const ResidualPair& b) {
+    return a.first == b.first && a.second == b.second && a.length == b.length && a.both == b.both;
+}
+
+// Entry i: the block type as blockType[t] reads it from the top 8 bits; for
+// types 1..7 also the pair the residual pair table reads right after the
+// type's code, where every completion of the bits beyond the index gives
+// the same pair.
+void BuildBlockStarts(BlockStartTable& starts, const CodeTable& types,
+                      const ResidualPairTable (&pairs)[7]) {
+    constexpr int kSpare = kBlockStartBits - 8;
+    for (int i = 0; i < (1 << kBlockStartBits); ++i) {
+        const CodeEntry& entry = types[i >> kSpare];
+        const int length = entry.length;
+        const int type = static_cast<unsigned>(entry.symbol) <= 8 ? entry.symbol : 8;
+        starts[i] = {static_cast<uint8_t>(length), static_cast<uint8_t>(type), 0, 0};
+        if (type == 0 || type == 8) continue;
+        const int known = ((i << length) & ((1 << kBlockStartBits) - 1)) >> kSpare;
+        const int unknownBits = length > kSpare ? length - kSpare : 0;
+        const ResidualPair& pair = pairs[type - 1][known];
+        bool settled = pair.both && length + pair.length <= kMaxCodeLength;
+        for (int c = 1; settled && c < (1 << unknownBits); ++c)
+            settled = SamePair(pairs[type - 1][known | c], pair);
+        if (settled)
+            starts[i] = {static_cast<uint8_t>(length + pair.length),
+                         static_cast<uint8_t>(type | kFirstPairKnown), pair.first, pair.second};
+    }
+}
+
 }  // namespace
 
 int ResidualTableOffset(int t) {
@@ -99,6 +128,8 @@ void BuildCodeTables(CodeTables& tables, const IpCompressionTable& compression) 
                          compression.residualSymbols + offset, kResidualSizes[t]);
     }
     for (int t = 1; t < 8; ++t) BuildResidualPairs(tables.residualPairs[t - 1], tables.residual[t]);
+    for (int t = 0; t <= 8; ++t)
+        BuildBlockStarts(tables.blockStarts[t], tables.blockType[t], tables.residualPairs);
     BuildRawTable(tables.raw, compression.rawWidth);
     BuildRunTable(tables.run);
     for (int b = 0; b < 256; ++b) tables.quantiser[b] = {6, static_cast<int16_t>(b >> 2)};

@@ -31,6 +31,21 @@ struct ResidualPair {
 
 using ResidualPairTable = ResidualPair[256];
 
+// The type of a block and, for types 1..7 where the next bits settle them,
+// its first two residuals: one lookup of the next kBlockStartBits bits
+// instead of two. `length` covers what the entry gives (at most
+// kMaxCodeLength bits).
+constexpr int kBlockStartBits = 10;
+constexpr uint8_t kFirstPairKnown = 0x10;
+
+struct BlockStart {
+    uint8_t length;
+    uint8_t type;  // 0..8, with kFirstPairKnown when `first` and `second` hold
+    int8_t first, second;
+};
+
+using BlockStartTable = BlockStart[1 << kBlockStartBits];
+
 struct CodeTables {
     CodeTable blockType[9];  // [t]: the type of the block after one of type t (0: flat or run)
     CodeTable residual[8];   // [0]: run blocks, [t]: blocks of type t
@@ -38,13 +53,15 @@ struct CodeTables {
     CodeTable run;
     CodeTable quantiser;
     ResidualPairTable residualPairs[7];  // [t - 1]: from residual[t]
+    BlockStartTable blockStarts[9];      // [t]: from blockType[t] and the pairs
 };
 
 // Canonical code from lengths and symbols (most significant bit first);
 // entries no code covers keep what they held.
 void BuildPrefixTable(CodeTable& table, const int8_t* lengths, const int8_t* symbols, int count);
 
-// Rebuilds every table from a compression table (the pairs from the tables).
+// Rebuilds every table from a compression table (the pairs and block starts
+// from the tables).
 void BuildCodeTables(CodeTables& tables, const IpCompressionTable& compression);
 
 // Where the symbols and lengths of residual table t start in the record.

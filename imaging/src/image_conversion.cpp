@@ -91,7 +91,7 @@ IpResult StartPicture(IpmState* state, const uint8_t* data, size_t length, const
         OrientedPlacement(c.mosaic + 2 * stride + 2, static_cast<int>(l.orientation), l.cropWidth,
                           l.cropHeight, stride);
     PictureGeometry geometry = {l.fullWidth, l.fullHeight, l.cropWidth, l.cropHeight};
-    IpResult result = DecodePicture(state->codes, data, length, geometry, placement, progress);
+    IpResult result = DecodePicture(*state->codes, data, length, geometry, placement, progress);
     if (result == IP_OK) c.pictureOpen = 1;
     return result;
 }
@@ -162,11 +162,15 @@ IpResult ConvertImageToCFA(IpContext* context, const void* data, size_t length, 
     if (reinterpret_cast<uintptr_t>(context) % alignof(IpmState) != 0) return IP_BAD_ARGUMENT;
     IpmState* state = StateOf(context);
     if (state->signature[0] != 'I') return IP_NOT_INITIALISED;
+    // A block that only starts with "I" holds no tables: it decodes with
+    // empty ones, as a zeroed block always has.
+    static const CodeTables kNoCodes = {};
+    const CodeTables& codes = state->codes ? *state->codes : kNoCodes;
     // Picture line 0 first.
     Placement placement = {static_cast<uint8_t*>(output), 768, 1};
     PictureGeometry geometry = {768, 512, 768, 512};
-    return DecodePicture(state->codes, static_cast<const uint8_t*>(data), length, geometry,
-                         placement, nullptr);
+    return DecodePicture(codes, static_cast<const uint8_t*>(data), length, geometry, placement,
+                         nullptr);
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include "pixel_output.h"
 
 // The row loops are integer arithmetic, exact at any vector width: with
-// AVX2 where the processor has it, chosen once at load time.
+// AVX-512 or AVX2 where the processor has them, chosen once at load time.
 #if defined(__x86_64__) && defined(__GNUC__)
-#define TARQIP_ROW_LOOP __attribute__((target_clones("avx2", "default")))
+#define TARQIP_ROW_LOOP __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
 #define TARQIP_ROW_LOOP
 #endif
@@ -219,8 +219,8 @@ void InterpolateRow(ConversionState& conversion, const PixelTables& pixels, int 
     if (y >= 2 && y < m.rows - 2) {
         uint8_t* difference = window.Scratch(3);
         SharpeningDifferences(gAbove2, g, gBelow2, columns, difference);
-        const int8_t* coring = pixels.tables->coring;
-        for (int x = 2; x < columns - 2; ++x) sharpening[x] = coring[difference[x]];
+        if (columns > 4)
+            CoreDifferences(pixels.tables->coring, difference + 2, columns - 4, sharpening + 2);
     }
 
     const ColourTables& t = *pixels.tables;

@@ -51,19 +51,25 @@ IpResult IpInitIPM(IpContext* context) {
     if (check == IP_OK) return IP_ALREADY_INITIALISED;
     if (check == IP_BAD_ARGUMENT) return check;
     auto* tables = static_cast<ColourTables*>(AllocateZeroed(sizeof(ColourTables)));
-    if (!tables) return IP_NO_MEMORY;
+    auto* codes = static_cast<CodeTables*>(AllocateZeroed(sizeof(CodeTables)));
+    if (!tables || !codes) {
+        Release(tables);
+        Release(codes);
+        return IP_NO_MEMORY;
+    }
 
     std::memset(context, 0, sizeof *context);
     IpmState* state = StateOf(context);
     std::memcpy(state->signature, kSignature, 4);
     state->tables = tables;
+    state->codes = codes;
     FillCoringTable(tables->coring);
     state->display = kDefaultDisplay;
     state->displayChanged = state->displayIsDefault = 1;
     tables->cameraMatrix = kDefaultCameraMatrix;
     state->matrixChanged = state->matrixIsDefault = 1;
     state->compression = kDefaultCompressionTable;
-    BuildCodeTables(state->codes, state->compression);
+    BuildCodeTables(*state->codes, state->compression);
     std::memcpy(tables->colour, DefaultColourTables().colour, sizeof tables->colour);
     PackColourTables(*tables);
     std::memcpy(tables->linearisation, kLinearisation, sizeof tables->linearisation);
@@ -75,6 +81,8 @@ IpResult IpEndIPM(IpContext* context) {
     IpmState* state = StateOf(context);
     Release(state->tables);
     state->tables = nullptr;
+    Release(state->codes);
+    state->codes = nullptr;
     ReleaseConversionBuffers(state);
     std::memcpy(state->signature, kEndedSignature, 4);
     return IP_OK;
@@ -145,7 +153,7 @@ IpResult IpSetCompressionTable(IpContext* context, const IpCompressionTable* in)
     if (!in || in->version != 1) return IP_BAD_ARGUMENT;
     IpmState* state = StateOf(context);
     std::memcpy(&state->compression, in, sizeof *in);
-    BuildCodeTables(state->codes, state->compression);
+    BuildCodeTables(*state->codes, state->compression);
     return IP_OK;
 }
 
@@ -153,6 +161,6 @@ IpResult IpInitCompressionTable(IpContext* context) {
     if (IpResult check = CheckContext(context); check != IP_OK) return check;
     IpmState* state = StateOf(context);
     state->compression = kDefaultCompressionTable;
-    BuildCodeTables(state->codes, state->compression);
+    BuildCodeTables(*state->codes, state->compression);
     return IP_OK;
 }

@@ -56,7 +56,7 @@ struct IpmState {
     int16_t offsets[3];
     IpDisplayCharacteristics display;
     IpCompressionTable compression;
-    CodeTables codes;
+    CodeTables* codes;  // allocated by IpInitIPM: more than the block holds
     ConversionState conversion;
 };
 

@@ -72,6 +72,31 @@ __attribute__((target("ssse3"))) int SharpenPixelsSsse3(const int8_t* sharpening
     return x;
 }
 
+// The coring table is the identity outside differences of -16..15; inside,
+// its 32 entries are two shuffles. Returns the values done.
+__attribute__((target("ssse3"))) int CoreSsse3(const int8_t* coring, const uint8_t* difference,
+                                               int count, int8_t* out) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coring + 112));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coring + 128));
+    const __m128i first = _mm_set1_epi8(112), last = _mm_set1_epi8(31);
+    const __m128i fifteen = _mm_set1_epi8(15), sign = _mm_set1_epi8(-128);
+    int x = 0;
+    for (; x + 16 <= count; x += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(difference + x));
+        const __m128i index = _mm_sub_epi8(v, first);
+        const __m128i inside = _mm_cmpeq_epi8(_mm_min_epu8(index, last), index);
+        const __m128i k = _mm_and_si128(index, fifteen);
+        const __m128i upper = _mm_cmpgt_epi8(index, fifteen);
+        const __m128i small = _mm_or_si128(_mm_and_si128(upper, _mm_shuffle_epi8(high, k)),
+                                           _mm_andnot_si128(upper, _mm_shuffle_epi8(low, k)));
+        const __m128i identity = _mm_xor_si128(v, sign);
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(out + x),
+            _mm_or_si128(_mm_and_si128(inside, small), _mm_andnot_si128(inside, identity)));
+    }
+    return x;
+}
+
 const bool kHasSsse3 = __builtin_cpu_supports("ssse3");
 #endif
 
@@ -82,6 +107,14 @@ void SharpenPixelsFrom(int x, const int8_t* sharpening, int columns, uint8_t* ou
         const uint8_t* sharpened = kSaturation.data() + 256 + sharpening[x];
         for (int k = 0; k < 3; ++k) out[3 * x + k] = sharpened[out[3 * x + k]];
     }
+}
+
+void CoreDifferences(const int8_t* coring, const uint8_t* difference, int count, int8_t* out) {
+    int x = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (kHasSsse3) x = CoreSsse3(coring, difference, count, out);
+#endif
+    for (; x < count; ++x) out[x] = coring[difference[x]];
 }
 
 void SharpenPixels(const int8_t* sharpening, int columns, uint8_t* out) {

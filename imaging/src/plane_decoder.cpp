@@ -29,9 +29,6 @@ inline uint8_t Sample(int32_t reciprocal, int32_t v) {
     return static_cast<uint8_t>(w >> 16);
 }
 
-inline int BlockType(int symbol) {
-    return static_cast<unsigned>(symbol) <= 8 ? symbol : 8;
-}
 inline int RunLength(int symbol) {
     return static_cast<unsigned>(symbol) <= 8 ? symbol : 8;
 }
@@ -94,7 +91,9 @@ void DecodeRows(Reader& in, const CodeTables& codes, int q, int16_t* a, uint8_t*
     auto none = [] { return 0; };
 
     for (int x = n - 1; x >= 0; x -= 2) {
-        type = BlockType(in.Read(codes.blockType[type]));
+        const BlockStart& start = codes.blockStarts[type][in.PeekBlockStart()];
+        in.Consume(start.length);
+        type = start.type & 15;
         if (type == 8) {
             int v0 = in.Read(codes.raw), v1 = in.Read(codes.raw);
             int v2 = in.Read(codes.raw), v3 = in.Read(codes.raw);
@@ -110,8 +109,13 @@ void DecodeRows(Reader& in, const CodeTables& codes, int q, int16_t* a, uint8_t*
         }
         if (type != 0) {
             int32_t residuals[4];
-            ReadResiduals(in, codes.residual[type], codes.residualPairs[type - 1], residuals[0],
-                          residuals[1]);
+            if (start.type & kFirstPairKnown) {
+                residuals[0] = start.first;
+                residuals[1] = start.second;
+            } else {
+                ReadResiduals(in, codes.residual[type], codes.residualPairs[type - 1], residuals[0],
+                              residuals[1]);
+            }
             ReadResiduals(in, codes.residual[type], codes.residualPairs[type - 1], residuals[2],
                           residuals[3]);
             int next = 0;
@@ -155,6 +159,9 @@ void ResetLineBuffer(LineBuffer& line, int n) {
 
 void RescaleLineBuffer(LineBuffer& line, int n, int p, int q) {
     const int64_t f = static_cast<int64_t>(q) * RescaleReciprocal(p);
+    // A factor of exactly 4096 (the quantiser kept at 1, 2, 4, 8, 16 or 32)
+    // gives every value back.
+    if (f == 4096) return;
     for (int i = 0; i < n + 2; ++i)
         line.values[i] = static_cast<int16_t>((line.values[i] * f + 2047) >> 12);
 }

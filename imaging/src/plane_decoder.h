@@ -29,7 +29,8 @@ int32_t RescaleReciprocal(int q);
 
 // Every entry 128 x 16.
 void ResetLineBuffer(LineBuffer& line, int n);
-// From quantiser p to q: V = (V x q x r(p) + 2047) >> 12.
+// From quantiser p to q: V = (V x q x r(p) + 2047) >> 12; nothing to do
+// when q x r(p) is 4096.
 void RescaleLineBuffer(LineBuffer& line, int n, int p, int q);
 
 // Decodes rows `top` and `bottom` (n samples each; index -1 must be writable)

@@ -41,7 +41,7 @@ IpResult ConvertPreview(IpContext* context, const void* data, size_t length, voi
         l.fullWidth > kMaxPreviewFullWidth || l.orientation > 3)
         return IP_BAD_ARGUMENT;
     const int n = l.cropWidth, rows = l.cropHeight;
-    const CodeTables& codes = StateOf(context)->codes;
+    const CodeTables& codes = *StateOf(context)->codes;
 
     std::unique_ptr<uint8_t, void (*)(void*)> plane(
         static_cast<uint8_t*>(AllocateZeroed(static_cast<size_t>(rows + 1) * (n + 1))), Release);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -110,6 +111,50 @@ TEST(CodeTables, ResidualPairsMatchTwoSingleLookups) {
             EXPECT_GT(pairs, 7 * 0x10000 * 99 / 100);
         }
         EXPECT_GT(pairs, 0);
+    }
+}
+
+// A block start gives the type the block-type table reads and, where it
+// says so, the pair the pair table reads right after the type's code, for
+// every window that starts with its bits.
+TEST(CodeTables, BlockStartsMatchTheTypeAndPairLookups) {
+    std::mt19937 rng(7);
+    std::vector<IpCompressionTable> compressions = {kDefaultCompressionTable};
+    for (int k = 0; k < 10; ++k) {
+        IpCompressionTable c = kDefaultCompressionTable;
+        for (auto& length : c.residualLengths) length = static_cast<int8_t>(rng() % 10);
+        for (auto& length : c.blockTypeLengths0) length = static_cast<int8_t>(rng() % 10);
+        for (auto& row : c.blockTypeLengths)
+            for (auto& length : row) length = static_cast<int8_t>(rng() % 10);
+        compressions.push_back(c);
+    }
+    for (size_t k = 0; k < compressions.size(); ++k) {
+        auto tables = std::make_unique<CodeTables>();
+        BuildCodeTables(*tables, compressions[k]);
+        int known = 0, coded = 0;
+        for (int t = 0; t <= 8; ++t)
+            for (uint32_t window = 0; window < 0x10000; ++window) {
+                const BlockStart& start = tables->blockStarts[t][window >> (16 - kBlockStartBits)];
+                const CodeEntry& typeEntry = tables->blockType[t][window >> 8];
+                const int type =
+                    static_cast<unsigned>(typeEntry.symbol) <= 8 ? typeEntry.symbol : 8;
+                ASSERT_EQ(start.type & 15, type) << "table " << k << "." << t;
+                if (type != 0 && type != 8) ++coded;
+                if (!(start.type & kFirstPairKnown)) {
+                    ASSERT_EQ(start.length, typeEntry.length) << "table " << k << "." << t;
+                    continue;
+                }
+                ++known;
+                const ResidualPair& pair =
+                    tables->residualPairs[type - 1][((window << typeEntry.length) & 0xFFFF) >> 8];
+                ASSERT_TRUE(pair.both);
+                ASSERT_EQ(start.first, pair.first) << "table " << k << "." << t;
+                ASSERT_EQ(start.second, pair.second) << "table " << k << "." << t;
+                ASSERT_EQ(start.length, typeEntry.length + pair.length);
+            }
+        if (k == 0) {
+            EXPECT_GT(known, coded / 2);
+        }
     }
 }
 

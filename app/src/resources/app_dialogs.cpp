@@ -44,11 +44,13 @@ const DLGITEMROW kVersionItems[] = {
     {WC_STATIC, "", kMainNeedValue, 116, 20, 90, 10, kText},
 };
 
+// The radio buttons are wider than the 128 units of the original layout, so
+// that "Linux, Win 共用フォーマット(~C)" is not cut; they stay inside the group.
 const DLGITEMROW kOptionsItems[] = {
     {WC_STATIC, "BMP ファイル・フォーマット", kBmpFormatGroup, 20, 8, 178, 40, kGroup},
-    {WC_BUTTON, "Linux 固有フォーマット(~O)", kOwnFormatButton, 45, 26, 128, 10,
+    {WC_BUTTON, "Linux 固有フォーマット(~O)", kOwnFormatButton, 45, 26, 150, 10,
      kTab | WS_GROUP | BS_AUTORADIOBUTTON},
-    {WC_BUTTON, "Linux, Win 共用フォーマット(~C)", kSharedFormatButton, 45, 14, 128, 10,
+    {WC_BUTTON, "Linux, Win 共用フォーマット(~C)", kSharedFormatButton, 45, 14, 150, 10,
      kShown | BS_AUTORADIOBUTTON},
 };
 

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <random>
 
 namespace velmora {
 namespace {
@@ -38,6 +38,13 @@ int SyncDirectory(const std::string& dir) {
     return rc;
 }
 
+// A name no other writer guesses: O_EXCL makes it unique, the random part
+// keeps two processes (or a leftover of an earlier one) from colliding.
+std::string TemporaryName(const std::string& path) {
+    static thread_local std::mt19937_64 generator{std::random_device{}()};
+    return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(generator());
+}
+
 }  // namespace
 
 AtomicWriteResult AtomicWriteFile(const std::string& path,
@@ -54,7 +61,7 @@ AtomicWriteResult AtomicWriteFile(const std::string& path,
     std::string name;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        name = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand());
+        name = TemporaryName(path);
         fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return {errno};
     }

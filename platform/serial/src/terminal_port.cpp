@@ -14,6 +14,7 @@
 #include <climits>
 #include <string>
 
+#include "port_lock.h"
 #include "port_rules.h"
 #include "serial_error.h"
 #include "velmora/termios_rates.h"
@@ -79,6 +80,10 @@ std::unique_ptr<SerialPort> TerminalPort::Open(const std::string& path, APIRET* 
         close(fd);
         return refuse(cause);
     }
+    if (const int cause = LockPortExclusively(fd); cause != 0) {
+        close(fd);
+        return refuse(cause);
+    }
     // Raw 8-bit bytes, no flow control, no modem-line dependence; the rate
     // stays as the device has it until a link sets one.
     cfmakeraw(&settings);
@@ -89,6 +94,7 @@ std::unique_ptr<SerialPort> TerminalPort::Open(const std::string& path, APIRET* 
     settings.c_cc[VTIME] = 0;
     if (tcsetattr(fd, TCSANOW, &settings) != 0) {
         const int cause = errno;
+        ReleasePortExclusively(fd);
         close(fd);
         return refuse(cause);
     }
@@ -100,6 +106,7 @@ TerminalPort::TerminalPort(int fd, bool pseudoTerminal)
     : fd_(fd), pseudoTerminal_(pseudoTerminal), dcb_(InitialSerialDcb()) {}
 
 TerminalPort::~TerminalPort() {
+    ReleasePortExclusively(fd_);
     close(fd_);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "../src/change_notice.h"
 #include "../src/thread_state.h"
 #include "../src/window_class.h"
 #include "../src/window_events.h"
@@ -225,6 +226,7 @@ VELMORA_EXPORT LONG WinScrollWindow(HWND hwnd, LONG dx, LONG dy, const RECTL* pr
             uncovered = Union(uncovered, {std::max(area.xLeft, area.xRight + dx), area.yBottom,
                                           area.xRight, area.yTop});
         ++backing->generation;
+        NoteChange();
         // A pending update moves with the contents.
         if (!IsEmpty(backing->update)) {
             RECTL& update = backing->update;

@@ -7,8 +7,9 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <optional>
+#include <thread>
 
+#include "../src/change_notice.h"
 #include "../src/thread_state.h"
 #include "../src/window_record.h"
 #include "dive_scale.h"
@@ -36,10 +37,13 @@ struct Blitter {
     std::vector<RECTL> visible;  // desktop coordinates
 };
 
+// One instance serves every picture window of a program, each on its own
+// thread: each thread keeps its own set-up, since set-up and blit are the
+// calls of one window on its thread.
 struct Instance {
     std::map<ULONG, ImageBuffer> buffers;
     ULONG nextBuffer = 1;
-    std::optional<Blitter> blitter;
+    std::map<std::thread::id, Blitter> blitters;
 };
 
 struct DiveTable {
@@ -188,8 +192,9 @@ VELMORA_EXPORT ULONG DiveSetupBlitter(HDIVE hDiveInst, PSETUP_BLITTER pSetupBlit
     std::lock_guard lock(table.mutex);
     auto instance = table.instances.find(hDiveInst);
     if (instance == table.instances.end()) return DIVE_ERR_INVALID_INSTANCE;
+    auto self = std::this_thread::get_id();
     if (pSetupBlitter == nullptr) {
-        instance->second.blitter.reset();
+        instance->second.blitters.erase(self);
         return DIVE_SUCCESS;
     }
     const SETUP_BLITTER& setup = *pSetupBlitter;
@@ -203,7 +208,7 @@ VELMORA_EXPORT ULONG DiveSetupBlitter(HDIVE hDiveInst, PSETUP_BLITTER pSetupBlit
     }
     Blitter blitter{setup, {setup.pVisDstRects, setup.pVisDstRects + setup.ulNumDstRects}};
     blitter.setup.pVisDstRects = nullptr;  // the rectangles are kept as a copy
-    instance->second.blitter = std::move(blitter);
+    instance->second.blitters.insert_or_assign(self, std::move(blitter));
     return DIVE_SUCCESS;
 }
 
@@ -216,10 +221,11 @@ VELMORA_EXPORT ULONG DiveBlitImage(HDIVE hDiveInst, ULONG ulSrcBufNumber, ULONG 
         std::lock_guard lock(table.mutex);
         auto instance = table.instances.find(hDiveInst);
         if (instance == table.instances.end()) return DIVE_ERR_INVALID_INSTANCE;
-        if (!instance->second.blitter) return DIVE_ERR_BLITTER_NOT_SETUP;
+        auto own = instance->second.blitters.find(std::this_thread::get_id());
+        if (own == instance->second.blitters.end()) return DIVE_ERR_BLITTER_NOT_SETUP;
         auto buffer = instance->second.buffers.find(ulSrcBufNumber);
         if (buffer == instance->second.buffers.end()) return DIVE_ERR_INVALID_BUFFER_NUMBER;
-        blitter = *instance->second.blitter;
+        blitter = own->second;
         const SETUP_BLITTER& setup = blitter.setup;
         if (setup.fccSrcColorFormat != buffer->second.image.format) return DIVE_ERR_SOURCE_FORMAT;
         source = ReadDiveImage(buffer->second.image, setup.ulSrcPosX, setup.ulSrcPosY,
@@ -241,6 +247,7 @@ VELMORA_EXPORT ULONG DiveBlitImage(HDIVE hDiveInst, ULONG ulSrcBufNumber, ULONG 
         CopyImage(surface, scaled, {0, 0, width, height}, {setup.lDstPosX, setup.lDstPosY});
     }
     ++backing->generation;
+    NoteChange();
     return DIVE_SUCCESS;
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <map>
 
+#include "../src/change_notice.h"
 #include "../src/window_record.h"
 #include "graphics_state.h"
 
@@ -76,6 +77,7 @@ bool Draw(HPS hps, const std::function<void(PresentationSpace&, const Surface&)>
     Surface surface{&backing->image, space->paint ? Intersection(space->paintClip, whole) : whole};
     draw(*space, surface);
     ++backing->generation;
+    NoteChange();
     return true;
 }
 

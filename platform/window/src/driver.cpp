@@ -190,6 +190,18 @@ bool DoubleClickAt(HWND window, LONG x, LONG y) {
                  {WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1CLICK, WM_BUTTON1DBLCLK, WM_BUTTON1UP});
 }
 
+bool ButtonAt(HWND window, ULONG message, LONG x, LONG y) {
+    switch (message) {
+        case WM_BUTTON1DOWN:
+        case WM_BUTTON1UP:
+        case WM_BUTTON1CLICK:
+        case WM_BUTTON1DBLCLK:
+            return Mouse(window, x, y, {message});
+        default:
+            return false;
+    }
+}
+
 bool ContextMenuAt(HWND window, LONG x, LONG y) {
     if (!Reachable(window)) return false;
     return Settle(window,

@@ -16,14 +16,6 @@ FocusState& Focus() {  // guarded by WindowLock()
     return state;
 }
 
-HWND TopLevelOfLocked(HWND hwnd) {
-    for (Window* window = FindLocked(hwnd); window != nullptr;
-         window = FindLocked(window->parent)) {
-        if (window->parent == HWND_DESKTOP) return window->handle;
-    }
-    return 0;
-}
-
 bool IsWithinLocked(HWND hwnd, HWND ancestor) {
     for (Window* window = FindLocked(hwnd); window != nullptr;
          window = FindLocked(window->parent)) {

@@ -1,17 +1,12 @@
 #include "modal.h"
 #include "thread_state.h"
+#include "window_record.h"
 
 namespace velmora::win {
 
 HWND TopLevelOf(HWND owner) {
-    if (owner <= HWND_OBJECT || !WinIsWindow(0, owner)) return 0;
-    HWND hwnd = owner;
-    for (HWND parent = WinQueryWindow(hwnd, QW_PARENT); parent != 0 && parent != HWND_DESKTOP;
-         parent = WinQueryWindow(hwnd, QW_PARENT)) {
-        if (parent == HWND_OBJECT) return 0;
-        hwnd = parent;
-    }
-    return hwnd;
+    auto lock = WindowLock();
+    return TopLevelOfLocked(owner);
 }
 
 BlockedOwner::BlockedOwner(HWND owner) : frame_(TopLevelOf(owner)) {

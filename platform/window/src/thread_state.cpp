@@ -4,6 +4,7 @@
 #include <atomic>
 #include <unordered_map>
 
+#include "change_notice.h"
 #include "window_record.h"
 
 namespace velmora::win {
@@ -79,7 +80,11 @@ void ProcessIncomingSends(ThreadState& self) {
             self.incoming.pop_front();
         }
         ++self.sendDepth;
-        MRESULT result = CallWindowProc(sent->hwnd, sent->msg, sent->mp1, sent->mp2);
+        MRESULT result;
+        {
+            QuietChanges quiet(sent->sender->quietReader);
+            result = CallWindowProc(sent->hwnd, sent->msg, sent->mp1, sent->mp2);
+        }
         --self.sendDepth;
         {
             std::lock_guard lock(sent->sender->mutex);

@@ -37,6 +37,7 @@ struct ThreadState {
     ERRORID lastError = 0;
     int sendDepth = 0;                // > 0 while a sent message is being processed
     bool waitingForMessages = false;  // blocked in WinGetMsg with nothing to do
+    bool quietReader = false;         // the presenter's reader: its sends change nothing shown
 };
 
 // The calling thread's state, created on first use and torn down when the

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "change_notice.h"
 #include "text.h"
 #include "window_class.h"
 #include "window_record.h"
@@ -193,6 +194,8 @@ VELMORA_EXPORT BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
     if (window == nullptr) return FALSE;
     if (index == QWL_STYLE) {
         window->style = ul;
+        lock.unlock();
+        NoteChange();
         return TRUE;
     }
     uintptr_t* slot = WordSlot(*window, index, 4);
@@ -216,6 +219,8 @@ VELMORA_EXPORT BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT us) {
     if (window == nullptr) return FALSE;
     if (index == QWS_ID) {
         window->id = us;
+        lock.unlock();
+        NoteChange();
         return TRUE;
     }
     uintptr_t* slot = WordSlot(*window, index - index % 4, 4);

@@ -1,6 +1,7 @@
 // Position, size, visibility and z-order, and who hears of their changes.
 #include <algorithm>
 
+#include "change_notice.h"
 #include "window_class.h"
 #include "window_events.h"
 #include "window_record.h"
@@ -26,14 +27,6 @@ void CollectMoveListeners(HWND hwnd, std::vector<HWND>& listeners) {
         listeners.push_back(hwnd);
     }
     for (HWND child : window->children) CollectMoveListeners(child, listeners);
-}
-
-HWND TopLevelOf(HWND hwnd) {
-    for (Window* window = FindLocked(hwnd); window != nullptr;
-         window = FindLocked(window->parent)) {
-        if (window->parent == HWND_DESKTOP) return window->handle;
-    }
-    return 0;
 }
 
 void Reorder(Window& window, HWND hwndInsertBehind) {
@@ -115,7 +108,7 @@ VELMORA_EXPORT BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LO
         if (fl & SWP_MINIMIZE) window->style = (window->style | WS_MINIMIZED) & ~WS_MAXIMIZED;
         if (fl & SWP_MAXIMIZE) window->style = (window->style | WS_MAXIMIZED) & ~WS_MINIMIZED;
         if (fl & SWP_RESTORE) window->style &= ~(WS_MINIMIZED | WS_MAXIMIZED);
-        if (fl & SWP_ACTIVATE) activate = TopLevelOf(hwnd);
+        if (fl & SWP_ACTIVATE) activate = TopLevelOfLocked(hwnd);
         if (moved) CollectMoveListeners(hwnd, moveListeners);
         newCx = window->cx;
         newCy = window->cy;
@@ -136,6 +129,7 @@ VELMORA_EXPORT BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LO
     }
     if (moved || sized || shown || hidden || raised) VisibleRegionsChanged(hwnd);
     if (sized || shown) ExposeWindow(hwnd);
+    NoteChange();
     return TRUE;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "change_notice.h"
 #include "modal.h"
 #include "sys_values.h"
 
@@ -61,6 +62,8 @@ HWND AddWindow(const std::shared_ptr<Window>& window) {
     window->handle = table.nextHandle++;
     window->serial = table.nextSerial++;
     table.windows[window->handle] = window;
+    lock.unlock();
+    NoteChange();
     return window->handle;
 }
 
@@ -75,6 +78,15 @@ void RemoveWindow(HWND hwnd) {
         std::erase(parent->children, hwnd);
     }
     lock.unlock();
+    NoteChange();
+}
+
+HWND TopLevelOfLocked(HWND hwnd) {
+    for (Window* window = FindLocked(hwnd); window != nullptr;
+         window = FindLocked(window->parent)) {
+        if (window->parent == HWND_DESKTOP) return window->handle;
+    }
+    return 0;
 }
 
 std::vector<HWND> AllWindowsLocked() {
@@ -99,6 +111,7 @@ std::vector<HWND> WindowsOfThread(const ThreadState* thread) {
 MRESULT CallWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == kRunOnWindowThread && mp2 == RunOnWindowThreadKey()) {
         (*reinterpret_cast<const std::function<void()>*>(mp1))();
+        NoteChange();
         return 0;
     }
     PFNWP proc = nullptr;
@@ -106,7 +119,9 @@ MRESULT CallWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         auto lock = WindowLock();
         if (Window* window = FindLocked(hwnd)) proc = window->proc;
     }
-    return proc ? proc(hwnd, msg, mp1, mp2) : 0;
+    MRESULT result = proc ? proc(hwnd, msg, mp1, mp2) : 0;
+    NoteChange();
+    return result;
 }
 
 std::string TextOf(HWND hwnd) {

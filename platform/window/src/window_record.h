@@ -56,6 +56,10 @@ HWND AddWindow(const std::shared_ptr<Window>& window);
 // Removes a window from the table; its handle becomes invalid.
 void RemoveWindow(HWND hwnd);
 
+// The desktop's child that holds the window (itself for a frame); 0 for
+// none. Call with the lock held.
+HWND TopLevelOfLocked(HWND hwnd);
+
 // Every window in the table; call with the lock held.
 std::vector<HWND> AllWindowsLocked();
 

@@ -54,6 +54,8 @@ USHORT VirtualKeyOf(int key) {
             return VK_DOWN;
         case Qt::Key_Delete:
             return VK_DELETE;
+        case Qt::Key_Insert:
+            return VK_INSERT;
         default:
             return key >= Qt::Key_F1 && key <= Qt::Key_F12 ? VK_F1 + (key - Qt::Key_F1) : 0;
     }
@@ -82,21 +84,38 @@ POINTL ClientWidget::LayerPoint(const QPointF& at) const {
     return {static_cast<LONG>(at.x()), static_cast<LONG>(height() - 1 - at.y())};
 }
 
-void ClientWidget::mousePressEvent(QMouseEvent* event) {
-    POINTL at = LayerPoint(event->position());
+void ClientWidget::Button(ULONG message, const QPointF& position) {
+    POINTL at = LayerPoint(position);
     HWND hwnd = hwnd_;
+    act_([=] { driver::ButtonAt(hwnd, message, at.x, at.y); });
+}
+
+// The host's order: down, up, click; a double click is down, up, click,
+// double click, up, so the second press and release make no second click.
+void ClientWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        act_([=] { driver::ClickAt(hwnd, at.x, at.y); });
+        releaseEndsDoubleClick_ = false;
+        Button(WM_BUTTON1DOWN, event->position());
     } else if (event->button() == Qt::RightButton) {
+        POINTL at = LayerPoint(event->position());
+        HWND hwnd = hwnd_;
         act_([=] { driver::ContextMenuAt(hwnd, at.x, at.y); });
     }
 }
 
 void ClientWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    POINTL at = LayerPoint(event->position());
-    HWND hwnd = hwnd_;
-    act_([=] { driver::DoubleClickAt(hwnd, at.x, at.y); });
+    releaseEndsDoubleClick_ = true;
+    Button(WM_BUTTON1DBLCLK, event->position());
+}
+
+void ClientWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    Button(WM_BUTTON1UP, event->position());
+    if (!releaseEndsDoubleClick_ && rect().contains(event->position().toPoint())) {
+        Button(WM_BUTTON1CLICK, event->position());
+    }
+    releaseEndsDoubleClick_ = false;
 }
 
 void ClientWidget::keyPressEvent(QKeyEvent* event) {
@@ -112,11 +131,16 @@ void PressKeyInLayer(const Act& act, HWND hwnd, const QKeyEvent& event) {
         act([=] { driver::PressVirtualKey(hwnd, virtualKey, flags); });
         return;
     }
-    // With Ctrl held Qt gives a control character as text; the key is the letter.
+    // With Ctrl held the text is a control character (Ctrl+/ gives 0x1F) or
+    // nothing; the character is the key's own: a letter in the case Shift
+    // gives it, a digit or sign as it stands.
     int key = event.key();
-    USHORT character = key >= Qt::Key_A && key <= Qt::Key_Z && (flags & KC_CTRL)
-                           ? static_cast<USHORT>('a' + (key - Qt::Key_A))
-                           : (event.text().isEmpty() ? 0 : event.text().at(0).unicode());
+    USHORT character = event.text().isEmpty() ? 0 : event.text().at(0).unicode();
+    if ((flags & KC_CTRL) && key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde) {
+        bool letter = key >= Qt::Key_A && key <= Qt::Key_Z;
+        character = letter && !(flags & KC_SHIFT) ? static_cast<USHORT>('a' + (key - Qt::Key_A))
+                                                  : static_cast<USHORT>(key);
+    }
     if (character != 0) act([=] { driver::PressKey(hwnd, character, flags); });
 }
 

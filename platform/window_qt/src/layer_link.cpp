@@ -1,11 +1,14 @@
 #include "layer_link.h"
 
+#include <velmora/win_surface.h>
+
 #include <chrono>
 
 namespace velmora::presenter {
 namespace {
 
-constexpr auto kReadingInterval = std::chrono::milliseconds(20);
+constexpr auto kFrame = std::chrono::milliseconds(16);
+constexpr auto kUnreportedChanges = std::chrono::seconds(1);
 
 std::string FingerprintOf(const LayerSnapshot& snapshot) {
     std::string all = std::to_string(snapshot.desktopHeight);
@@ -16,10 +19,19 @@ std::string FingerprintOf(const LayerSnapshot& snapshot) {
 
 }  // namespace
 
-LayerLink::LayerLink(std::function<void(LayerSnapshot)> changed)
-    : changed_(std::move(changed)), thread_([this] { Run(); }) {}
+LayerLink::LayerLink(std::function<void(LayerSnapshot)> changed) : changed_(std::move(changed)) {
+    win::SetChangeListener([this] {
+        {
+            std::lock_guard lock(mutex_);
+            layerChanged_ = true;
+        }
+        wake_.notify_all();
+    });
+    thread_ = std::thread([this] { Run(); });
+}
 
 LayerLink::~LayerLink() {
+    win::SetChangeListener(nullptr);
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
@@ -36,32 +48,39 @@ void LayerLink::Act(std::function<void()> act) {
     wake_.notify_all();
 }
 
-int LayerLink::QuietReadings() const {
+std::chrono::steady_clock::duration LayerLink::QuietFor() const {
     std::lock_guard lock(mutex_);
-    return quiet_;
+    return std::chrono::steady_clock::now() - lastNews_;
 }
 
 void LayerLink::Run() {
+    win::ReadWithoutNotice();
     std::string last;
     for (;;) {
         std::deque<std::function<void()>> acts;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait_for(lock, kReadingInterval, [&] { return stop_ || !acts_.empty(); });
+            wake_.wait_for(lock, kUnreportedChanges,
+                           [&] { return stop_ || !acts_.empty() || layerChanged_; });
             if (stop_) return;
             acts.swap(acts_);
+            layerChanged_ = false;
         }
+        auto reading = std::chrono::steady_clock::now();
         for (auto& act : acts) act();
         LayerSnapshot snapshot = TakeSnapshot();
         std::string fingerprint = FingerprintOf(snapshot);
-        bool same = fingerprint == last && acts.empty();
-        {
-            std::lock_guard lock(mutex_);
-            quiet_ = same ? quiet_ + 1 : 0;
+        if (fingerprint != last) {
+            last = std::move(fingerprint);
+            {
+                std::lock_guard lock(mutex_);
+                lastNews_ = std::chrono::steady_clock::now();
+            }
+            changed_(std::move(snapshot));
         }
-        if (fingerprint == last) continue;
-        last = std::move(fingerprint);
-        changed_(std::move(snapshot));
+        // A burst of changes is read once a frame, input at once.
+        std::unique_lock lock(mutex_);
+        wake_.wait_until(lock, reading + kFrame, [&] { return stop_ || !acts_.empty(); });
     }
 }
 

@@ -131,7 +131,8 @@ int RunWithPresenter(int argc, char** argv, std::function<int()> program) {
     if (!screenshot.empty()) {
         auto started = std::chrono::steady_clock::now();
         QObject::connect(&watch, &QTimer::timeout, [&, started] {
-            bool settled = tree.HasVisibleFrames() && link->QuietReadings() >= 10;
+            bool settled =
+                tree.HasVisibleFrames() && link->QuietFor() >= std::chrono::milliseconds(300);
             bool late = std::chrono::steady_clock::now() - started > std::chrono::seconds(10);
             if (!settled && !late) return;
             watch.stop();

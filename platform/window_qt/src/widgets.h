@@ -45,13 +45,16 @@ class ClientWidget : public QWidget {
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
     POINTL LayerPoint(const QPointF& at) const;
+    void Button(ULONG message, const QPointF& at);
     HWND hwnd_;
     Act act_;
     QImage image_;
+    bool releaseEndsDoubleClick_ = false;  // that release makes no click
 };
 
 // A top-level frame: its content (below the layer's title bar, inside its

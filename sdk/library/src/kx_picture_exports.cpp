@@ -1,6 +1,7 @@
 // Picture information, transfer and decoding, from the camera or from a
 // native picture file in memory.
 #include "kx_checked_backend.h"
+#include "kx_export_guard.h"
 #include "kx_record_access.h"
 #include "native_file.h"
 #include "tarq.h"
@@ -34,89 +35,102 @@ const KxPictInfo* GivenInfo(const KxPictInfo* info) {
 
 SHORT KxGetCameraPictInfo(KxCamera* camera, SHORT number, LONG wantThumbnail, KxPictInfo* info,
                           void* detail) {
-    SHORT result = KX_OK;
-    KxBackend* backend = CheckedBackend(camera, ZolkSelectors::kConnected, &result);
-    if (backend == nullptr) return result;
-    if (ResultRecordChecks(*camera, info, detail) != KX_OK) return KX_ERR_PARAMETER;
-    result = backend->GetCameraPictInfo(*camera, number, wantThumbnail, info,
-                                        DetailFor(*camera, detail));
-    if (result == KX_OK && info != nullptr) info->nativeSize = info->fileSize;
-    return result;
+    return GuardedExport([&]() -> SHORT {
+        SHORT result = KX_OK;
+        KxBackend* backend = CheckedBackend(camera, ZolkSelectors::kConnected, &result);
+        if (backend == nullptr) return result;
+        if (ResultRecordChecks(*camera, info, detail) != KX_OK) return KX_ERR_PARAMETER;
+        result = backend->GetCameraPictInfo(*camera, number, wantThumbnail, info,
+                                            DetailFor(*camera, detail));
+        if (result == KX_OK && info != nullptr) info->nativeSize = info->fileSize;
+        return result;
+    });
 }
 
 SHORT KxGetNativePictInfo(KxCamera* camera, KxBuffer* native, LONG wantThumbnail, KxPictInfo* info,
                           void* detail) {
-    SHORT result = CameraChecks(camera, CheckForm::kWrite);
-    if (result != KX_OK) return result;
-    if (NativeFileChecks(native, 0) != KX_OK) return KX_ERR_PARAMETER;
-    if (ResultRecordChecks(*camera, info, detail) != KX_OK) return KX_ERR_PARAMETER;
-    // Either driver reads either family of file; the back end of the
-    // driver's camera type decides how.
-    KxBackend* backend = BackendOfType(camera->driver->cameraType);
-    if (backend == nullptr) return KX_ERR_UNSUPPORTED;
-    result = backend->GetNativePictInfo(*camera, *native, wantThumbnail, info,
-                                        DetailFor(*camera, detail));
-    if (info != nullptr) info->nativeSize = info->fileSize;
-    return result;
+    return GuardedExport([&]() -> SHORT {
+        SHORT result = CameraChecks(camera, CheckForm::kWrite);
+        if (result != KX_OK) return result;
+        if (NativeFileChecks(native, 0) != KX_OK) return KX_ERR_PARAMETER;
+        if (ResultRecordChecks(*camera, info, detail) != KX_OK) return KX_ERR_PARAMETER;
+        // Either driver reads either family of file; the back end of the
+        // driver's camera type decides how.
+        KxBackend* backend = BackendOfType(camera->driver->cameraType);
+        if (backend == nullptr) return KX_ERR_UNSUPPORTED;
+        result = backend->GetNativePictInfo(*camera, *native, wantThumbnail, info,
+                                            DetailFor(*camera, detail));
+        if (info != nullptr) info->nativeSize = info->fileSize;
+        return result;
+    });
 }
 
 SHORT KxGetCameraPicture(KxCamera* camera, KxPictInfo* info, KxBuffer* native, KxBuffer* rgb,
                          KxProgress* progress) {
-    SHORT result = KX_OK;
-    KxBackend* backend =
-        CheckedBackend(camera, ZolkSelectors::kConnected, &result, CheckForm::kRead);
-    if (backend == nullptr) return result;
-    const KxPictInfo* given = GivenInfo(info);
-    if (given == nullptr || given->fileSize > 0x7FFFFFFFu ||
-        BufferChecks(native, BufferUse::kNative, static_cast<LONG>(given->fileSize)) != KX_OK ||
-        OutputBufferChecks(*backend, *camera, *given, rgb) != KX_OK ||
-        ProgressChecks(progress) != KX_OK) {
-        return KX_ERR_PARAMETER;
-    }
-    return backend->GetCameraPicture(*camera, *info, *native, *rgb, *progress);
+    return GuardedExport([&]() -> SHORT {
+        SHORT result = KX_OK;
+        KxBackend* backend =
+            CheckedBackend(camera, ZolkSelectors::kConnected, &result, CheckForm::kRead);
+        if (backend == nullptr) return result;
+        const KxPictInfo* given = GivenInfo(info);
+        if (given == nullptr || given->fileSize > 0x7FFFFFFFu ||
+            BufferChecks(native, BufferUse::kNative, static_cast<LONG>(given->fileSize)) != KX_OK ||
+            OutputBufferChecks(*backend, *camera, *given, rgb) != KX_OK ||
+            ProgressChecks(progress) != KX_OK) {
+            return KX_ERR_PARAMETER;
+        }
+        return backend->GetCameraPicture(*camera, *info, *native, *rgb, *progress);
+    });
 }
 
 SHORT KxGetNativePicture(KxCamera* camera, KxPictInfo* info, KxBuffer* native,
                          KxProgress* progress) {
-    SHORT result = KX_OK;
-    KxBackend* backend = CheckedBackend(camera, ZolkSelectors::kAny, &result, CheckForm::kRead);
-    if (backend == nullptr) return result;
-    const KxPictInfo* given = GivenInfo(info);
-    if (given == nullptr || given->fileSize > 0x7FFFFFFFu ||
-        BufferChecks(native, BufferUse::kNative, static_cast<LONG>(given->fileSize)) != KX_OK ||
-        ProgressChecks(progress) != KX_OK) {
-        return KX_ERR_PARAMETER;
-    }
-    return backend->GetNativePicture(*camera, *info, *native, *progress);
+    return GuardedExport([&]() -> SHORT {
+        SHORT result = KX_OK;
+        KxBackend* backend = CheckedBackend(camera, ZolkSelectors::kAny, &result, CheckForm::kRead);
+        if (backend == nullptr) return result;
+        const KxPictInfo* given = GivenInfo(info);
+        if (given == nullptr || given->fileSize > 0x7FFFFFFFu ||
+            BufferChecks(native, BufferUse::kNative, static_cast<LONG>(given->fileSize)) != KX_OK ||
+            ProgressChecks(progress) != KX_OK) {
+            return KX_ERR_PARAMETER;
+        }
+        return backend->GetNativePicture(*camera, *info, *native, *progress);
+    });
 }
 
 SHORT KxProcNativePicture(KxCamera* camera, KxPictInfo* info, KxBuffer* native, KxBuffer* rgb,
                           KxProgress* progress) {
-    SHORT result = KX_OK;
-    KxBackend* backend = CheckedBackend(camera, ZolkSelectors::kAny, &result, CheckForm::kRead);
-    if (backend == nullptr) return result;
-    const KxPictInfo* given = GivenInfo(info);
-    if (given == nullptr || given->nativeSize > 0x7FFFFFFFu ||
-        NativeFileChecks(native, static_cast<LONG>(given->nativeSize)) != KX_OK ||
-        OutputBufferChecks(*backend, *camera, *given, rgb) != KX_OK ||
-        ProgressChecks(progress) != KX_OK) {
-        return KX_ERR_PARAMETER;
-    }
-    return backend->ProcNativePicture(*camera, *info, *native, *rgb, *progress);
+    return GuardedExport([&]() -> SHORT {
+        SHORT result = KX_OK;
+        KxBackend* backend = CheckedBackend(camera, ZolkSelectors::kAny, &result, CheckForm::kRead);
+        if (backend == nullptr) return result;
+        const KxPictInfo* given = GivenInfo(info);
+        if (given == nullptr || given->nativeSize > 0x7FFFFFFFu ||
+            NativeFileChecks(native, static_cast<LONG>(given->nativeSize)) != KX_OK ||
+            OutputBufferChecks(*backend, *camera, *given, rgb) != KX_OK ||
+            ProgressChecks(progress) != KX_OK) {
+            return KX_ERR_PARAMETER;
+        }
+        return backend->ProcNativePicture(*camera, *info, *native, *rgb, *progress);
+    });
 }
 
 SHORT KxGetNativeCameraType(KxCamera* camera, KxBuffer* native, LONG* cameraType) {
-    const SHORT result = CameraChecks(camera, CheckForm::kWrite);
-    if (result != KX_OK) return result;
-    // The buffer's size bounds the family test: the file is untrusted.
-    if (NativeFileChecks(native, 0) != KX_OK || !Writable(cameraType, sizeof *cameraType) ||
-        !Readable(native->data, static_cast<size_t>(native->size))) {
-        return KX_ERR_PARAMETER;
-    }
-    NativeFamily family = NativeFamily::Tarq;
-    const int tested = NativeCameraFamily(
-        {static_cast<const uint8_t*>(native->data), static_cast<size_t>(native->size)}, &family);
-    if (tested != KX_OK) return static_cast<SHORT>(tested);
-    *cameraType = family == NativeFamily::Zolk ? KX_CAMERA_TYPE_ZOLK : KX_CAMERA_TYPE_TARQ;
-    return KX_OK;
+    return GuardedExport([&]() -> SHORT {
+        const SHORT result = CameraChecks(camera, CheckForm::kWrite);
+        if (result != KX_OK) return result;
+        // The buffer's size bounds the family test: the file is untrusted.
+        if (NativeFileChecks(native, 0) != KX_OK || !Writable(cameraType, sizeof *cameraType) ||
+            !Readable(native->data, static_cast<size_t>(native->size))) {
+            return KX_ERR_PARAMETER;
+        }
+        NativeFamily family = NativeFamily::Tarq;
+        const int tested = NativeCameraFamily(
+            {static_cast<const uint8_t*>(native->data), static_cast<size_t>(native->size)},
+            &family);
+        if (tested != KX_OK) return static_cast<SHORT>(tested);
+        *cameraType = family == NativeFamily::Zolk ? KX_CAMERA_TYPE_ZOLK : KX_CAMERA_TYPE_TARQ;
+        return KX_OK;
+    });
 }

@@ -1,6 +1,6 @@
 // What only the shared library adds to the SDK: cameras are reached through
 // the host's serial services.
-#include "tarq_link.h"
+#include "tarq_backend.h"
 #include "velmora/serial_port.h"
 #include "zolk_backend.h"
 

@@ -2,9 +2,12 @@
 // camera on a scripted line.
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
+#include "half_second_clock.h"
 #include "sdk_fixture.h"
-#include "tarq_clock.h"
+#include "zolk_backend.h"
 
 namespace velmora::tarq::testing {
 namespace {
@@ -254,7 +257,7 @@ TEST_F(TarqCameraTest, CameraThatStaysQuietGivesACommunicationErrorAndStaysOpen)
 
 TEST(TarqClockTest, HalfSecondsSince1994LocalTime) {
     KxClock clock{};
-    ASSERT_TRUE(CameraClockToKxClock(0, &clock));
+    ASSERT_TRUE(native::CameraClockToKxClock(0, &clock));
     EXPECT_EQ(+clock.year, 94);
     EXPECT_EQ(+clock.month, 0);
     EXPECT_EQ(+clock.day, 1);
@@ -262,15 +265,55 @@ TEST(TarqClockTest, HalfSecondsSince1994LocalTime) {
     EXPECT_EQ(+clock.minutes, 0);
     EXPECT_EQ(+clock.seconds, 0);
     KxClock next{};
-    ASSERT_TRUE(CameraClockToKxClock(1, &next));
+    ASSERT_TRUE(native::CameraClockToKxClock(1, &next));
     EXPECT_EQ(0, std::memcmp(&clock, &next, sizeof clock));
 
-    ASSERT_TRUE(CameraClockToKxClock(2 * 86400 + 7, &clock));
+    ASSERT_TRUE(native::CameraClockToKxClock(2 * 86400 + 7, &clock));
     EXPECT_EQ(+clock.day, 2);
     EXPECT_EQ(+clock.seconds, 3);
     int32_t value = 0;
-    ASSERT_TRUE(KxClockToCameraClock(clock, &value));
+    ASSERT_TRUE(native::KxClockToCameraClock(clock, &value));
     EXPECT_EQ(value, 2 * 86400 + 6);
+}
+
+// Nothing thrown underneath leaves an export: a port that cannot be
+// allocated is the memory error and the camera stays closed, on both back
+// ends of the automatic selector.
+TEST_F(TarqCameraTest, AnOpenThatRunsOutOfMemoryIsTheMemoryError) {
+    const auto outOfMemory = [](const std::string&, APIRET*) -> std::unique_ptr<SerialPort> {
+        throw std::bad_alloc();
+    };
+    SetPortOpener(outOfMemory);
+    zolk::SetZolkPortOpener(outOfMemory);
+    for (ULONG selector : {ULONG{KX_SELECT_TARQ}, ULONG{KX_SELECT_AUTOMATIC}}) {
+        SCOPED_TRACE(selector);
+        EXPECT_EQ(Open(selector), KX_ERR_NO_MEMORY);
+        EXPECT_EQ(record.backend, nullptr);
+        EXPECT_EQ(+driver.cameraOpen, 0);
+    }
+    zolk::SetZolkPortOpener(nullptr);
+}
+
+TEST_F(TarqCameraTest, AnExceptionDuringAnOperationBecomesAResultCode) {
+    struct Case {
+        const char* name;
+        void (*raise)();
+        SHORT result;
+    };
+    const Case cases[] = {
+        {"allocation", [] { throw std::bad_alloc(); }, KX_ERR_NO_MEMORY},
+        {"anything else", [] { throw std::runtime_error("lost"); }, KX_ERR_INTERNAL},
+    };
+    OpenConnected();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        port->SetResponder([&c](const Bytes&, ScriptedPort&) -> Bytes {
+            c.raise();
+            return {};
+        });
+        KxStatus status{};
+        EXPECT_EQ(KxGetStatus(&record, &status, nullptr), c.result);
+    }
 }
 
 }  // namespace

@@ -17,13 +17,13 @@
 #include "tarq.h"
 #include "tarq_color_matrix.h"
 #include "tarq_picture_header.h"
+#include "tarq_protocol_constants.h"
 #include "tarqip.h"
 
 inline constexpr size_t kNativeThumbnailWidth = 96;
 inline constexpr size_t kNativeThumbnailHeight = 64;
 inline constexpr size_t kNativeThumbnailSize = kNativeThumbnailWidth * kNativeThumbnailHeight * 3;
-inline constexpr size_t kNativeTableSize = 174;  // one compression table
-inline constexpr size_t kTarqStatusSize = 113;   // the camera's status reply
+inline constexpr size_t kNativeTableSize = sizeof(IpCompressionTable);
 inline constexpr size_t kTarqHeaderSize = 1280;  // header area, thumbnail follows
 inline constexpr size_t kTarqDataOffset = kTarqHeaderSize + kNativeThumbnailSize;  // 19712
 inline constexpr size_t kZolkDataOffset = 1152;
@@ -59,7 +59,7 @@ using NativeAllocate = void* (*)(size_t size);
 // Writes offsets 0..1279 of a Tarq file (the thumbnail is already at 1280).
 // `status` is the camera's last status reply (battery, zoom, owner text).
 int NativeBuildTarqHeader(std::span<uint8_t> file, const TarqPictureHeader& header,
-                          std::span<const uint8_t, kTarqStatusSize> status,
+                          std::span<const uint8_t, velmora::tarq::kStatusReplySize> status,
                           const TarqRationalMatrix& matrix,
                           std::span<const uint8_t, kNativeTableSize> table,
                           const KxImageProcessing& settings);

@@ -3,19 +3,11 @@
 #include <cstdio>
 #include <ctime>
 
+#include "half_second_clock.h"
+
 namespace native {
 
 namespace {
-
-// The camera clock's origin, 1994-01-01 00:00:00 local time without summer
-// time (January has none where it matters, and the camera counts that way).
-int64_t CameraEpoch() {
-    std::tm origin{};
-    origin.tm_year = 94;
-    origin.tm_mday = 1;
-    origin.tm_isdst = 0;
-    return static_cast<int64_t>(std::mktime(&origin));
-}
 
 int Digits(std::span<const uint8_t, kDateTimeLength> text, size_t at, size_t count) {
     int value = 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "big_endian.h"
+#include "native_tags.h"
 #include "tiff_directory.h"
 
 namespace native {
@@ -150,40 +151,40 @@ uint16_t WriteTarqHeader(std::span<uint8_t, kTarqHeaderSize> file, TarqHeaderVal
     constexpr uint16_t kBitsPerSample[] = {8, 8, 8};
     constexpr uint8_t kStandardId[] = {0, 9, 0, 0};
     w.Begin(kIfd0Entries);
-    w.Long(254, 1);
-    w.Short(256, kNativeThumbnailWidth);
-    w.Short(257, kNativeThumbnailHeight);
-    w.Shorts(258, kBitsPerSample);
-    w.Short(259, 1);
-    w.Short(262, 2);
-    w.Text(270, v.description);
-    w.Text(271, kMake);
-    w.Text(272, kModel);
-    uint16_t thumbnailOffsetField = w.Long(273, 0);
-    w.Short(274, v.orientation);
-    w.Long(277, 3);
-    w.Long(278, kNativeThumbnailHeight);
-    w.Long(279, kNativeThumbnailSize);
-    w.Rational(282, 72, 1);
-    w.Rational(283, 72, 1);
-    w.Short(284, 1);
-    w.Short(296, 2);
-    w.Text(305, kSoftware);
-    w.Text(306, v.dateTime);
-    uint16_t subIfdField = w.Long(330, 0);
-    w.Text(33423, v.battery);
-    uint16_t cameraIfdField = w.Long(33424, 0);
-    w.Text(33432, v.owner);
-    w.Rational(33434, v.exposureNumerator, 1000000);
-    w.Rational(33437, v.apertureNumerator, 10);
-    w.Short(34850, v.exposureProgram);
-    w.Short(34859, v.selfTimer);
-    w.Rational(37382, v.subjectDistance, 1000);
-    w.Short(37385, v.flash);
-    w.Rational(37386, v.focalLength, 1);
-    w.Short(37393, v.imageNumber);
-    w.Bytes(37398, 4, kStandardId);
-    w.Short(37399, 2);
+    w.Long(kTagNewSubfileType, 1);
+    w.Short(kTagImageWidth, kNativeThumbnailWidth);
+    w.Short(kTagImageLength, kNativeThumbnailHeight);
+    w.Shorts(kTagBitsPerSample, kBitsPerSample);
+    w.Short(kTagCompression, 1);
+    w.Short(kTagPhotometric, 2);
+    w.Text(kTagImageDescription, v.description);
+    w.Text(kTagMake, kMake);
+    w.Text(kTagModel, kModel);
+    uint16_t thumbnailOffsetField = w.Long(kTagStripOffsets, 0);
+    w.Short(kTagOrientation, v.orientation);
+    w.Long(kTagSamplesPerPixel, 3);
+    w.Long(kTagRowsPerStrip, kNativeThumbnailHeight);
+    w.Long(kTagStripByteCounts, kNativeThumbnailSize);
+    w.Rational(kTagXResolution, 72, 1);
+    w.Rational(kTagYResolution, 72, 1);
+    w.Short(kTagPlanarConfiguration, 1);
+    w.Short(kTagResolutionUnit, 2);
+    w.Text(kTagSoftware, kSoftware);
+    w.Text(kTagDateTime, v.dateTime);
+    uint16_t subIfdField = w.Long(kTagSubIfd, 0);
+    w.Text(kTagBatteryLevel, v.battery);
+    uint16_t cameraIfdField = w.Long(kTagCameraIfd, 0);
+    w.Text(kTagCopyright, v.owner);
+    w.Rational(kTagExposureTime, v.exposureNumerator, 1000000);
+    w.Rational(kTagFNumber, v.apertureNumerator, 10);
+    w.Short(kTagExposureProgram, v.exposureProgram);
+    w.Short(kTagSelfTimerMode, v.selfTimer);
+    w.Rational(kTagSubjectDistance, v.subjectDistance, 1000);
+    w.Short(kTagFlash, v.flash);
+    w.Rational(kTagFocalLength, v.focalLength, 1);
+    w.Short(kTagImageNumber, v.imageNumber);
+    w.Bytes(kTagStandardId, 4, kStandardId);
+    w.Short(kTagSensingMethod, 2);
     w.End();
 
     w.RaiseDataTo(kTarqSubIfdLowest);
@@ -194,36 +195,36 @@ uint16_t WriteTarqHeader(std::span<uint8_t, kTarqHeaderSize> file, TarqHeaderVal
         PutU32(&matrix[8 * i + 4], static_cast<uint32_t>((*v.matrix)[i].denominator));
     }
     uint16_t subIfd = w.Begin(kSubIfdEntries);
-    w.Long(254, 0);
-    w.Short(256, 756);
-    w.Short(257, 504);
-    w.Short(258, 8);
-    w.Short(259, 32867);
-    w.Short(262, 32803);
-    uint16_t dataOffsetField = w.Long(273, 0);
-    w.Short(274, v.pictureOrientation);
-    w.Short(277, 1);
-    w.Short(278, 504);
-    w.Long(279, v.compressedSize);
-    w.Rational(282, v.resolution, 1);
-    w.Rational(283, v.resolution, 1);
-    w.Short(284, 1);
-    w.Short(296, 2);
-    w.ShortPair(33421, 2, 2);
-    w.Bytes(33422, 4, kCfaPattern);
-    w.Raw(33425, kTiffUndefined, kNativeTableSize, v.table);
-    w.Rational(37122, v.bitsPerPixelNumerator, 100);
-    w.Raw(37400, kTiffSignedRational, kTarqMatrixElements, matrix);
+    w.Long(kTagNewSubfileType, 0);
+    w.Short(kTagImageWidth, 756);
+    w.Short(kTagImageLength, 504);
+    w.Short(kTagBitsPerSample, 8);
+    w.Short(kTagCompression, 32867);
+    w.Short(kTagPhotometric, 32803);
+    uint16_t dataOffsetField = w.Long(kTagStripOffsets, 0);
+    w.Short(kTagOrientation, v.pictureOrientation);
+    w.Short(kTagSamplesPerPixel, 1);
+    w.Short(kTagRowsPerStrip, 504);
+    w.Long(kTagStripByteCounts, v.compressedSize);
+    w.Rational(kTagXResolution, v.resolution, 1);
+    w.Rational(kTagYResolution, v.resolution, 1);
+    w.Short(kTagPlanarConfiguration, 1);
+    w.Short(kTagResolutionUnit, 2);
+    w.ShortPair(kTagCfaRepeatPatternDim, 2, 2);
+    w.Bytes(kTagCfaPattern, 4, kCfaPattern);
+    w.Raw(kTagCompressionTable, kTiffUndefined, kNativeTableSize, v.table);
+    w.Rational(kTagCompressedBitsPerPixel, v.bitsPerPixelNumerator, 100);
+    w.Raw(kTagColorMatrix, kTiffSignedRational, kTarqMatrixElements, matrix);
     w.End();
 
     constexpr uint8_t kVersion[] = {1, 0, 0, 0};
     uint16_t cameraIfd = w.Begin(kCameraIfdEntries);
-    w.Bytes(0, 4, kVersion);
-    w.Rational(1, v.exposureANumerator, 1000);
-    w.Bytes(2, 1, std::span<const uint8_t>(&v.focusMode, 1));
-    w.Rational(3, v.exposureBNumerator, 1000);
-    w.Rational(4, v.exposureCNumerator, 1000);
-    w.Bytes(5, 1, std::span<const uint8_t>(&v.cameraValue, 1));
+    w.Bytes(kCameraTagVersion, 4, kVersion);
+    w.Rational(kCameraTagExposureA, v.exposureANumerator, 1000);
+    w.Bytes(kCameraTagFocusMode, 1, std::span<const uint8_t>(&v.focusMode, 1));
+    w.Rational(kCameraTagExposureB, v.exposureBNumerator, 1000);
+    w.Rational(kCameraTagExposureC, v.exposureCNumerator, 1000);
+    w.Bytes(kCameraTagCameraValue, 1, std::span<const uint8_t>(&v.cameraValue, 1));
     w.End();
 
     w.Patch(thumbnailOffsetField, kTarqThumbnailOffset);

@@ -72,7 +72,7 @@ uint32_t BitsPerPixel(uint16_t compressionMode) {
 }  // namespace
 
 int NativeBuildTarqHeader(std::span<uint8_t> file, const TarqPictureHeader& h,
-                          std::span<const uint8_t, kTarqStatusSize> status,
+                          std::span<const uint8_t, velmora::tarq::kStatusReplySize> status,
                           const TarqRationalMatrix& matrix,
                           std::span<const uint8_t, kNativeTableSize> table,
                           const KxImageProcessing& settings) {

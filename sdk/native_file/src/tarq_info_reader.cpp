@@ -5,6 +5,7 @@
 
 #include "capture_time.h"
 #include "native_file.h"
+#include "native_tags.h"
 #include "rational_value.h"
 #include "tiff_directory.h"
 
@@ -119,7 +120,7 @@ class TarqInfoReader {
         std::span<const uint8_t> bytes;
         uint32_t value = EntryValue(e);
         switch (e.tag) {
-            case 270: {
+            case native::kTagImageDescription: {
                 // Up to 3 characters stand in the value field itself.
                 if (!native::ValueBytes(file_, e, &bytes)) return false;
                 std::string_view text =
@@ -128,18 +129,18 @@ class TarqInfoReader {
                 std::memcpy(h_.description, text.data(), text.size());
                 return true;
             }
-            case 274:
+            case native::kTagOrientation:
                 h_.orientation = RotationOf(value);
                 return true;
-            case 306:
+            case native::kTagDateTime:
                 if (!native::ValueBytes(file_, e, &bytes) || bytes.size() < native::kDateTimeLength)
                     return false;
                 h_.timeTaken = native::TarqTimeFromDateTime(bytes.first<native::kDateTimeLength>());
                 return true;
-            case 330:
+            case native::kTagSubIfd:
                 subIfd_ = value;
                 return true;
-            case 33423:
+            case native::kTagBatteryLevel:
                 if (e.type == native::kTiffAscii) {
                     if (!native::ValueBytes(file_, e, &bytes)) return false;
                     h_.battery = BatteryFromText(TextBefore0(bytes));
@@ -148,37 +149,37 @@ class TarqInfoReader {
                     h_.battery = BatteryFromRational(r);
                 }
                 return true;
-            case 33424:
+            case native::kTagCameraIfd:
                 cameraIfd_ = value;
                 return true;
-            case 33434:
+            case native::kTagExposureTime:
                 if (!RationalOf(e, &r)) return false;
                 h_.exposureTime = ExposureUnits(r);
                 return true;
-            case 33437:
+            case native::kTagFNumber:
                 if (!RationalOf(e, &r)) return false;
                 h_.aperture = static_cast<uint16_t>(native::ScaledTruncated(r, 10));
                 return true;
-            case 34850:
+            case native::kTagExposureProgram:
                 h_.exposureProgram = value != 2;
                 return true;
-            case 34859:
+            case native::kTagSelfTimerMode:
                 h_.selfTimer = value != 0;
                 return true;
-            case 37382:
+            case native::kTagSubjectDistance:
                 if (!RationalOf(e, &r)) return false;
                 h_.focusStep = FocusStepOf(r);
                 return true;
-            case 37385:
+            case native::kTagFlash:
                 // Bits 3-4: 01 flash forced on (mode 2), 10 forced off (mode 1).
                 h_.flashFired = value & 1u;
                 h_.flashMode = (value >> 3 & 3u) == 1 ? 2 : (value >> 3 & 3u) == 2 ? 1 : 0;
                 return true;
-            case 37386:
+            case native::kTagFocalLength:
                 if (!RationalOf(e, &r)) return false;
                 h_.zoomCode = ZoomCodeOf(native::ScaledTruncated(r, 1));
                 return true;
-            case 37393:
+            case native::kTagImageNumber:
                 h_.pictureNumber = static_cast<uint16_t>(value);
                 return true;
             default:
@@ -189,10 +190,10 @@ class TarqInfoReader {
     bool SubIfdEntry(const TiffEntry& e) {
         Rational r{};
         switch (e.tag) {
-            case 279:
+            case native::kTagStripByteCounts:
                 h_.compressedSize = EntryValue(e);
                 return true;
-            case 37122:
+            case native::kTagCompressedBitsPerPixel:
                 if (!RationalOf(e, &r)) return false;
                 h_.qualityCode = r.numerator == 72 ? 2 : r.numerator == 243 ? 0 : 1;
                 return true;
@@ -205,22 +206,22 @@ class TarqInfoReader {
         Rational r{};
         auto firstByte = static_cast<uint16_t>(e.value >> 24);
         switch (e.tag) {
-            case 1:
+            case native::kCameraTagExposureA:
                 if (!RationalOf(e, &r)) return false;
                 h_.exposureA = ExposureByteOf(r, 6500);
                 return true;
-            case 2:
+            case native::kCameraTagFocusMode:
                 h_.focusMode = firstByte;
                 return true;
-            case 3:
+            case native::kCameraTagExposureB:
                 if (!RationalOf(e, &r)) return false;
                 h_.exposureB = ExposureByteOf(r, 6500);
                 return true;
-            case 4:
+            case native::kCameraTagExposureC:
                 if (!RationalOf(e, &r)) return false;
                 h_.exposureC = ExposureByteOf(r, 2000);
                 return true;
-            case 5:
+            case native::kCameraTagCameraValue:
                 h_.cameraValue = firstByte;
                 return true;
             default:

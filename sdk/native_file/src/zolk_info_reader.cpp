@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "native_file.h"
+#include "native_tags.h"
 #include "rational_value.h"
 #include "tiff_directory.h"
 
@@ -61,34 +62,34 @@ class ZolkInfoReader {
         uint32_t value = EntryValue(e);
         native::Rational r{};
         switch (e.tag) {
-            case 256:
+            case native::kTagImageWidth:
                 if (info_) info_->thumbnailWidth = static_cast<SHORT>(value);
                 return 0;
-            case 257:
+            case native::kTagImageLength:
                 if (info_) info_->thumbnailHeight = static_cast<SHORT>(value);
                 return 0;
-            case 273:
+            case native::kTagStripOffsets:
                 thumbnailOffset_ = value;
                 return 0;
-            case 306:
+            case native::kTagDateTime:
                 return info_ ? ReadDate(e) : 0;
-            case 330:
+            case native::kTagSubIfd:
                 subIfd_ = value;
                 return 0;
-            case 33434:
+            case native::kTagExposureTime:
                 if (!detail_) return 0;
                 if (!native::RationalAt(file_, e.value, &r)) return KX_ERR_PARAMETER;
                 detail_->exposureTime = static_cast<LONG>(r.numerator);
                 return 0;
-            case 33437:
+            case native::kTagFNumber:
                 if (!detail_) return 0;
                 if (!native::RationalAt(file_, e.value, &r)) return KX_ERR_PARAMETER;
                 detail_->aperture = static_cast<SHORT>(r.numerator);
                 return 0;
-            case 37385:
+            case native::kTagFlash:
                 if (detail_) detail_->flash = static_cast<LONG>(value);
                 return 0;
-            case 37393:
+            case native::kTagImageNumber:
                 if (info_) info_->number = static_cast<SHORT>(value);
                 return 0;
             default:
@@ -114,22 +115,22 @@ class ZolkInfoReader {
     int SubIfdEntry(const TiffEntry& e) {
         uint32_t value = EntryValue(e);
         switch (e.tag) {
-            case 256:
+            case native::kTagImageWidth:
                 if (info_) info_->width = value;
                 return 0;
-            case 257:
+            case native::kTagImageLength:
                 if (info_) info_->height = value;
                 return 0;
-            case 273:
+            case native::kTagStripOffsets:
                 cfa_.offset = value;
                 return 0;
-            case 279:
+            case native::kTagStripByteCounts:
                 cfa_.length = value;
                 if (info_) FillSizes();
                 return 0;
-            case 33425:
+            case native::kTagCompressionTable:
                 return LoadTable(e);
-            case 37400:
+            case native::kTagColorMatrix:
                 return LoadMatrix(e);
             default:
                 return 0;

@@ -11,7 +11,7 @@
 
 namespace native_test {
 
-using Status = std::array<uint8_t, kTarqStatusSize>;
+using Status = std::array<uint8_t, velmora::tarq::kStatusReplySize>;
 using Table = std::array<uint8_t, kNativeTableSize>;
 
 TarqPictureHeader SampleHeader();

@@ -1,8 +1,8 @@
 // Status, reset, take picture and delete on a connected Tarq camera.
 #include <cstring>
 
+#include "half_second_clock.h"
 #include "tarq_camera.h"
-#include "tarq_clock.h"
 #include "tarq_commands.h"
 #include "tarq_connect.h"
 #include "tarq_result.h"
@@ -20,7 +20,7 @@ SHORT AsShort(uint16_t word) {
 
 void FillStatus(const TarqState& state, KxStatus& out) {
     const TarqStatus& status = state.status;
-    CameraClockToKxClock(status.ClockValue(), &out.clock);
+    native::CameraClockToKxClock(status.ClockValue(), &out.clock);
     out.cameraValue = status.Word(2);
     out.picturesStored = AsShort(static_cast<uint16_t>(
         status.MemoryCount() + (state.CardInserted() ? status.CardCount() : 0)));

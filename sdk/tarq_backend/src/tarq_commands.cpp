@@ -1,6 +1,7 @@
 #include "tarq_commands.h"
 
 #include "tarq_protocol.h"
+#include "tarq_protocol_constants.h"
 
 namespace velmora::tarq {
 namespace {
@@ -15,16 +16,16 @@ constexpr uint32_t kShot = 30000;
 constexpr uint32_t kErase = 200000;
 
 constexpr CommandRow kCommands[] = {
-    {kOpReadFirmwareBlock, P::kWord, kAny, D::kReceive, 256, 257, kShort},
-    {kOpWriteFirmwareBlock, P::kWord, kAny, D::kSendRaw, 256, 257, kShort},
+    {kOpReadFirmwareBlock, P::kWord, kAny, D::kReceive, kFirmwareBlockSize, 257, kShort},
+    {kOpWriteFirmwareBlock, P::kWord, kAny, D::kSendRaw, kFirmwareBlockSize, 257, kShort},
     {kOpPrepareFirmwareArea, P::kWord, 1, D::kNone, 0, 0, kShort},
     {kOpWriteParameterWord, P::kTwoWords, kAny, D::kNone, 0, 0, kShort},
     {kOpReadMemoryPicture, P::kWord, kAny, D::kAlone, 0, 0, 0},
-    {kOpReadMemoryPictureInfo, P::kWord, kAny, D::kReceive, 256, 257, kShort},
-    {kOpReadMemoryThumbnail, P::kWord, kAny, D::kReceive, 3072, 1025, kShort},
+    {kOpReadMemoryPictureInfo, P::kWord, kAny, D::kReceive, kPictureInfoReplySize, 257, kShort},
+    {kOpReadMemoryThumbnail, P::kWord, kAny, D::kReceive, kThumbnailReplySize, 1025, kShort},
     {kOpReadCardPicture, P::kWord, kAny, D::kAlone, 0, 0, 0},
-    {kOpReadCardPictureInfo, P::kWord, kAny, D::kReceive, 1280, 257, kShort},
-    {kOpReadCardThumbnail, P::kWord, kAny, D::kReceive, 3072, 1025, kShort},
+    {kOpReadCardPictureInfo, P::kWord, kAny, D::kReceive, kCardInfoReplySize, 257, kShort},
+    {kOpReadCardThumbnail, P::kWord, kAny, D::kReceive, kThumbnailReplySize, 1025, kShort},
     {kOpSetQuality, P::kByte, 2, D::kNone, 0, 0, kShort},
     {kOpSetFlashMode, P::kByte, 2, D::kNone, 0, 0, kShort},
     {kOpSetLensMode, P::kByte, 2, D::kNone, 0, 0, kLens},
@@ -36,12 +37,12 @@ constexpr CommandRow kCommands[] = {
     {kOpEraseMemory, P::kNone, 0, D::kNone, 0, 0, kErase},
     {kOpEraseCard, P::kNone, 0, D::kNone, 0, 0, kErase},
     {kOpTakePictureToCard, P::kNone, 0, D::kNone, 0, 0, kShot},
-    {kOpReadStatus, P::kNone, 0, D::kReceive, 113, 257, kShort},
+    {kOpReadStatus, P::kNone, 0, D::kReceive, kStatusReplySize, 257, kShort},
     {kOpSetAdjustment, P::kByte, 0xFF, D::kNone, 0, 0, kShort},
     {kOpSetExposureTime, P::kLong, kAny, D::kNone, 0, 0, kShort},
     {kOpSetTiming, P::kByte, 255, D::kNone, 0, 0, kShort},
-    {kOpReadColorMatrix, P::kNone, 0, D::kReceive, 100, 257, kShort},
-    {kOpReadCompressionTables, P::kNone, 0, D::kReceive, 524, 257, kShort},
+    {kOpReadColorMatrix, P::kNone, 0, D::kReceive, kColorMatrixReplySize, 257, kShort},
+    {kOpReadCompressionTables, P::kNone, 0, D::kReceive, kCompressionTablesReplySize, 257, kShort},
     {kOpReadPreview, P::kNone, 0, D::kAlone, 0, 0, 0},
     {kOpStorePreviewToMemory, P::kNone, 0, D::kNone, 0, 0, kShot},
     {kOpStorePreviewToCard, P::kNone, 0, D::kNone, 0, 0, kShot},

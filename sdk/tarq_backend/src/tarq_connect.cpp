@@ -7,7 +7,6 @@ namespace {
 
 constexpr int kConnectAttempts = 10;
 constexpr int kReconnectAttempts = 10;
-constexpr int16_t kNormalRetries = 3;
 
 void StoreStatus(TarqState& state, const TarqStatus& status) {
     state.status = status;

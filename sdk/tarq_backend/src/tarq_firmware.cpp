@@ -17,7 +17,6 @@
 namespace velmora::tarq {
 namespace {
 
-constexpr uint32_t kBlockBytes = 256;
 constexpr uint32_t kWordsPerArea = 256;  // blocks counted into one checksum word
 constexpr uint16_t kChecksumAddresses[][2] = {{0x4F, 0}, {0x6C, 0}, {0x6D, 1}};
 
@@ -40,9 +39,10 @@ TarqResult WriteBlocks(TarqLink& link, const uint8_t* body, uint32_t length, uin
                                 TarqCommand(link, kOpPrepareFirmwareArea, 1)}) {
         if (prepared != kTarqOk) return prepared;
     }
-    for (uint32_t j = 0; kBlockBytes * j < length; ++j) {
-        uint8_t block[kBlockBytes] = {};
-        std::memcpy(block, body + kBlockBytes * j, std::min(kBlockBytes, length - kBlockBytes * j));
+    for (uint32_t j = 0; kFirmwareBlockSize * j < length; ++j) {
+        uint8_t block[kFirmwareBlockSize] = {};
+        std::memcpy(block, body + kFirmwareBlockSize * j,
+                    std::min(kFirmwareBlockSize, length - kFirmwareBlockSize * j));
         if (TarqResult written = TarqCommand(link, kOpWriteFirmwareBlock, j, 0, block);
             written != kTarqOk) {
             return written;
@@ -51,14 +51,14 @@ TarqResult WriteBlocks(TarqLink& link, const uint8_t* body, uint32_t length, uin
             read != kTarqOk) {
             return read;
         }
-        for (uint32_t w = 0; w < kBlockBytes; w += 2) {
+        for (uint32_t w = 0; w < kFirmwareBlockSize; w += 2) {
             const auto word = static_cast<uint16_t>(block[w] | block[w + 1] << 8);
             checksums[j / kWordsPerArea] ^= word;
             if (word != static_cast<uint16_t>(readBack[w] | readBack[w + 1] << 8)) {
                 return kTarqVerifyFailed;
             }
         }
-        *lastPercent = static_cast<ULONG>(uint64_t{j + 1} * kBlockBytes * 100 / length);
+        *lastPercent = static_cast<ULONG>(uint64_t{j + 1} * kFirmwareBlockSize * 100 / length);
         if (!ReportDownload(link, KX_STAGE_PROGRESS, *lastPercent, KX_TEXT_FIRMWARE)) {
             return kTarqCancelled;
         }
@@ -101,7 +101,7 @@ TarqResult TarqDownload(TarqLink& link, const uint8_t* body, uint32_t length, bo
             TarqHandshake(link, reinterpret_cast<const uint8_t*>(kHandshakeText.data()));
         if (shaken != kTarqOk) return shaken;
     }
-    std::unique_ptr<uint8_t[]> readBack(new (std::nothrow) uint8_t[kBlockBytes + 1]);
+    std::unique_ptr<uint8_t[]> readBack(new (std::nothrow) uint8_t[kFirmwareBlockSize + 1]);
     if (!readBack) return kTarqNoMemory;
     ReportDownload(link, KX_STAGE_BEGIN, 0, KX_TEXT_FIRMWARE_BEGIN);
     ULONG lastPercent = 0;
@@ -118,7 +118,7 @@ int16_t TarqLoadFirmware(KxCamera& camera, const uint8_t* image, uint32_t length
     if (!TarqConnectedSelector(camera.selector)) return KX_ERR_UNSUPPORTED;
     // Bodies beyond two checksum words' reach are refused before anything is sent.
     if (length < kFirmwareHeaderSize || !sdk::Readable(image, length) ||
-        length - kFirmwareHeaderSize > kFirmwareMostBlocks * kBlockBytes) {
+        length - kFirmwareHeaderSize > kFirmwareMostBlocks * kFirmwareBlockSize) {
         return KX_ERR_PARAMETER;
     }
     TarqState& state = *StateOf(camera);

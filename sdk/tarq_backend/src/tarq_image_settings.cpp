@@ -15,7 +15,7 @@ constexpr ULONG kHighestRotationCode = 4;
 constexpr int kWhiteTemperature = 7;  // eighth display value
 
 int16_t ApplyDisplay(TarqState& state, const KxImageProcessing& requested) {
-    IpContext* context = state.context;
+    IpContext* context = state.context.get();
     IpResult result = IP_OK;
     if (requested.useDefaultDisplay == 1) {
         result = IpInitDisplayCharacteristics(context);

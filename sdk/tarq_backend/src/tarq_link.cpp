@@ -46,15 +46,25 @@ PortOpener& Opener() {
     return opener;
 }
 
+// Opens through the installed opener; an allocation that fails on the way
+// is the link's memory error, never an exception out of the SDK.
+TarqResult OpenPort(const char* name, std::unique_ptr<SerialPort>* port) {
+    try {
+        APIRET error = 0;
+        *port = Opener() ? Opener()(name, &error) : nullptr;
+    } catch (const std::bad_alloc&) {
+        return kTarqNoMemory;
+    } catch (...) {
+        port->reset();
+    }
+    return kTarqOk;
+}
+
 }  // namespace
 
 uint32_t SpeedBitRate(int speedIndex) {
     if (speedIndex < kLowestSpeedIndex || speedIndex > kHighestSpeedIndex) return 0;
     return kSpeedRates[speedIndex - 1];
-}
-
-const PortOpener& CurrentPortOpener() {
-    return Opener();
 }
 
 void SetPortOpener(PortOpener opener) {
@@ -66,15 +76,13 @@ TarqResult TarqLinkOpen(TarqLink& link, int portNumber) {
     link.receive.reset(new (std::nothrow) uint8_t[kReceiveBufferSize]());
     link.progress = nullptr;
     link.progressUser = 0;
-    link.retryCount = 3;
+    link.retryCount = kNormalRetries;
     TarqResult result = link.transmit && link.receive ? kTarqOk : kTarqNoMemory;
     if (result == kTarqOk) {
         char name[20];
         std::snprintf(name, sizeof name, "COM%d", portNumber);
-        APIRET error = 0;
-        const PortOpener& opener = CurrentPortOpener();
-        link.port = opener ? opener(name, &error) : nullptr;
-        result = link.port ? ConfigurePort(link) : kTarqDevice;
+        result = OpenPort(name, &link.port);
+        if (result == kTarqOk) result = link.port ? ConfigurePort(link) : kTarqDevice;
     }
     if (result != kTarqOk) {
         link.port.reset();

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "tarq.h"
+#include "tarq_backend.h"
+#include "tarq_protocol_constants.h"
 #include "tarq_result.h"
 #include "velmora/clock.h"
 #include "velmora/serial_port.h"
@@ -24,14 +26,6 @@ inline constexpr int kHighestSpeedIndex = 6;
 // Bit rate of a speed index 1..6; 0 for any other index.
 uint32_t SpeedBitRate(int speedIndex);
 
-// Opens the serial device of a port name ("COM3"). The SDK library installs
-// the host's SerialOpen; tests install scripted ports. Without an opener
-// every open fails as a device error.
-using PortOpener =
-    std::function<std::unique_ptr<SerialPort>(const std::string& name, APIRET* error)>;
-void SetPortOpener(PortOpener opener);
-const PortOpener& CurrentPortOpener();
-
 struct TarqLink {
     std::unique_ptr<SerialPort> port;
     int speedIndex = 0;
@@ -41,7 +35,7 @@ struct TarqLink {
     uint16_t receiveCount = 0;
     KxProgressCallback progress = nullptr;  // of a running firmware download
     ULONG progressUser = 0;
-    int16_t retryCount = 3;
+    int16_t retryCount = kNormalRetries;
     uint8_t checksum = 0;
 
     // Waits go through the port's clock so that tests run them virtually.

@@ -59,7 +59,7 @@ int16_t TarqNativePictInfo(KxCamera& camera, const KxBuffer& native, LONG wantTh
         // The Zolk layout of the detail record does not fit the Tarq one the
         // caller gave, so a Zolk file fills the picture information only.
         NativeCfaPlace cfa{};
-        const NativeCamera owner{state.context, state.settings};
+        const NativeCamera owner{state.context.get(), state.settings.get()};
         result = static_cast<int16_t>(NativeDecodeZolkInfo(owner, file, wantThumbnail, info,
                                                            nullptr, &cfa, AllocateThumbnail));
     }

@@ -15,25 +15,15 @@
 namespace velmora::tarq {
 namespace {
 
-constexpr uint16_t kCompressionTablesReply = 524;
-constexpr int kQualityOneTableOffset = 176;
 constexpr size_t kNameBufferSize = 33;
 constexpr size_t kOwnerLength = 32;
-
-void ReleaseBlocks(TarqState* state) {
-    if (state == nullptr) return;
-    delete state->context;
-    delete state->layout;
-    delete state->settings;
-    delete state;
-}
 
 void SetLibraryDefaults(TarqState& state) {
     IpImageLayout& layout = *state.layout;
     const uint16_t stride = layout.rowStride;
     layout = IpImageLayout{};
-    layout.fullWidth = 768;
-    layout.fullHeight = 512;
+    layout.fullWidth = kSensorWidth;
+    layout.fullHeight = kSensorHeight;
     layout.outputFormat = IP_FORMAT_BGR;
     layout.rowStride = stride;
     layout.firstStrip = 1;
@@ -50,7 +40,7 @@ bool AnswersInBootMode(TarqLink& link) {
     link.retryCount = 1;
     const bool echoed =
         TarqHandshake(link, reinterpret_cast<const uint8_t*>(kHandshakeText.data())) == kTarqOk;
-    link.retryCount = 3;
+    link.retryCount = kNormalRetries;
     return echoed;
 }
 
@@ -63,21 +53,20 @@ int16_t ConnectCamera(KxCamera& camera, TarqState& state) {
         camera.name[kOwnerLength] = '\0';
     }
     state.link->Sleep(10);
-    uint8_t tables[kCompressionTablesReply];
+    uint8_t tables[kCompressionTablesReplySize];
     const TarqResult read = TarqCommand(*state.link, kOpReadCompressionTables, 0, 0, tables);
     if (read != kTarqOk) return MapLinkResult(read);
-    std::memcpy(state.compressionTable.data(), tables + kQualityOneTableOffset,
-                kCompressionTableSize);
+    std::memcpy(state.compressionTable.data(), tables + kTableOffsetOfQuality[1], kNativeTableSize);
     return KX_OK;
 }
 
 int16_t PrepareLibrary(TarqState& state, bool* initialised) {
-    IpResult result = IpInitIPM(state.context);
+    IpResult result = IpInitIPM(state.context.get());
     *initialised = result == IP_OK;
-    if (result == IP_OK) result = IpCalculateColorTables(state.context);
+    if (result == IP_OK) result = IpCalculateColorTables(state.context.get());
     if (result == IP_OK) {
         IpDisplayCharacteristics display{};
-        result = IpGetDisplayCharacteristics(state.context, &display);
+        result = IpGetDisplayCharacteristics(state.context.get(), &display);
         std::memcpy(state.settings->display, &display, sizeof display);
     }
     return MapImagingResult(result);
@@ -89,16 +78,16 @@ int16_t TarqOpenOp(KxCamera& camera) {
     const ULONG selector = camera.selector;
     if (!ServesSelector(TarqOperation::kOpen, selector)) return KX_ERR_UNSUPPORTED;
     KxDriver& driver = *camera.driver;
-    auto* state = new (std::nothrow) TarqState;
+    std::unique_ptr<TarqState> owned(new (std::nothrow) TarqState);
+    TarqState* state = owned.get();
     if (state != nullptr) {
-        state->context = new (std::nothrow) IpContext;
-        state->layout = new (std::nothrow) IpImageLayout{};
-        state->settings = new (std::nothrow) KxImageProcessing{};
+        state->context.reset(new (std::nothrow) IpContext);
+        state->layout.reset(new (std::nothrow) IpImageLayout{});
+        state->settings.reset(new (std::nothrow) KxImageProcessing{});
         if (selector != KX_SELECT_TARQ_OFFLINE) state->link.reset(new (std::nothrow) TarqLink);
     }
     if (state == nullptr || !state->context || !state->layout || !state->settings ||
         (selector != KX_SELECT_TARQ_OFFLINE && !state->link)) {
-        ReleaseBlocks(state);
         camera.backend = nullptr;
         return KX_ERR_NO_MEMORY;
     }
@@ -129,6 +118,7 @@ int16_t TarqOpenOp(KxCamera& camera) {
         result = PrepareLibrary(*state, &initialised);
         if (result == KX_OK || bootMode) {
             SetLibraryDefaults(*state);
+            owned.release();  // the camera record holds it until close
             return bootMode ? KX_ERR_BOOT_MODE : KX_OK;
         }
     }
@@ -138,8 +128,7 @@ int16_t TarqOpenOp(KxCamera& camera) {
         if (state->link) TarqLinkClose(*state->link);
         driver.cameraOpen = 0;
     }
-    if (initialised) IpEndIPM(state->context);
-    ReleaseBlocks(state);
+    if (initialised) IpEndIPM(state->context.get());
     camera.backend = nullptr;
     return result == KX_ERR_IMAGE_PROCESSING || result == KX_ERR_NO_MEMORY ? result
                                                                            : KX_ERR_NO_CAMERA;
@@ -147,10 +136,9 @@ int16_t TarqOpenOp(KxCamera& camera) {
 
 int16_t TarqCloseOp(KxCamera& camera) {
     if (!ServesSelector(TarqOperation::kClose, camera.selector)) return KX_ERR_UNSUPPORTED;
-    TarqState* state = StateOf(camera);
+    std::unique_ptr<TarqState> state(StateOf(camera));
     if (state->link) TarqLinkClose(*state->link);
-    IpEndIPM(state->context);
-    ReleaseBlocks(state);
+    IpEndIPM(state->context.get());
     camera.backend = nullptr;
     camera.driver->cameraOpen = 0;
     camera.driver->needsFirmware = 0;

@@ -10,9 +10,6 @@
 namespace velmora::tarq {
 namespace {
 
-constexpr uint16_t kFullWidth = 768;
-constexpr uint16_t kFullHeight = 512;
-
 // The rotation a decode applies: the stored code, where 4 means the one the
 // picture recorded (only a Tarq native file records one).
 uint32_t DecodeRotation(const TarqState& state, std::span<const uint8_t> file) {
@@ -51,7 +48,7 @@ int16_t TarqDecode(TarqState& state, const KxPictInfo& info, const KxBuffer& nat
     // The decoder is given exactly the compressed data; it must lie in the buffer.
     if (state.compressedOffset > nativeSize ||
         state.compressedLength > nativeSize - state.compressedOffset || info.width == 0 ||
-        info.height == 0 || info.width > kFullWidth || info.height > kFullHeight) {
+        info.height == 0 || info.width > kSensorWidth || info.height > kSensorHeight) {
         return KX_ERR_PARAMETER;
     }
     const auto* file = static_cast<const uint8_t*>(native.data);
@@ -64,8 +61,8 @@ int16_t TarqDecode(TarqState& state, const KxPictInfo& info, const KxBuffer& nat
     const uint32_t bytesPerPixel = state.settings->colorMode == 0 ? 1 : 3;
     const uint32_t rowBytes = bytesPerPixel * width;
 
-    layout.fullWidth = kFullWidth;
-    layout.fullHeight = kFullHeight;
+    layout.fullWidth = kSensorWidth;
+    layout.fullHeight = kSensorHeight;
     layout.cropWidth = static_cast<uint16_t>(info.width);
     layout.cropHeight = static_cast<uint16_t>(info.height);
     layout.firstRow = 0;
@@ -102,7 +99,7 @@ int16_t TarqDecode(TarqState& state, const KxPictInfo& info, const KxBuffer& nat
         layout.rowCount = static_cast<uint16_t>(rows);
         uint8_t* destination = strips ? pixels : pixels + rowBytes * y;
         const IpResult converted = IpConvertImageToRGBEx(
-            state.context, data, state.compressedLength, destination, &layout, &quiet);
+            state.context.get(), data, state.compressedLength, destination, &layout, &quiet);
         if (converted != IP_OK) return MapImagingResult(converted);
         if (strips && output.strip(output.data, rowBytes * y, rowBytes * rows, output.user) == 0) {
             return KX_ERR_CANCELLED;

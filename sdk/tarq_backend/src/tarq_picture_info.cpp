@@ -3,8 +3,8 @@
 #include <memory>
 #include <new>
 
+#include "half_second_clock.h"
 #include "native_file.h"
-#include "tarq_clock.h"
 #include "tarq_commands.h"
 #include "tarq_connect.h"
 #include "tarq_pictures.h"
@@ -14,8 +14,6 @@
 namespace velmora::tarq {
 namespace {
 
-constexpr uint32_t kMemoryInfoSize = 256;
-constexpr uint32_t kCardInfoSize = 1280;
 constexpr uint16_t kPictureWidth = 756;
 constexpr uint16_t kPictureHeight = 504;
 constexpr uint32_t kFixedSubjectDistance = 500;
@@ -131,7 +129,7 @@ int16_t TarqLocatePicture(const TarqState& state, int number, TarqPictureLocatio
 
 int16_t TarqReadPictureHeader(TarqState& state, const TarqPictureLocation& location,
                               TarqPictureHeader* header) {
-    uint8_t reply[kCardInfoSize];
+    uint8_t reply[kCardInfoReplySize];
     if (location.medium == TarqMedium::kMemory) {
         const TarqResult read =
             TarqCommand(*state.link, kOpReadMemoryPictureInfo, location.index, 0, reply);
@@ -143,7 +141,8 @@ int16_t TarqReadPictureHeader(TarqState& state, const TarqPictureLocation& locat
         if (read != kTarqOk) return MapLinkResult(read);
         // The card keeps the picture's native file; its header area is the
         // reply. One that does not read as a file is an unexpected answer.
-        if (NativeDecodeTarqInfo(std::span<const uint8_t>(reply, kCardInfoSize), header) != KX_OK) {
+        if (NativeDecodeTarqInfo(std::span<const uint8_t>(reply, kCardInfoReplySize), header) !=
+            KX_OK) {
             return KX_ERR_INTERNAL;
         }
     }
@@ -162,7 +161,7 @@ int16_t TarqFillPictInfo(TarqState& state, const TarqPictureHeader& h, int numbe
         info->thumbnail = nullptr;
         info->width = kPictureWidth;
         info->height = kPictureHeight;
-        const uint64_t fileSize = uint64_t{h.compressedSize} + kFileDataOffset;
+        const uint64_t fileSize = uint64_t{h.compressedSize} + kTarqDataOffset;
         info->fileSize = fileSize > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<ULONG>(fileSize);
         info->nativeSize = kProcessingBufferSize;
         const ULONG bytesPerPixel = settings.colorMode != 0 ? 3 : 1;
@@ -170,7 +169,7 @@ int16_t TarqFillPictInfo(TarqState& state, const TarqPictureHeader& h, int numbe
         if (rotation == 4) rotation = number == -1 && !file.empty() ? h.orientation : 0;
         if (settings.rotationEnabled == 0) rotation = 0;
         info->stripSize = bytesPerPixel * (rotation == 1 || rotation == 3 ? 1008 : 1512);
-        CameraClockToKxClock(h.timeTaken, &info->taken);
+        native::CameraClockToKxClock(h.timeTaken, &info->taken);
         if (state.link) state.link->Sleep(10);
     }
     if (detail != nullptr && FillsFirstDetail(selector)) {
@@ -231,7 +230,7 @@ int16_t TarqPictureInfo(KxCamera& camera, int number, LONG wantThumbnail, KxPict
         layout.orientation = ThumbnailRotation(*state.settings);
         layout.firstStrip = layout.lastStrip = 1;
         result = MapImagingResult(IpConvertThumbnailToRGBEx(
-            state.context, raw.get(), kRawThumbnailSize, info->thumbnail, &layout));
+            state.context.get(), raw.get(), kRawThumbnailSize, info->thumbnail, &layout));
     }
     // A failed thumbnail leaves no block behind for the caller to free.
     if (result != KX_OK) TarqReleaseThumbnailBlock(*info);

@@ -17,9 +17,6 @@
 namespace velmora::tarq {
 namespace {
 
-constexpr uint16_t kTablesReplySize = 524;
-constexpr int kTableOffsetOfQuality[] = {350, 176, 2};
-
 // Loads the matrix into the library unless it holds it already, so that the
 // colour tables are only computed again when they change.
 int16_t UseColorMatrix(IpContext* context, std::span<const double, kTarqMatrixElements> matrix) {
@@ -57,11 +54,11 @@ int16_t WriteFileHeader(TarqState& state, const TarqPictureLocation& location,
     const std::span<uint8_t, kNativeThumbnailSize> thumbnail =
         file.subspan(kTarqHeaderSize).first<kNativeThumbnailSize>();
     const IpResult converted = IpConvertThumbnailToRGBEx(
-        state.context, raw.get(), kRawThumbnailSize, thumbnail.data(), &layout);
+        state.context.get(), raw.get(), kRawThumbnailSize, thumbnail.data(), &layout);
     if (converted != IP_OK) return MapImagingResult(converted);
     NativeFlipThumbnail(thumbnail);
     return static_cast<int16_t>(NativeBuildTarqHeader(
-        file, header, std::span<const uint8_t, kTarqStatusSize>(state.status.bytes), matrix,
+        file, header, std::span<const uint8_t, kStatusReplySize>(state.status.bytes), matrix,
         std::span<const uint8_t, kNativeTableSize>(table, kNativeTableSize), *state.settings));
 }
 
@@ -72,9 +69,9 @@ int16_t TarqTransferPicture(KxCamera& camera, const KxPictInfo& info, KxBuffer& 
     if (!TarqConnectedSelector(camera.selector)) return KX_ERR_UNSUPPORTED;
     TarqState& state = *StateOf(camera);
     // The data always lands after the header area and file thumbnail.
-    const int64_t total = int64_t{info.fileSize} - kFileDataOffset;
-    if (native.size < static_cast<LONG>(kFileDataOffset) ||
-        total > int64_t{native.size} - kFileDataOffset) {
+    constexpr int64_t kDataOffset = kTarqDataOffset;
+    const int64_t total = int64_t{info.fileSize} - kDataOffset;
+    if (native.size < kDataOffset || total > int64_t{native.size} - kDataOffset) {
         return KX_ERR_PARAMETER;
     }
     const int16_t refreshed = TarqRefresh(state);
@@ -94,7 +91,7 @@ int16_t TarqTransferPicture(KxCamera& camera, const KxPictInfo& info, KxBuffer& 
         return read;
     }
     state.nativeFlag = 0;
-    state.compressedOffset = kFileDataOffset;
+    state.compressedOffset = kTarqDataOffset;
     state.compressedLength = 0;
 
     link.Sleep(10);
@@ -109,16 +106,18 @@ int16_t TarqTransferPicture(KxCamera& camera, const KxPictInfo& info, KxBuffer& 
                               rationals)) {
         return KX_ERR_INTERNAL;
     }
-    if (const int16_t used = UseColorMatrix(state.context, elements); used != KX_OK) return used;
+    if (const int16_t used = UseColorMatrix(state.context.get(), elements); used != KX_OK)
+        return used;
 
-    uint8_t tables[kTablesReplySize];
+    uint8_t tables[kCompressionTablesReplySize];
     if (const TarqResult read = TarqCommand(link, kOpReadCompressionTables, 0, 0, tables);
         read != kTarqOk) {
         return MapLinkResult(read);
     }
     if (header.qualityCode > 2) return KX_ERR_INTERNAL;
     const uint8_t* table = tables + kTableOffsetOfQuality[header.qualityCode];
-    if (const int16_t used = UseCompressionTable(state.context, table); used != KX_OK) return used;
+    if (const int16_t used = UseCompressionTable(state.context.get(), table); used != KX_OK)
+        return used;
 
     auto* data = static_cast<uint8_t*>(native.data);
     if (fullFile) {
@@ -136,7 +135,7 @@ int16_t TarqTransferPicture(KxCamera& camera, const KxPictInfo& info, KxBuffer& 
     }
     if (total <= 0) return KX_OK;
     const int16_t received =
-        TarqReceivePieces(link, data + kFileDataOffset, static_cast<uint32_t>(total), progress);
+        TarqReceivePieces(link, data + kTarqDataOffset, static_cast<uint32_t>(total), progress);
     if (received == KX_OK) state.compressedLength = static_cast<uint32_t>(total);
     return received;
 }
@@ -157,12 +156,13 @@ int16_t TarqPrepareFromFile(TarqState& state, const KxBuffer& native) {
     if (const int read = NativeCompressionTable(file, table); read != KX_OK) {
         return static_cast<int16_t>(read);
     }
-    if (const int16_t used = UseCompressionTable(state.context, table); used != KX_OK) return used;
+    if (const int16_t used = UseCompressionTable(state.context.get(), table); used != KX_OK)
+        return used;
     double matrix[kTarqMatrixElements];
     if (const int read = NativeGetColorMatrix(file, matrix); read != KX_OK) {
         return static_cast<int16_t>(read);
     }
-    return UseColorMatrix(state.context, matrix);
+    return UseColorMatrix(state.context.get(), matrix);
 }
 
 }  // namespace velmora::tarq

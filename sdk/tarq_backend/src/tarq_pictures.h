@@ -16,7 +16,6 @@ namespace velmora::tarq {
 
 inline constexpr uint32_t kThumbnailBlockSize = 18432;  // 96 x 64 x 3
 inline constexpr uint32_t kRawThumbnailSize = 3072;
-inline constexpr uint32_t kFileDataOffset = 19712;  // header area + file thumbnail
 inline constexpr uint32_t kProcessingBufferSize = 20736;
 
 // Selectors of the operations that talk to the camera.

@@ -12,7 +12,6 @@
 namespace velmora::tarq {
 namespace {
 
-constexpr uint32_t kRawPreviewSize = 34816;
 constexpr uint16_t kPreviewWidth = 384;
 constexpr uint16_t kPreviewHeight = 256;
 
@@ -24,19 +23,19 @@ int16_t ConvertPreview(TarqState& state, const uint8_t* raw, void* rgb) {
     IpImageLayout& layout = *state.layout;
     const uint32_t saved = layout.orientation;
     if (layout.orientation == 4 || state.settings->rotationEnabled == 0) layout.orientation = 0;
-    layout.fullWidth = 768;
-    layout.fullHeight = 512;
+    layout.fullWidth = kSensorWidth;
+    layout.fullHeight = kSensorHeight;
     layout.cropWidth = kPreviewWidth;
     layout.cropHeight = kPreviewHeight;
     layout.firstRow = 0;
     layout.rowCount = kPreviewHeight;
     layout.firstStrip = layout.lastStrip = 1;
     IpCompressionTable table{};
-    static_assert(sizeof table == kCompressionTableSize);
+    static_assert(sizeof table == kNativeTableSize);
     std::memcpy(&table, state.compressionTable.data(), sizeof table);
-    IpResult result = IpSetCompressionTable(state.context, &table);
+    IpResult result = IpSetCompressionTable(state.context.get(), &table);
     if (result == IP_OK) {
-        result = IpConvertPreviewToRGBEx(state.context, raw, kRawPreviewSize, rgb, &layout);
+        result = IpConvertPreviewToRGBEx(state.context.get(), raw, kRawPreviewSize, rgb, &layout);
     }
     layout.orientation = saved;
     return MapImagingResult(result);

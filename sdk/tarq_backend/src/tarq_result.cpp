@@ -4,7 +4,7 @@
 
 namespace velmora::tarq {
 
-int16_t MapLinkResult(int result) {
+int16_t MapLinkResult(TarqResult result) {
     switch (result) {
         case kTarqOk:
             return KX_OK;

@@ -7,7 +7,9 @@
 
 namespace velmora::tarq {
 
-enum TarqResult : int {
+// A type of its own, so that a link result handed on where an SDK code
+// belongs does not compile; MapLinkResult is the one way across.
+enum class TarqResult : int {
     kTarqOk = 0,
     kTarqInvalid = 1,  // speed index or command variant out of range
     kTarqNoMemory = 2,
@@ -20,9 +22,10 @@ enum TarqResult : int {
     kTarqVerifyFailed = 11,  // firmware read-back differs
     kTarqBusy = 12,
 };
+using enum TarqResult;
 
 // The SDK code for a link or protocol result.
-int16_t MapLinkResult(int result);
+int16_t MapLinkResult(TarqResult result);
 // The SDK code for an image library result (-620 is its out-of-memory).
 int16_t MapImagingResult(int result);
 

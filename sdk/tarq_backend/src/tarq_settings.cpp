@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "half_second_clock.h"
 #include "kx_record_access.h"
-#include "tarq_clock.h"
 #include "tarq_commands.h"
 #include "tarq_connect.h"
 #include "tarq_exposure_code.h"
@@ -52,7 +52,7 @@ bool ValidClock(const KxClock& c) {
 // count and are sent as their low 32 bits.
 bool ClockBits(const KxClock& clock, uint32_t* bits) {
     int64_t halfSeconds = 0;
-    if (!KxClockToHalfSeconds(clock, &halfSeconds)) return false;
+    if (!native::KxClockToHalfSeconds(clock, &halfSeconds)) return false;
     *bits = static_cast<uint32_t>(halfSeconds);
     return true;
 }
@@ -194,7 +194,7 @@ int16_t TarqGetSettings(KxCamera& camera, KxClockConfig* clock, KxCameraConfig* 
     const TarqStatus& status = state.status;
     const uint8_t* bytes = status.bytes.data();
     if (clock != nullptr) {
-        CameraClockToKxClock(status.ClockValue(), &clock->clock);
+        native::CameraClockToKxClock(status.ClockValue(), &clock->clock);
         if (clock->owner != nullptr && sdk::Writable(clock->owner, kOwnerLength + 1)) {
             std::memcpy(clock->owner, status.Owner(), kOwnerLength);
             clock->owner[kOwnerLength] = '\0';

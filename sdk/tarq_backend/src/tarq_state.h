@@ -7,14 +7,14 @@
 #include <cstdint>
 #include <memory>
 
+#include "native_file.h"
 #include "tarq.h"
 #include "tarq_link.h"
+#include "tarq_protocol_constants.h"
 #include "tarqip.h"
 
 namespace velmora::tarq {
 
-inline constexpr uint16_t kStatusReplySize = 113;
-inline constexpr uint16_t kCompressionTableSize = 174;
 inline constexpr uint8_t kCardInsertedFlag = 0x80;
 
 // The status reply of command 0x7F, read as numbers (high byte first).
@@ -46,9 +46,9 @@ struct TarqStatus {
 
 struct TarqState {
     std::unique_ptr<TarqLink> link;  // null without a camera connection
-    IpContext* context = nullptr;
-    IpImageLayout* layout = nullptr;
-    KxImageProcessing* settings = nullptr;
+    std::unique_ptr<IpContext> context;
+    std::unique_ptr<IpImageLayout> layout;
+    std::unique_ptr<KxImageProcessing> settings;
     uint32_t nativeFlag = 0;
     int currentSpeed = 0;
     int bestSpeed = 0;
@@ -56,7 +56,7 @@ struct TarqState {
     uint32_t compressedLength = 0;  // bytes of compressed data there
     uint8_t cardFlags = 0;
     TarqStatus status;
-    std::array<uint8_t, kCompressionTableSize> compressionTable{};
+    std::array<uint8_t, kNativeTableSize> compressionTable{};
 
     bool CardInserted() const { return (cardFlags & kCardInsertedFlag) != 0; }
     // Pictures that still fit at the current quality (card when inserted);

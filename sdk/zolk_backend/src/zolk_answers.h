@@ -11,16 +11,11 @@
 #include <initializer_list>
 #include <span>
 
+#include "zolk_protocol_constants.h"
+
 namespace velmora::zolk {
 
-inline constexpr size_t kConfigBytes = 15;
-inline constexpr size_t kShortStatusSize = 15;
-inline constexpr size_t kColorMatrixAnswerSize = 101;
 inline constexpr size_t kColorMatrixElements = 12;
-inline constexpr size_t kTableAnswerSize = 174;
-inline constexpr size_t kPictureHeaderSize = 127;
-inline constexpr size_t kRawThumbnailSize = 3072;
-inline constexpr uint16_t kLoaderProgramCode = 40;
 
 // ESC, the command letter and its arguments in camera hex.
 struct ZolkCommand {

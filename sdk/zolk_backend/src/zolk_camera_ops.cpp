@@ -11,7 +11,6 @@ namespace velmora::zolk {
 namespace {
 
 constexpr uint32_t kCommandPauseMs = 100;
-constexpr size_t kAckModeByte = 13;
 constexpr size_t kSingleEraseByte = 3;
 constexpr uint16_t kBatteryFull = 410;
 constexpr size_t kNameBufferSize = 33;
@@ -44,7 +43,7 @@ struct Range {
 constexpr Range kByteRanges[14] = {{0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 2},
                                    {0, 2}, {1, 5}, {0, 1}, {0, 2}, {0, 2}, {1, 5}, {0, 1}};
 
-SHORT Mapped(int status) {
+SHORT Mapped(ZolkInternalStatus status) {
     return ZolkStatusToError(status);
 }
 
@@ -122,18 +121,18 @@ void AdjustExposure(KxZolkCameraConfig& config) {
 
 // Switches the camera's acknowledge mode on for a confirmed command; true
 // in *changed when it has to be switched off again.
-int AcknowledgeOn(ZolkCalls calls, ZolkConfig& config, bool* changed) {
+ZolkInternalStatus AcknowledgeOn(ZolkCalls calls, ZolkConfig& config, bool* changed) {
     *changed = config[kAckModeByte] == 0;
     if (!*changed) return kStatusOk;
     config[kAckModeByte] = 1;
-    const int status = ZolkSetConfig(calls, config);
+    const ZolkInternalStatus status = ZolkSetConfig(calls, config);
     calls.link.Sleep(kCommandPauseMs);
     return status;
 }
 
-int AcknowledgeOff(ZolkCalls calls, ZolkConfig& config) {
+ZolkInternalStatus AcknowledgeOff(ZolkCalls calls, ZolkConfig& config) {
     config[kAckModeByte] = 0;
-    const int status = ZolkSetConfig(calls, config);
+    const ZolkInternalStatus status = ZolkSetConfig(calls, config);
     calls.link.Sleep(kCommandPauseMs);
     return status;
 }
@@ -144,7 +143,7 @@ SHORT ZolkStatusOp(KxCamera& camera, KxStatus* out, KxZolkStatusDetail* detail) 
     ZolkState& state = State(camera);
     if (SHORT rc = ZolkEnsureLink(state, true); rc != KX_OK) return rc;
     ZolkStatus status;
-    if (int result = ZolkGetStatus(state.Calls(), &status); result != kStatusOk) {
+    if (ZolkInternalStatus result = ZolkGetStatus(state.Calls(), &status); result != kStatusOk) {
         return Mapped(result);
     }
     if (out != nullptr) {
@@ -173,7 +172,7 @@ SHORT ZolkGetConfigOp(KxCamera& camera, KxClockConfig* clock, KxZolkCameraConfig
     ZolkState& state = State(camera);
     if (SHORT rc = ZolkEnsureLink(state, true); rc != KX_OK) return rc;
     ZolkStatus status;
-    if (int result = ZolkGetStatus(state.Calls(), &status); result != kStatusOk) {
+    if (ZolkInternalStatus result = ZolkGetStatus(state.Calls(), &status); result != kStatusOk) {
         return Mapped(result);
     }
     if (clock != nullptr) {
@@ -205,12 +204,12 @@ SHORT ZolkSetConfigOp(KxCamera& camera, const KxClockConfig* clock, KxZolkCamera
     }
     if (withConfig) {
         uint16_t pictures = 0;
-        if (int result = ZolkGetShortStatus(calls, &pictures); result != kStatusOk) {
+        if (ZolkInternalStatus result = ZolkGetShortStatus(calls, &pictures); result != kStatusOk) {
             return Mapped(result);
         }
         if (pictures != 0) {
             ZolkStatus status;
-            if (int result = ZolkGetStatus(calls, &status); result != kStatusOk) {
+            if (ZolkInternalStatus result = ZolkGetStatus(calls, &status); result != kStatusOk) {
                 return Mapped(result);
             }
             const ZolkConfig& now = status.config;
@@ -224,26 +223,29 @@ SHORT ZolkSetConfigOp(KxCamera& camera, const KxClockConfig* clock, KxZolkCamera
     }
     if (clock != nullptr) {
         const KxClock& c = clock->clock;
-        if (int result = ZolkSetClock(calls, c.month, c.day, c.year, c.hours, c.minutes, c.seconds);
+        if (ZolkInternalStatus result =
+                ZolkSetClock(calls, c.month, c.day, c.year, c.hours, c.minutes, c.seconds);
             result != kStatusOk) {
             return Mapped(result);
         }
         calls.link.Sleep(kCommandPauseMs);
-        if (int result = ZolkSetIdNumber(calls, idNumber); result != kStatusOk) {
+        if (ZolkInternalStatus result = ZolkSetIdNumber(calls, idNumber); result != kStatusOk) {
             return Mapped(result);
         }
         calls.link.Sleep(kCommandPauseMs);
         WriteNumber(camera.name, idNumber);
     }
     if (!withConfig) return KX_OK;
-    if (int result = ZolkSetConfig(calls, ConfigFromRecord(*config)); result != kStatusOk) {
+    if (ZolkInternalStatus result = ZolkSetConfig(calls, ConfigFromRecord(*config));
+        result != kStatusOk) {
         return Mapped(result);
     }
     if (config->configBytes[kManualExposureIndex] != 1) return KX_OK;
     calls.link.Sleep(kCommandPauseMs);
     AdjustExposure(*config);
-    const int result = ZolkSetExposure(calls, static_cast<uint16_t>(config->apertureCode),
-                                       static_cast<uint32_t>(config->exposureTime / 10));
+    const ZolkInternalStatus result =
+        ZolkSetExposure(calls, static_cast<uint16_t>(config->apertureCode),
+                        static_cast<uint32_t>(config->exposureTime / 10));
     calls.link.Sleep(kCommandPauseMs);
     return Mapped(result);
 }
@@ -253,9 +255,10 @@ SHORT ZolkResetOp(KxCamera& camera) {
     if (SHORT rc = ZolkEnsureLink(state, true); rc != KX_OK) return rc;
     ZolkCalls calls = state.Calls();
     ZolkConfig config{};
-    if (int result = ZolkGetConfig(calls, &config); result != kStatusOk) return Mapped(result);
+    if (ZolkInternalStatus result = ZolkGetConfig(calls, &config); result != kStatusOk)
+        return Mapped(result);
     bool changed = false;
-    if (int result = AcknowledgeOn(calls, config, &changed); result != kStatusOk) {
+    if (ZolkInternalStatus result = AcknowledgeOn(calls, config, &changed); result != kStatusOk) {
         return Mapped(result);
     }
     return Mapped(ZolkResetCamera(calls));
@@ -266,19 +269,21 @@ SHORT ZolkDeleteOp(KxCamera& camera, SHORT which) {
     if (SHORT rc = ZolkEnsureLink(state, true); rc != KX_OK) return rc;
     ZolkCalls calls = state.Calls();
     ZolkConfig config{};
-    if (int result = ZolkGetConfig(calls, &config); result != kStatusOk) return Mapped(result);
+    if (ZolkInternalStatus result = ZolkGetConfig(calls, &config); result != kStatusOk)
+        return Mapped(result);
     const bool all = which == -1;
     if (!all && config[kSingleEraseByte] != 1) return KX_ERR_PARAMETER;
     uint16_t pictures = 0;
-    if (int result = ZolkGetShortStatus(calls, &pictures); result != kStatusOk) {
+    if (ZolkInternalStatus result = ZolkGetShortStatus(calls, &pictures); result != kStatusOk) {
         return Mapped(result);
     }
     if (pictures == 0) return KX_OK;
     bool changed = false;
-    if (int result = AcknowledgeOn(calls, config, &changed); result != kStatusOk) {
+    if (ZolkInternalStatus result = AcknowledgeOn(calls, config, &changed); result != kStatusOk) {
         return Mapped(result);
     }
-    if (int result = ZolkErase(calls, all); result != kStatusOk) return Mapped(result);
+    if (ZolkInternalStatus result = ZolkErase(calls, all); result != kStatusOk)
+        return Mapped(result);
     return changed ? Mapped(AcknowledgeOff(calls, config)) : KX_OK;
 }
 
@@ -287,21 +292,25 @@ SHORT ZolkTakeOp(KxCamera& camera, LONG wantThumbnail, KxPictInfo* info, KxZolkP
     if (SHORT rc = ZolkEnsureLink(state, true); rc != KX_OK) return rc;
     ZolkCalls calls = state.Calls();
     ZolkStatus status;
-    if (int result = ZolkGetStatus(calls, &status); result != kStatusOk) return Mapped(result);
+    if (ZolkInternalStatus result = ZolkGetStatus(calls, &status); result != kStatusOk)
+        return Mapped(result);
     if (status.picturesLeft == 0) return KX_ERR_MEMORY_FULL;
     ZolkConfig config{};
-    if (int result = ZolkGetConfig(calls, &config); result != kStatusOk) return Mapped(result);
+    if (ZolkInternalStatus result = ZolkGetConfig(calls, &config); result != kStatusOk)
+        return Mapped(result);
     bool changed = false;
-    if (int result = AcknowledgeOn(calls, config, &changed); result != kStatusOk) {
+    if (ZolkInternalStatus result = AcknowledgeOn(calls, config, &changed); result != kStatusOk) {
         return Mapped(result);
     }
-    if (int result = ZolkCmdY(calls); result != kStatusOk) return Mapped(result);
-    if (int result = ZolkTakePicture(calls); result != kStatusOk) return Mapped(result);
+    if (ZolkInternalStatus result = ZolkCmdY(calls); result != kStatusOk) return Mapped(result);
+    if (ZolkInternalStatus result = ZolkTakePicture(calls); result != kStatusOk)
+        return Mapped(result);
     if (changed) {
-        if (int result = AcknowledgeOff(calls, config); result != kStatusOk) return Mapped(result);
+        if (ZolkInternalStatus result = AcknowledgeOff(calls, config); result != kStatusOk)
+            return Mapped(result);
     }
     uint16_t pictures = 0;
-    if (int result = ZolkGetShortStatus(calls, &pictures); result != kStatusOk) {
+    if (ZolkInternalStatus result = ZolkGetShortStatus(calls, &pictures); result != kStatusOk) {
         return Mapped(result);
     }
     return ZolkPictInfoOp(camera, static_cast<SHORT>(pictures), wantThumbnail, info, detail);

@@ -18,7 +18,7 @@ SHORT SetTable(ZolkState& state) {
 SHORT ZolkLoadCameraTables(ZolkState& state) {
     ZolkCalls calls = state.Calls();
     ZolkColorMatrix matrix;
-    if (int status = ZolkGetColorMatrix(calls, &matrix); status != kStatusOk) {
+    if (ZolkInternalStatus status = ZolkGetColorMatrix(calls, &matrix); status != kStatusOk) {
         return ZolkStatusToError(status);
     }
     std::memcpy(state.cameraMatrix.m, matrix.elements.data(), sizeof state.cameraMatrix.m);
@@ -27,7 +27,8 @@ SHORT ZolkLoadCameraTables(ZolkState& state) {
         rc != KX_OK) {
         return rc;
     }
-    if (int status = ZolkGetCompressionTable(calls, state.cameraTable); status != kStatusOk) {
+    if (ZolkInternalStatus status = ZolkGetCompressionTable(calls, state.cameraTable);
+        status != kStatusOk) {
         return ZolkStatusToError(status);
     }
     state.hasCameraTables = true;

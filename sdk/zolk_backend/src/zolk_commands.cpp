@@ -13,8 +13,7 @@ constexpr std::array<uint32_t, kHighestRateIndex + 1> kRates = {9600,  19200,  3
                                                                 57600, 115200, 230400};
 // The rate digit of the B command: "0", ":", "<", "=", ">", "?".
 constexpr std::array<uint32_t, kHighestRateIndex + 1> kRateDigits = {0, 10, 12, 13, 14, 15};
-constexpr std::array<uint32_t, kHighestBlockSizeIndex + 1> kBlockSizes = {16,  32,  64,  128, 256,
-                                                                          377, 497, 512, 1024};
+static_assert(kBlockSizes.size() == kHighestBlockSizeIndex + 1);
 
 uint16_t RateIndexOf(uint32_t rate) {
     for (uint16_t i = 1; i <= 4; ++i)
@@ -36,12 +35,12 @@ void MirrorAll(ZolkCalls calls, bool withHandle) {
     calls.device.downloadMode = static_cast<uint16_t>(calls.link.downloadMode);
 }
 
-int Status(ZolkCalls calls, int linkResult) {
+ZolkInternalStatus Status(ZolkCalls calls, int linkResult) {
     return ZolkLinkStatus(calls.link, linkResult);
 }
 
-int Transact(ZolkCalls calls, ZolkCommandId id, const ZolkCommand& command, uint32_t answerOrFlag,
-             uint8_t* answer, int attempts = 1) {
+ZolkInternalStatus Transact(ZolkCalls calls, ZolkCommandId id, const ZolkCommand& command,
+                            uint32_t answerOrFlag, uint8_t* answer, int attempts = 1) {
     int result = kZolkFailed;
     for (int attempt = 0; attempt < attempts && result != 0; ++attempt) {
         result = ZolkLinkTransact(calls.link, id, command.Bytes(), answerOrFlag, answer);
@@ -49,55 +48,55 @@ int Transact(ZolkCalls calls, ZolkCommandId id, const ZolkCommand& command, uint
     return Status(calls, result);
 }
 
-int Confirmed(ZolkCalls calls, ZolkCommandId id, const ZolkCommand& command) {
+ZolkInternalStatus Confirmed(ZolkCalls calls, ZolkCommandId id, const ZolkCommand& command) {
     return Transact(calls, id, command, calls.link.ackMode, nullptr);
 }
 
 // A malformed answer is an unexpected answer of the link.
-int Invalid(ZolkCalls calls) {
+ZolkInternalStatus Invalid(ZolkCalls calls) {
     calls.link.Fail(kErrUnexpected);
     return kStatusProtocol;
 }
 
-int StatusAnswer(ZolkCalls calls, ZolkCommandId id, std::array<uint8_t, kStatusAnswerSize>* answer,
-                 int attempts = 1) {
+ZolkInternalStatus StatusAnswer(ZolkCalls calls, ZolkCommandId id,
+                                std::array<uint8_t, kStatusAnswerSize>* answer, int attempts = 1) {
     return Transact(calls, id, ZolkFormatCommand('S'), kStatusAnswerSize, answer->data(), attempts);
 }
 
 }  // namespace
 
-int ZolkOpenLink(ZolkCalls calls, int portNumber) {
-    const int status = Status(calls, ZolkLinkOpen(calls.link, portNumber));
+ZolkInternalStatus ZolkOpenLink(ZolkCalls calls, int portNumber) {
+    const ZolkInternalStatus status = Status(calls, ZolkLinkOpen(calls.link, portNumber));
     if (status == kStatusOk) MirrorAll(calls, true);
     return status;
 }
 
-int ZolkCloseLink(ZolkCalls calls) {
+ZolkInternalStatus ZolkCloseLink(ZolkCalls calls) {
     ZolkLinkClose(calls.link);
     calls.device.portHandle = 0;
     return kStatusOk;
 }
 
-int ZolkBreakOn(ZolkCalls calls) {
+ZolkInternalStatus ZolkBreakOn(ZolkCalls calls) {
     return Status(calls, ZolkLinkBreakOn(calls.link));
 }
 
-int ZolkBreakOff(ZolkCalls calls) {
-    const int status = Status(calls, ZolkLinkBreakOff(calls.link));
+ZolkInternalStatus ZolkBreakOff(ZolkCalls calls) {
+    const ZolkInternalStatus status = Status(calls, ZolkLinkBreakOff(calls.link));
     if (status == kStatusOk) MirrorAll(calls, false);
     return status;
 }
 
-int ZolkGetIdent(ZolkCalls calls, ZolkIdent* ident) {
+ZolkInternalStatus ZolkGetIdent(ZolkCalls calls, ZolkIdent* ident) {
     std::array<uint8_t, kStatusAnswerSize> answer{};
-    const int status = StatusAnswer(calls, ZolkCommandId::kIdent, &answer);
+    const ZolkInternalStatus status = StatusAnswer(calls, ZolkCommandId::kIdent, &answer);
     if (status != kStatusOk) return status;
     return ZolkParseIdent(answer, ident) ? kStatusOk : Invalid(calls);
 }
 
-int ZolkGetIdNumber(ZolkCalls calls, uint32_t* idNumber) {
+ZolkInternalStatus ZolkGetIdNumber(ZolkCalls calls, uint32_t* idNumber) {
     std::array<uint8_t, kStatusAnswerSize> answer{};
-    const int status = StatusAnswer(calls, ZolkCommandId::kIdNumber, &answer);
+    const ZolkInternalStatus status = StatusAnswer(calls, ZolkCommandId::kIdNumber, &answer);
     if (status != kStatusOk) return status;
     uint32_t value = 0;
     if (!ZolkParseToken(answer, 'I', &value)) return Invalid(calls);
@@ -105,9 +104,10 @@ int ZolkGetIdNumber(ZolkCalls calls, uint32_t* idNumber) {
     return kStatusOk;
 }
 
-int ZolkGetConfig(ZolkCalls calls, ZolkConfig* config) {
+ZolkInternalStatus ZolkGetConfig(ZolkCalls calls, ZolkConfig* config) {
     std::array<uint8_t, kStatusAnswerSize> answer{};
-    const int status = StatusAnswer(calls, ZolkCommandId::kConfig, &answer, kRepeatedAttempts);
+    const ZolkInternalStatus status =
+        StatusAnswer(calls, ZolkCommandId::kConfig, &answer, kRepeatedAttempts);
     if (status != kStatusOk) return status;
     uint32_t word = 0;
     if (!ZolkParseToken(answer, 'C', &word)) return Invalid(calls);
@@ -115,27 +115,29 @@ int ZolkGetConfig(ZolkCalls calls, ZolkConfig* config) {
     return kStatusOk;
 }
 
-int ZolkGetStatus(ZolkCalls calls, ZolkStatus* status) {
+ZolkInternalStatus ZolkGetStatus(ZolkCalls calls, ZolkStatus* status) {
     std::array<uint8_t, kStatusAnswerSize> answer{};
-    const int result = StatusAnswer(calls, ZolkCommandId::kFullStatus, &answer);
+    const ZolkInternalStatus result = StatusAnswer(calls, ZolkCommandId::kFullStatus, &answer);
     if (result != kStatusOk) return result;
     return ZolkParseStatus(answer, status) ? kStatusOk : Invalid(calls);
 }
 
-int ZolkGetShortStatus(ZolkCalls calls, uint16_t* picturesStored) {
+ZolkInternalStatus ZolkGetShortStatus(ZolkCalls calls, uint16_t* picturesStored) {
     std::array<uint8_t, kShortStatusSize> answer{};
     calls.link.replyTimeoutMs = kShortStatusTimeoutMs;
-    const int status = Transact(calls, ZolkCommandId::kShortStatus, ZolkFormatCommand('J'),
-                                kShortStatusSize, answer.data());
+    const ZolkInternalStatus status =
+        Transact(calls, ZolkCommandId::kShortStatus, ZolkFormatCommand('J'), kShortStatusSize,
+                 answer.data());
     calls.link.replyTimeoutMs = kDefaultReplyTimeoutMs;
     if (status != kStatusOk) return status;
     return ZolkParseShortStatus(answer, picturesStored) ? kStatusOk : Invalid(calls);
 }
 
-int ZolkGetPictureHeader(ZolkCalls calls, uint16_t picture, ZolkPictureHeader* header,
-                         std::span<uint8_t, kRawThumbnailSize> rawThumbnail) {
+ZolkInternalStatus ZolkGetPictureHeader(ZolkCalls calls, uint16_t picture,
+                                        ZolkPictureHeader* header,
+                                        std::span<uint8_t, kRawThumbnailSize> rawThumbnail) {
     std::array<uint8_t, kPictureHeaderSize + kRawThumbnailSize> answer{};
-    const int status =
+    const ZolkInternalStatus status =
         Transact(calls, ZolkCommandId::kThumbnail, ZolkFormatCommand('A', {{picture, 4}}), 0,
                  answer.data(), kRepeatedAttempts);
     if (status != kStatusOk) return status;
@@ -144,30 +146,31 @@ int ZolkGetPictureHeader(ZolkCalls calls, uint16_t picture, ZolkPictureHeader* h
     return ZolkParsePictureHeader(first, header) ? kStatusOk : Invalid(calls);
 }
 
-int ZolkGetPictureData(ZolkCalls calls, uint16_t picture, uint32_t offset, uint32_t count,
-                       uint8_t* destination) {
+ZolkInternalStatus ZolkGetPictureData(ZolkCalls calls, uint16_t picture, uint32_t offset,
+                                      uint32_t count, uint8_t* destination) {
     return Transact(calls, ZolkCommandId::kData,
                     ZolkFormatCommand('c', {{picture, 4}, {offset, 8}, {count, 8}}), count,
                     destination, kRepeatedAttempts);
 }
 
-int ZolkGetColorMatrix(ZolkCalls calls, ZolkColorMatrix* matrix) {
+ZolkInternalStatus ZolkGetColorMatrix(ZolkCalls calls, ZolkColorMatrix* matrix) {
     std::array<uint8_t, kColorMatrixAnswerSize> answer{};
-    const int status =
+    const ZolkInternalStatus status =
         Transact(calls, ZolkCommandId::kColorMatrix, ZolkFormatCommand('V', {{1, 4}}),
                  kColorMatrixAnswerSize, answer.data(), kRepeatedAttempts);
     if (status != kStatusOk) return status;
     return ZolkParseColorMatrix(answer, matrix) ? kStatusOk : Invalid(calls);
 }
 
-int ZolkGetCompressionTable(ZolkCalls calls, std::span<uint8_t, kTableAnswerSize> table) {
+ZolkInternalStatus ZolkGetCompressionTable(ZolkCalls calls,
+                                           std::span<uint8_t, kTableAnswerSize> table) {
     return Transact(calls, ZolkCommandId::kTable, ZolkFormatCommand('V', {{2, 4}}),
                     kTableAnswerSize, table.data(), kRepeatedAttempts);
 }
 
-int ZolkSetBlockSize(ZolkCalls calls, int index) {
+ZolkInternalStatus ZolkSetBlockSize(ZolkCalls calls, int index) {
     if (index < 0 || index > kHighestBlockSizeIndex) return kStatusBadArgument;
-    const int status =
+    const ZolkInternalStatus status =
         Confirmed(calls, ZolkCommandId::kBlockSize,
                   ZolkFormatCommand('O', {{0, 3}, {static_cast<uint32_t>(index), 1}}));
     if (status != kStatusOk) return status;
@@ -176,69 +179,73 @@ int ZolkSetBlockSize(ZolkCalls calls, int index) {
     return kStatusOk;
 }
 
-int ZolkSetRate(ZolkCalls calls, int index) {
+ZolkInternalStatus ZolkSetRate(ZolkCalls calls, int index) {
     if (index < 0 || index > kHighestRateIndex) return kStatusBadArgument;
     const ZolkCommand command = ZolkFormatCommand('B', {{0, 3}, {kRateDigits[index], 1}});
-    const int status = Status(calls, ZolkLinkSetRate(calls.link, kRates[index], command.Bytes(),
-                                                     calls.link.ackMode == 1));
+    const ZolkInternalStatus status = Status(
+        calls,
+        ZolkLinkSetRate(calls.link, kRates[index], command.Bytes(), calls.link.ackMode == 1));
     if (status != kStatusOk) return status;
     calls.link.rate = kRates[index];
     calls.device.rateIndex = RateIndexOf(calls.link.rate);
     return kStatusOk;
 }
 
-int ZolkSetClock(ZolkCalls calls, int month, int day, int year, int hour, int minute, int second) {
+ZolkInternalStatus ZolkSetClock(ZolkCalls calls, int month, int day, int year, int hour, int minute,
+                                int second) {
     const uint32_t time = ZolkCameraTime(month, day, year, hour, minute, second);
     return Confirmed(calls, ZolkCommandId::kClock, ZolkFormatCommand('t', {{time, 8}}));
 }
 
-int ZolkSetConfig(ZolkCalls calls, const ZolkConfig& config) {
-    const int status = Confirmed(calls, ZolkCommandId::kWriteConfig,
-                                 ZolkFormatCommand('W', {{ZolkPackConfig(config), 8}}));
+ZolkInternalStatus ZolkSetConfig(ZolkCalls calls, const ZolkConfig& config) {
+    const ZolkInternalStatus status = Confirmed(
+        calls, ZolkCommandId::kWriteConfig, ZolkFormatCommand('W', {{ZolkPackConfig(config), 8}}));
     if (status != kStatusOk) return status;
-    calls.link.ackMode = config[13];
+    calls.link.ackMode = config[kAckModeByte];
     calls.link.longExposure = config[1];
-    calls.device.ackMode = config[13];
+    calls.device.ackMode = config[kAckModeByte];
     return kStatusOk;
 }
 
-int ZolkSetIdNumber(ZolkCalls calls, uint32_t idNumber) {
+ZolkInternalStatus ZolkSetIdNumber(ZolkCalls calls, uint32_t idNumber) {
     return Confirmed(calls, ZolkCommandId::kWriteId,
                      ZolkFormatCommand('Z', {{idNumber, 8}, {ZolkIdCheckValue(idNumber), 4}}));
 }
 
-int ZolkErase(ZolkCalls calls, bool all) {
+ZolkInternalStatus ZolkErase(ZolkCalls calls, bool all) {
     return Confirmed(calls, ZolkCommandId::kErase,
                      ZolkFormatCommand('E', {{all ? 0xFFFFu : 0u, 4}}));
 }
 
-int ZolkResetCamera(ZolkCalls calls) {
-    const int status = Confirmed(calls, ZolkCommandId::kResetMode, ZolkFormatCommand('N'));
+ZolkInternalStatus ZolkResetCamera(ZolkCalls calls) {
+    const ZolkInternalStatus status =
+        Confirmed(calls, ZolkCommandId::kResetMode, ZolkFormatCommand('N'));
     if (status != kStatusOk) return status;
     calls.link.ackMode = 0;
     calls.device.ackMode = 0;
     return kStatusOk;
 }
 
-int ZolkTakePicture(ZolkCalls calls) {
+ZolkInternalStatus ZolkTakePicture(ZolkCalls calls) {
     ZolkCommand command = ZolkFormatCommand('T', {{0xFFFF, 4}});
     return Confirmed(calls, ZolkCommandId::kTake, command);
 }
 
-int ZolkCmdY(ZolkCalls calls) {
+ZolkInternalStatus ZolkCmdY(ZolkCalls calls) {
     return Confirmed(calls, ZolkCommandId::kPrepare, ZolkFormatCommand('Y'));
 }
 
-int ZolkEnterDownload(ZolkCalls calls) {
-    const int status = Confirmed(calls, ZolkCommandId::kLoader, ZolkFormatCommand('R'));
+ZolkInternalStatus ZolkEnterDownload(ZolkCalls calls) {
+    const ZolkInternalStatus status =
+        Confirmed(calls, ZolkCommandId::kLoader, ZolkFormatCommand('R'));
     if (status != kStatusOk) return status;
     calls.link.downloadMode = 1;
     calls.device.downloadMode = 1;
     return kStatusOk;
 }
 
-int ZolkDownload(ZolkCalls calls, const ZolkFirmware& firmware) {
-    const int status = ZolkLinkDownload(calls.link, firmware);
+ZolkInternalStatus ZolkDownload(ZolkCalls calls, const ZolkFirmware& firmware) {
+    const ZolkInternalStatus status = ZolkLinkDownload(calls.link, firmware);
     if (status == kStatusOk) {
         calls.link.downloadMode = 0;
         calls.device.downloadMode = 0;
@@ -246,7 +253,7 @@ int ZolkDownload(ZolkCalls calls, const ZolkFirmware& firmware) {
     return status;
 }
 
-int ZolkSetExposure(ZolkCalls calls, uint16_t apertureCode, uint32_t exposureTime) {
+ZolkInternalStatus ZolkSetExposure(ZolkCalls calls, uint16_t apertureCode, uint32_t exposureTime) {
     return Confirmed(calls, ZolkCommandId::kExposure,
                      ZolkFormatCommand('X', {{apertureCode, 4}, {exposureTime, 8}}));
 }

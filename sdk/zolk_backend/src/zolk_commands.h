@@ -28,33 +28,36 @@ struct ZolkCalls {
     ZolkDevice& device;
 };
 
-int ZolkOpenLink(ZolkCalls calls, int portNumber);
-int ZolkCloseLink(ZolkCalls calls);
-int ZolkBreakOn(ZolkCalls calls);
-int ZolkBreakOff(ZolkCalls calls);
-int ZolkGetIdent(ZolkCalls calls, ZolkIdent* ident);
-int ZolkGetIdNumber(ZolkCalls calls, uint32_t* idNumber);
-int ZolkGetConfig(ZolkCalls calls, ZolkConfig* config);
-int ZolkGetStatus(ZolkCalls calls, ZolkStatus* status);
-int ZolkGetShortStatus(ZolkCalls calls, uint16_t* picturesStored);
-int ZolkGetPictureHeader(ZolkCalls calls, uint16_t picture, ZolkPictureHeader* header,
-                         std::span<uint8_t, kRawThumbnailSize> rawThumbnail);
-int ZolkGetPictureData(ZolkCalls calls, uint16_t picture, uint32_t offset, uint32_t count,
-                       uint8_t* destination);
-int ZolkGetColorMatrix(ZolkCalls calls, ZolkColorMatrix* matrix);
-int ZolkGetCompressionTable(ZolkCalls calls, std::span<uint8_t, kTableAnswerSize> table);
-int ZolkSetBlockSize(ZolkCalls calls, int index);
-int ZolkSetRate(ZolkCalls calls, int index);
-int ZolkSetClock(ZolkCalls calls, int month, int day, int year, int hour, int minute, int second);
-int ZolkSetConfig(ZolkCalls calls, const ZolkConfig& config);
-int ZolkSetIdNumber(ZolkCalls calls, uint32_t idNumber);
-int ZolkErase(ZolkCalls calls, bool all);
-int ZolkResetCamera(ZolkCalls calls);
-int ZolkTakePicture(ZolkCalls calls);
-int ZolkCmdY(ZolkCalls calls);
-int ZolkEnterDownload(ZolkCalls calls);
-int ZolkDownload(ZolkCalls calls, const ZolkFirmware& firmware);
-int ZolkSetExposure(ZolkCalls calls, uint16_t apertureCode, uint32_t exposureTime);
+ZolkInternalStatus ZolkOpenLink(ZolkCalls calls, int portNumber);
+ZolkInternalStatus ZolkCloseLink(ZolkCalls calls);
+ZolkInternalStatus ZolkBreakOn(ZolkCalls calls);
+ZolkInternalStatus ZolkBreakOff(ZolkCalls calls);
+ZolkInternalStatus ZolkGetIdent(ZolkCalls calls, ZolkIdent* ident);
+ZolkInternalStatus ZolkGetIdNumber(ZolkCalls calls, uint32_t* idNumber);
+ZolkInternalStatus ZolkGetConfig(ZolkCalls calls, ZolkConfig* config);
+ZolkInternalStatus ZolkGetStatus(ZolkCalls calls, ZolkStatus* status);
+ZolkInternalStatus ZolkGetShortStatus(ZolkCalls calls, uint16_t* picturesStored);
+ZolkInternalStatus ZolkGetPictureHeader(ZolkCalls calls, uint16_t picture,
+                                        ZolkPictureHeader* header,
+                                        std::span<uint8_t, kRawThumbnailSize> rawThumbnail);
+ZolkInternalStatus ZolkGetPictureData(ZolkCalls calls, uint16_t picture, uint32_t offset,
+                                      uint32_t count, uint8_t* destination);
+ZolkInternalStatus ZolkGetColorMatrix(ZolkCalls calls, ZolkColorMatrix* matrix);
+ZolkInternalStatus ZolkGetCompressionTable(ZolkCalls calls,
+                                           std::span<uint8_t, kTableAnswerSize> table);
+ZolkInternalStatus ZolkSetBlockSize(ZolkCalls calls, int index);
+ZolkInternalStatus ZolkSetRate(ZolkCalls calls, int index);
+ZolkInternalStatus ZolkSetClock(ZolkCalls calls, int month, int day, int year, int hour, int minute,
+                                int second);
+ZolkInternalStatus ZolkSetConfig(ZolkCalls calls, const ZolkConfig& config);
+ZolkInternalStatus ZolkSetIdNumber(ZolkCalls calls, uint32_t idNumber);
+ZolkInternalStatus ZolkErase(ZolkCalls calls, bool all);
+ZolkInternalStatus ZolkResetCamera(ZolkCalls calls);
+ZolkInternalStatus ZolkTakePicture(ZolkCalls calls);
+ZolkInternalStatus ZolkCmdY(ZolkCalls calls);
+ZolkInternalStatus ZolkEnterDownload(ZolkCalls calls);
+ZolkInternalStatus ZolkDownload(ZolkCalls calls, const ZolkFirmware& firmware);
+ZolkInternalStatus ZolkSetExposure(ZolkCalls calls, uint16_t apertureCode, uint32_t exposureTime);
 
 }  // namespace velmora::zolk
 

@@ -9,9 +9,6 @@
 namespace velmora::zolk {
 namespace {
 
-constexpr uint16_t kFullWidth = 768;
-constexpr uint16_t kFullHeight = 512;
-
 struct Source {
     uint32_t offset = kZolkHeaderSize;
     uint32_t length = 0;
@@ -104,7 +101,7 @@ SHORT Decode(ZolkState& state, const KxPictInfo& info, const KxBuffer& native,
     IpImageLayout& layout = *state.layout;
     uint32_t width = info.width;
     uint32_t height = info.height;
-    if (width == 0 || height == 0 || width > kFullWidth || height > kFullHeight) {
+    if (width == 0 || height == 0 || width > kSensorWidth || height > kSensorHeight) {
         return KX_ERR_PARAMETER;
     }
     if (settings.rotationEnabled == 0) {
@@ -114,8 +111,8 @@ SHORT Decode(ZolkState& state, const KxPictInfo& info, const KxBuffer& native,
     }
     if (layout.orientation == 1 || layout.orientation == 3) std::swap(width, height);
 
-    layout.fullWidth = kFullWidth;
-    layout.fullHeight = kFullHeight;
+    layout.fullWidth = kSensorWidth;
+    layout.fullHeight = kSensorHeight;
     layout.cropWidth = static_cast<uint16_t>(info.width);
     layout.cropHeight = static_cast<uint16_t>(info.height);
     layout.firstRow = 0;

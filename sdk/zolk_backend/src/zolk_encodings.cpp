@@ -44,7 +44,7 @@ std::time_t CameraEpoch() {
 
 ZolkCommand ZolkFormatCommand(char letter, std::initializer_list<ZolkField> fields) {
     ZolkCommand command;
-    command.bytes[0] = 0x1B;
+    command.bytes[0] = kEsc;
     command.bytes[1] = static_cast<uint8_t>(letter);
     size_t at = 2;
     for (const ZolkField& field : fields) {

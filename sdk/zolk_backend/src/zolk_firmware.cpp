@@ -23,21 +23,21 @@ SHORT ZolkLoadFirmware(KxCamera& camera, std::span<const uint8_t> file,
     if (linked != KX_OK && linked != KX_ERR_NEEDS_FIRMWARE) return linked;
     ZolkCalls calls = state.Calls();
     if (linked == KX_ERR_NEEDS_FIRMWARE) {
-        if (int status = ZolkEnterDownload(calls); status != kStatusOk) {
+        if (ZolkInternalStatus status = ZolkEnterDownload(calls); status != kStatusOk) {
             return ZolkStatusToError(status);
         }
         calls.link.Sleep(kCommandPauseMs);
     } else {
         uint32_t idNumber = 0;
-        if (int status = ZolkGetIdNumber(calls, &idNumber); status != kStatusOk) {
+        if (ZolkInternalStatus status = ZolkGetIdNumber(calls, &idNumber); status != kStatusOk) {
             return ZolkStatusToError(status);
         }
-        if (int status = ZolkEnterDownload(calls); status != kStatusOk) {
+        if (ZolkInternalStatus status = ZolkEnterDownload(calls); status != kStatusOk) {
             return ZolkStatusToError(status);
         }
         calls.link.Sleep(kCommandPauseMs);
         ZolkIdent ident;
-        if (int status = ZolkGetIdent(calls, &ident); status != kStatusOk) {
+        if (ZolkInternalStatus status = ZolkGetIdent(calls, &ident); status != kStatusOk) {
             return ZolkStatusToError(status);
         }
         if (ident.programCode != kLoaderProgramCode) return KX_ERR_COMMUNICATION;

@@ -7,8 +7,6 @@ namespace {
 
 constexpr size_t kHeaderSize = 22;
 constexpr size_t kCountOffset = 8;
-constexpr size_t kSingleBytePosition = 16510;
-constexpr size_t kLastBlockPosition = 41022;
 constexpr char kMagic[] = "QFW!";
 constexpr char kImageText[] = "Morvi";
 
@@ -35,12 +33,6 @@ bool FirmwareFileValid(std::span<const uint8_t> file) {
         if ((file[image + i] & 0x7F) != static_cast<uint8_t>(kImageText[i])) return false;
     }
     return true;
-}
-
-size_t FirmwareBlockBytes(size_t position) {
-    if (position == kSingleBytePosition) return 1;
-    if (position >= kLastBlockPosition) return kFirmwareImageSize - position;
-    return kFirmwareBlockData;
 }
 
 }  // namespace velmora::zolk

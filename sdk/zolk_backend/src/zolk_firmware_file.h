@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <span>
 
+#include "zolk_protocol_constants.h"
+
 namespace velmora::zolk {
 
-inline constexpr size_t kFirmwareImageSize = 41087;
-inline constexpr size_t kFirmwareBlockData = 127;
 inline constexpr size_t kFirmwareClearedBytes = 10;  // sent with bit 7 cleared
 
 // n, the big-endian count at offset 8; the file must hold at least 10 bytes.
@@ -21,9 +21,6 @@ size_t FirmwareImageOffset(std::span<const uint8_t> file);
 bool FirmwareFileComplete(std::span<const uint8_t> file);
 // "QFW!" magic and "Morvi" (bit 7 cleared) at the start of the image.
 bool FirmwareFileValid(std::span<const uint8_t> file);
-
-// The image bytes of the download block that starts at `position`.
-size_t FirmwareBlockBytes(size_t position);
 
 }  // namespace velmora::zolk
 

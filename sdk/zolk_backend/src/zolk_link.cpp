@@ -1,6 +1,7 @@
 #include "zolk_link.h"
 
 #include <cstdio>
+#include <new>
 
 namespace velmora::zolk {
 namespace {
@@ -19,9 +20,18 @@ ZolkPortOpener& Opener() {
     return opener;
 }
 
-std::unique_ptr<SerialPort> OpenPort(const std::string& name) {
-    APIRET error = 0;
-    return Opener() ? Opener()(name, &error) : nullptr;
+// Opens through the installed opener; an allocation that fails on the way
+// is the link's memory error, never an exception out of the SDK.
+ZolkLinkError OpenPort(const char* name, std::unique_ptr<SerialPort>* port) {
+    try {
+        APIRET error = 0;
+        *port = Opener() ? Opener()(name, &error) : nullptr;
+    } catch (const std::bad_alloc&) {
+        return kErrNoMemory;
+    } catch (...) {
+        port->reset();
+    }
+    return kErrNone;
 }
 
 void ResetModes(ZolkLink& link) {
@@ -73,8 +83,11 @@ int ZolkLinkOpen(ZolkLink& link, int portNumber) {
     name[3] = static_cast<char>('0' + portNumber % 10);
     // Availability probe: one open that is closed again at once, so that a
     // line that takes one connection per open is free for the real one.
-    if (!OpenPort(name)) return link.Fail(kErrPortUnavailable, -1);
-    link.port = OpenPort(name);
+    std::unique_ptr<SerialPort> probe;
+    if (OpenPort(name, &probe) == kErrNoMemory) return link.Fail(kErrNoMemory);
+    if (!probe) return link.Fail(kErrPortUnavailable, -1);
+    probe.reset();
+    if (OpenPort(name, &link.port) == kErrNoMemory) return link.Fail(kErrNoMemory);
     if (!link.port) return link.Fail(kErrPortSetup);
     link.Sleep(kSettleMs);
     if (ConfigurePort(link) != 0) {
@@ -176,7 +189,7 @@ int ZolkLinkSetRate(ZolkLink& link, uint32_t rate, std::span<const uint8_t> comm
     return 0;
 }
 
-int ZolkLinkStatus(const ZolkLink& link, int linkResult) {
+ZolkInternalStatus ZolkLinkStatus(const ZolkLink& link, int linkResult) {
     if (linkResult == 0) return kStatusOk;
     switch (link.lastError) {
         case kErrPortUnavailable:
@@ -198,7 +211,7 @@ int ZolkLinkStatus(const ZolkLink& link, int linkResult) {
     }
 }
 
-SHORT ZolkStatusToError(int status) {
+SHORT ZolkStatusToError(ZolkInternalStatus status) {
     switch (status) {
         case kStatusOk:
             return KX_OK;
@@ -207,17 +220,14 @@ SHORT ZolkStatusToError(int status) {
         case kStatusBadArgument:
             return KX_ERR_PARAMETER;
         case kStatusProtocol:
-        case 5:
         case kStatusPort:
         case kStatusLink:
             return KX_ERR_COMMUNICATION;
         case kStatusNoMemory:
             return KX_ERR_NO_MEMORY;
         case kStatusInternal:
-        case 9:
             return KX_ERR_INTERNAL;
         case kStatusCancelled:
-        case KX_ERR_CANCELLED:
             return KX_ERR_CANCELLED;
         default:
             return KX_OK;

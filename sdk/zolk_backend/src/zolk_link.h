@@ -16,20 +16,12 @@
 #include "velmora/clock.h"
 #include "velmora/serial_port.h"
 #include "zolk_backend.h"
+#include "zolk_protocol_constants.h"
 
 namespace velmora::zolk {
 
-inline constexpr uint8_t kEsc = 0x1B;
-inline constexpr uint8_t kAck = 0x06;
-inline constexpr uint8_t kNak = 0x15;
-inline constexpr uint8_t kEot = 0x04;
-inline constexpr uint8_t kCan = 0x18;
-
 inline constexpr int kZolkFailed = -1;
 inline constexpr uint32_t kDefaultReplyTimeoutMs = 3000;
-inline constexpr uint32_t kResetRate = 9600;
-inline constexpr uint32_t kResetBlockSize = 16;
-inline constexpr size_t kStatusAnswerSize = 127;
 
 // Link error codes (the last error).
 enum ZolkLinkError : int32_t {
@@ -48,8 +40,10 @@ enum ZolkLinkError : int32_t {
     kErrNoEot = 24,
 };
 
-// Internal statuses of the command layer.
-enum ZolkInternalStatus : int {
+// Internal statuses of the command layer: a type of their own, so that a
+// status handed on where an SDK code belongs does not compile;
+// ZolkStatusToError is the one way across.
+enum class ZolkInternalStatus : int {
     kStatusOk = 0,
     kStatusAlreadyOpen = 1,
     kStatusBadArgument = 2,
@@ -60,6 +54,7 @@ enum ZolkInternalStatus : int {
     kStatusLink = 8,
     kStatusCancelled = 10,
 };
+using enum ZolkInternalStatus;
 
 struct ZolkLink {
     std::unique_ptr<SerialPort> port;
@@ -138,11 +133,11 @@ int ZolkLinkReceive(ZolkLink& link, uint32_t total, uint32_t blockSize, uint32_t
 
 // The firmware download of the D command: sends ESC D and the image blocks
 // (in download mode only); internal status.
-int ZolkLinkDownload(ZolkLink& link, const ZolkFirmware& firmware);
+ZolkInternalStatus ZolkLinkDownload(ZolkLink& link, const ZolkFirmware& firmware);
 
 // Internal status of a link result, and its SDK code.
-int ZolkLinkStatus(const ZolkLink& link, int linkResult);
-SHORT ZolkStatusToError(int status);
+ZolkInternalStatus ZolkLinkStatus(const ZolkLink& link, int linkResult);
+SHORT ZolkStatusToError(ZolkInternalStatus status);
 
 }  // namespace velmora::zolk
 

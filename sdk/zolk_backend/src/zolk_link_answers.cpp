@@ -8,8 +8,6 @@
 namespace velmora::zolk {
 namespace {
 
-constexpr uint32_t kThumbnailHeaderSize = 127;
-constexpr uint32_t kRawThumbnailSize = 3072;
 constexpr uint32_t kShortStatusBlockSize = 16;
 constexpr uint32_t kMaxBlockSize = 1024;
 constexpr uint32_t kStatusFlushPauseMs = 50;
@@ -135,11 +133,11 @@ int ZolkLinkTransact(ZolkLink& link, ZolkCommandId id, std::span<const uint8_t> 
     const bool ackFirst = link.ackMode == 1;
     switch (id) {
         case ZolkCommandId::kThumbnail:
-            if (ZolkLinkReceive(link, kThumbnailHeaderSize, link.blockSize, 0, ackFirst, answer) !=
+            if (ZolkLinkReceive(link, kPictureHeaderSize, link.blockSize, 0, ackFirst, answer) !=
                 0) {
                 return kZolkFailed;
             }
-            return ZolkLinkReceive(link, kRawThumbnailSize, link.blockSize, kThumbnailHeaderSize,
+            return ZolkLinkReceive(link, kRawThumbnailSize, link.blockSize, kPictureHeaderSize,
                                    false, answer);
         case ZolkCommandId::kData:
         case ZolkCommandId::kColorMatrix:

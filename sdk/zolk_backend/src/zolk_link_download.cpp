@@ -12,19 +12,20 @@ namespace {
 constexpr int kFailureLimit = 3;
 
 // 0 to go on, kStatusCancelled when the caller's callback answers 0.
-int Report(const KxProgress* progress, ULONG stage, ULONG percent, const char* text) {
+ZolkInternalStatus Report(const KxProgress* progress, ULONG stage, ULONG percent,
+                          const char* text) {
     if (progress == nullptr || progress->callback == nullptr) return kStatusOk;
     return progress->callback(stage, percent, text, progress->user) == 0 ? kStatusCancelled
                                                                          : kStatusOk;
 }
 
-int Failed(ZolkLink& link) {
+ZolkInternalStatus Failed(ZolkLink& link) {
     return ZolkLinkStatus(link, kZolkFailed);
 }
 
 }  // namespace
 
-int ZolkLinkDownload(ZolkLink& link, const ZolkFirmware& firmware) {
+ZolkInternalStatus ZolkLinkDownload(ZolkLink& link, const ZolkFirmware& firmware) {
     const std::span<const uint8_t> file = firmware.file;
     if (!FirmwareFileComplete(file) || FirmwareTableCount(file) == 0) return kStatusBadArgument;
     if (link.downloadMode != 1) return kStatusInternal;
@@ -42,7 +43,8 @@ int ZolkLinkDownload(ZolkLink& link, const ZolkFirmware& firmware) {
         ++failures;
         if (ZolkLinkSend(link, command) != 0) return Failed(link);
     }
-    if (int status = Report(firmware.progress, KX_STAGE_BEGIN, 0, KX_TEXT_FIRMWARE_BEGIN);
+    if (ZolkInternalStatus status =
+            Report(firmware.progress, KX_STAGE_BEGIN, 0, KX_TEXT_FIRMWARE_BEGIN);
         status != kStatusOk) {
         return status;
     }
@@ -74,8 +76,9 @@ int ZolkLinkDownload(ZolkLink& link, const ZolkFirmware& firmware) {
         position += count;
         const ULONG percent = static_cast<ULONG>(position * 100 / kFirmwareImageSize);
         const bool done = percent == 100;
-        if (int status = Report(firmware.progress, done ? KX_STAGE_END : KX_STAGE_PROGRESS, percent,
-                                done ? KX_TEXT_FIRMWARE_END : KX_TEXT_FIRMWARE);
+        if (ZolkInternalStatus status =
+                Report(firmware.progress, done ? KX_STAGE_END : KX_STAGE_PROGRESS, percent,
+                       done ? KX_TEXT_FIRMWARE_END : KX_TEXT_FIRMWARE);
             status != kStatusOk) {
             return status;
         }

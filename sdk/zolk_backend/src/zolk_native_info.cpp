@@ -1,8 +1,7 @@
 // Native picture files read through the Zolk driver: a Zolk file through
 // the native-file reader, a Tarq file through its header tags. Either way
 // the state remembers where decoding finds the compressed data.
-#include <ctime>
-
+#include "half_second_clock.h"
 #include "native_file.h"
 #include "velmora/kernel.h"
 #include "zolk_camera.h"
@@ -10,7 +9,6 @@
 namespace velmora::zolk {
 namespace {
 
-constexpr uint32_t kTarqDataOffset = 19712;
 constexpr ULONG kStripRows = 2;
 
 void* AllocateThumbnail(size_t size) {
@@ -18,26 +16,6 @@ void* AllocateThumbnail(size_t size) {
     return DosAllocMem(&block, static_cast<ULONG>(size), PAG_COMMIT | PAG_READ | PAG_WRITE) == 0
                ? block
                : nullptr;
-}
-
-// Half-seconds since 1994-01-01 00:00:00 local time, as a time record.
-KxClock ClockOfHalfSeconds(int32_t halfSeconds) {
-    std::tm origin{};
-    origin.tm_year = 94;
-    origin.tm_mday = 1;
-    origin.tm_isdst = 0;
-    const std::time_t seconds = std::mktime(&origin) + halfSeconds / 2;
-    std::tm t{};
-    if (localtime_r(&seconds, &t) == nullptr) return KxClock{};
-    return KxClock{static_cast<SHORT>(t.tm_sec),
-                   static_cast<SHORT>(t.tm_min),
-                   static_cast<SHORT>(t.tm_hour),
-                   static_cast<SHORT>(t.tm_mday),
-                   static_cast<SHORT>(t.tm_mon),
-                   static_cast<SHORT>(t.tm_year),
-                   static_cast<SHORT>(t.tm_wday),
-                   static_cast<SHORT>(t.tm_yday),
-                   static_cast<SHORT>(t.tm_isdst > 0 ? 1 : 0)};
 }
 
 // The rotation a Tarq file's picture gets with the current settings.
@@ -68,7 +46,7 @@ SHORT TarqFileInfo(ZolkState& state, std::span<const uint8_t> file, LONG wantThu
         const ULONG bytes = settings.colorMode != 0 ? 3 : 1;
         info->stripSize =
             bytes * kStripRows * (rotation == 1 || rotation == 3 ? kPictureHeight : kPictureWidth);
-        info->taken = ClockOfHalfSeconds(header.timeTaken);
+        native::CameraClockToKxClock(header.timeTaken, &info->taken);
         if (wantThumbnail == 1) {
             auto* block = static_cast<uint8_t*>(AllocateThumbnail(kNativeThumbnailSize));
             if (block == nullptr) return KX_ERR_NO_MEMORY;

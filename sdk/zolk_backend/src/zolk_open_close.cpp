@@ -18,16 +18,16 @@ constexpr int kLargestBlocks = 8;
 constexpr int kFastestSearchedRate = 3;  // 57600
 constexpr size_t kNameBufferSize = 33;
 
-SHORT Mapped(int status) {
+SHORT Mapped(ZolkInternalStatus status) {
     return ZolkStatusToError(status);
 }
 
 // Break on, a wait, break off: the camera and the host are back at 9600.
-int ResetByBreak(ZolkState& state) {
+ZolkInternalStatus ResetByBreak(ZolkState& state) {
     ZolkCalls calls = state.Calls();
-    if (int status = ZolkBreakOn(calls); status != kStatusOk) return status;
+    if (ZolkInternalStatus status = ZolkBreakOn(calls); status != kStatusOk) return status;
     calls.link.Sleep(kBreakHoldMs);
-    if (int status = ZolkBreakOff(calls); status != kStatusOk) return status;
+    if (ZolkInternalStatus status = ZolkBreakOff(calls); status != kStatusOk) return status;
     calls.link.Sleep(kBreakRecoverMs);
     return kStatusOk;
 }
@@ -35,7 +35,7 @@ int ResetByBreak(ZolkState& state) {
 SHORT SearchRate(ZolkState& state) {
     ZolkCalls calls = state.Calls();
     uint16_t pictures = 0;
-    if (int status = ZolkGetShortStatus(calls, &pictures); status != kStatusOk) {
+    if (ZolkInternalStatus status = ZolkGetShortStatus(calls, &pictures); status != kStatusOk) {
         return Mapped(status);
     }
     calls.link.Sleep(kCommandPauseMs);
@@ -63,8 +63,8 @@ void WriteNumber(char* buffer, uint32_t number) {
 
 void SetDefaults(ZolkState& state) {
     *state.layout = IpImageLayout{};
-    state.layout->fullWidth = 768;
-    state.layout->fullHeight = 512;
+    state.layout->fullWidth = kSensorWidth;
+    state.layout->fullHeight = kSensorHeight;
     state.layout->outputFormat = IP_FORMAT_BGR;
     state.layout->firstStrip = 1;
     state.layout->lastStrip = 1;
@@ -121,13 +121,13 @@ SHORT ZolkEnsureLink(ZolkState& state, bool full) {
     ZolkIdent ident;
     ZolkGetIdent(calls, &ident);
     if (ident.programCode == kLoaderProgramCode) return KX_ERR_NEEDS_FIRMWARE;
-    if (int status = ResetByBreak(state); status != kStatusOk) return Mapped(status);
+    if (ZolkInternalStatus status = ResetByBreak(state); status != kStatusOk) return Mapped(status);
     if (!full) return SearchRate(state);
-    if (int status = ZolkSetBlockSize(calls, kLargestBlocks); status != kStatusOk) {
+    if (ZolkInternalStatus status = ZolkSetBlockSize(calls, kLargestBlocks); status != kStatusOk) {
         return Mapped(status);
     }
     calls.link.Sleep(kCommandPauseMs);
-    const int status = ZolkSetRate(calls, state.rateIndex);
+    const ZolkInternalStatus status = ZolkSetRate(calls, state.rateIndex);
     calls.link.Sleep(kRatePauseMs);
     return Mapped(status);
 }
@@ -183,10 +183,12 @@ SHORT ZolkCloseCamera(KxCamera& camera) {
     ZolkState* state = StateOf(camera);
     if (camera.driver->cameraType == KX_CAMERA_TYPE_ZOLK) {
         ZolkCalls calls = state->Calls();
-        if (int status = ZolkSetRate(calls, 0); status != kStatusOk) return Mapped(status);
+        if (ZolkInternalStatus status = ZolkSetRate(calls, 0); status != kStatusOk)
+            return Mapped(status);
         calls.link.Sleep(kRatePauseMs);
         state->rateIndex = 0;
-        if (int status = ZolkSetBlockSize(calls, 0); status != kStatusOk) return Mapped(status);
+        if (ZolkInternalStatus status = ZolkSetBlockSize(calls, 0); status != kStatusOk)
+            return Mapped(status);
     }
     ZolkCloseLink(state->Calls());
     IpEndIPM(state->context.get());

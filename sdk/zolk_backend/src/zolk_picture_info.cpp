@@ -41,17 +41,18 @@ SHORT ZolkPictInfoOp(KxCamera& camera, SHORT picture, LONG wantThumbnail, KxPict
     if (SHORT rc = ZolkEnsureLink(state, true); rc != KX_OK) return rc;
     ZolkCalls calls = state.Calls();
     uint16_t pictures = 0;
-    if (int result = ZolkGetShortStatus(calls, &pictures); result != kStatusOk) {
+    if (ZolkInternalStatus result = ZolkGetShortStatus(calls, &pictures); result != kStatusOk) {
         return ZolkStatusToError(result);
     }
     if (picture < 1 || picture > pictures) return KX_ERR_PARAMETER;
     ZolkPictureHeader header;
-    if (int result = ZolkGetPictureHeader(calls, static_cast<uint16_t>(picture), &header, *raw);
+    if (ZolkInternalStatus result =
+            ZolkGetPictureHeader(calls, static_cast<uint16_t>(picture), &header, *raw);
         result != kStatusOk) {
         return ZolkStatusToError(result);
     }
     ZolkStatus status;
-    int result = kStatusProtocol;
+    ZolkInternalStatus result = kStatusProtocol;
     for (int attempt = 0; attempt < kStatusAttempts && result != kStatusOk; ++attempt) {
         result = ZolkGetStatus(calls, &status);
     }

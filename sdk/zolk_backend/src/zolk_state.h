@@ -35,6 +35,7 @@ struct ZolkState {
     // what the context returns to after a native file replaced them.
     IpCameraColorMatrix cameraMatrix{};
     std::array<uint8_t, kTableAnswerSize> cameraTable{};
+    static_assert(kTableAnswerSize == sizeof(IpCompressionTable));
     bool hasCameraTables = false;
     bool fileTablesLoaded = false;  // a Zolk file's matrix and table are in the context
 

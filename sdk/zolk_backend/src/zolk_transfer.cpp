@@ -26,7 +26,7 @@ SHORT WriteFileHeader(KxCamera& camera, ZolkState& state, const KxPictInfo& info
                       std::span<uint8_t> file, WorkBlocks& work) {
     ZolkCalls calls = state.Calls();
     ZolkPictureHeader header;
-    if (int result =
+    if (ZolkInternalStatus result =
             ZolkGetPictureHeader(calls, static_cast<uint16_t>(info.number), &header, work.raw);
         result != kStatusOk) {
         return ZolkStatusToError(result);
@@ -43,15 +43,15 @@ SHORT WriteFileHeader(KxCamera& camera, ZolkState& state, const KxPictInfo& info
     if (rc != KX_OK) return rc == KX_ERR_NO_MEMORY ? KX_ERR_NO_MEMORY : KX_ERR_IMAGE_PROCESSING;
 
     ZolkColorMatrix matrix;
-    if (int result = ZolkGetColorMatrix(calls, &matrix); result != kStatusOk) {
+    if (ZolkInternalStatus result = ZolkGetColorMatrix(calls, &matrix); result != kStatusOk) {
         return ZolkStatusToError(result);
     }
     std::array<uint8_t, kTableAnswerSize> table{};
-    if (int result = ZolkGetCompressionTable(calls, table); result != kStatusOk) {
+    if (ZolkInternalStatus result = ZolkGetCompressionTable(calls, table); result != kStatusOk) {
         return ZolkStatusToError(result);
     }
     ZolkConfig config{};
-    if (int result = ZolkGetConfig(calls, &config); result != kStatusOk) {
+    if (ZolkInternalStatus result = ZolkGetConfig(calls, &config); result != kStatusOk) {
         return ZolkStatusToError(result);
     }
     std::fill(file.begin(), file.end(), 0);
@@ -68,7 +68,7 @@ SHORT ZolkTransferPicture(KxCamera& camera, const KxPictInfo& info, KxBuffer& na
     if (SHORT rc = ZolkEnsureLink(state, true); rc != KX_OK) return rc;
     ZolkCalls calls = state.Calls();
     uint16_t pictures = 0;
-    if (int result = ZolkGetShortStatus(calls, &pictures); result != kStatusOk) {
+    if (ZolkInternalStatus result = ZolkGetShortStatus(calls, &pictures); result != kStatusOk) {
         return ZolkStatusToError(result);
     }
     if (info.number < 1 || info.number > pictures) return KX_ERR_PARAMETER;
@@ -88,8 +88,9 @@ SHORT ZolkTransferPicture(KxCamera& camera, const KxPictInfo& info, KxBuffer& na
     for (uint32_t offset = 0; offset < length; offset += kChunkSize) {
         const uint32_t count =
             std::min<uint32_t>(kChunkSize, static_cast<uint32_t>(length - offset));
-        if (int result = ZolkGetPictureData(calls, static_cast<uint16_t>(info.number), offset,
-                                            count, data + kZolkHeaderSize + offset);
+        if (ZolkInternalStatus result =
+                ZolkGetPictureData(calls, static_cast<uint16_t>(info.number), offset, count,
+                                   data + kZolkHeaderSize + offset);
             result != kStatusOk) {
             return ZolkStatusToError(result);
         }

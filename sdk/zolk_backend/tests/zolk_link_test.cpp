@@ -77,7 +77,7 @@ TEST_F(ZolkLinkTest, BlocksAreCheckedAndAnsweredWithinOneReception) {
         const char* name;
         int badChecks;
         bool twoBlocksAtOnce;
-        int status;
+        ZolkInternalStatus status;
         int32_t lastError;
         int naks;
     } cases[] = {
@@ -146,7 +146,7 @@ TEST_F(ZolkLinkTest, ConfirmationIsRepeatedOnRefusalAndEndsOnTheThird) {
         int naks;
         bool refuse;
         char letter;
-        int status;
+        ZolkInternalStatus status;
         int32_t lastError;
         size_t sent;
     } cases[] = {
@@ -160,7 +160,8 @@ TEST_F(ZolkLinkTest, ConfirmationIsRepeatedOnRefusalAndEndsOnTheThird) {
         link.ackMode = camera.ackMode = 1;
         camera.handshakeNaks = c.naks;
         camera.refuse = c.refuse;
-        const int status = c.letter == 'Y' ? ZolkCmdY(Calls()) : ZolkTakePicture(Calls());
+        const ZolkInternalStatus status =
+            c.letter == 'Y' ? ZolkCmdY(Calls()) : ZolkTakePicture(Calls());
         EXPECT_EQ(status, c.status) << c.letter << c.naks;
         EXPECT_EQ(link.lastError, c.lastError);
         EXPECT_EQ(camera.CountCommands(std::string(1, c.letter)), c.sent);

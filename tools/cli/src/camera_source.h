@@ -71,6 +71,10 @@ class CameraSource {
     // The native picture file, where the model has one.
     virtual Outcome<std::vector<uint8_t>> FetchNativeFile(int number,
                                                           const TransferProgress& progress) = 0;
+    // The picture of a native file this camera sent, decoded here without
+    // another transfer.
+    virtual Outcome<std::vector<uint8_t>> DecodeNativeFile(int number, std::vector<uint8_t>& file,
+                                                           const RenderOptions& render) = 0;
     virtual Outcome<Done> Delete(const std::string& which) = 0;
     virtual Outcome<PictureSummary> TakePicture() = 0;
     virtual Outcome<ConfigValues> ReadConfig() = 0;

@@ -1,14 +1,38 @@
 #include "cancel_flag.h"
 
+#include <pthread.h>
+#include <unistd.h>
+
 #include <csignal>
+
+#include "cli_error.h"
 
 namespace velmora::cli {
 namespace {
 
+constexpr int kStoppingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
 volatile std::sig_atomic_t g_interrupted = 0;
 
-void OnInterrupt(int) {
+void Say(const char* text, size_t length) {
+    (void)!::write(STDERR_FILENO, text, length);
+}
+
+void OnInterrupt(int signal) {
+    if (g_interrupted) _exit(kExitInterrupted);
     g_interrupted = 1;
+    // Standard error may be the broken pipe itself.
+    if (signal == SIGPIPE) return;
+    static const char kStopping[] =
+        "\nvelmora-cli: stopping once the camera answers (Ctrl-C again quits at once)\n";
+    Say(kStopping, sizeof kStopping - 1);
+}
+
+sigset_t StoppingSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : kStoppingSignals) sigaddset(&set, signal);
+    return set;
 }
 
 }  // namespace
@@ -16,13 +40,22 @@ void OnInterrupt(int) {
 void InstallInterruptHandler() {
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGINT, &action, nullptr);
-    ::sigaction(SIGTERM, &action, nullptr);
+    action.sa_mask = StoppingSet();
+    for (int signal : kStoppingSignals) ::sigaction(signal, &action, nullptr);
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool Interrupted() {
     return g_interrupted != 0;
+}
+
+InterruptsHeld::InterruptsHeld() {
+    sigset_t set = StoppingSet();
+    pthread_sigmask(SIG_BLOCK, &set, &previous_);
+}
+
+InterruptsHeld::~InterruptsHeld() {
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
 
 }  // namespace velmora::cli

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "default_names.h"
 #include "sdk_config.h"
 
 namespace velmora::cli {
@@ -37,13 +38,17 @@ const char* const kUsageHead =
     "  -o, --output DIR       target directory, created if missing (default .)\n"
     "  -f, --format LIST      bmp (78-byte header), bmp26 (26-byte header), png,\n"
     "                         qpx (the native file; get only), or a comma list\n"
-    "  -n, --name TEMPLATE    each % is one digit of the index (default vlm%%;\n"
-    "                         for convert: the input's base name)\n"
+    "  -n, --name TEMPLATE    each %% is one digit of the index (default %s,\n"
+    "                         thumbnails %s; for convert: the input's base name)\n"
     "  --index N              first index (default: the picture number)\n"
     "  --overwrite            replace existing files\n"
     "  --skip-existing        leave existing files and go on\n"
     "  --grey                 grey pictures\n"
     "  --rotate 0|1|2|3|auto  quarter turns, or as recorded (default auto)\n"
+    "\n"
+    "--json prints JSON for status, list, get, thumbs, take, config, info and\n"
+    "convert (get, thumbs, convert: one object per picture with the files written\n"
+    "and their sizes, or its error); delete and firmware refuse it.\n"
     "\n"
     "settings (config KEY=VALUE):\n";
 
@@ -55,7 +60,7 @@ const char* const kUsageTail =
 }  // namespace
 
 void PrintUsage() {
-    std::fputs(kUsageHead, stdout);
+    std::printf(kUsageHead, kDefaultTemplate, kDefaultThumbnailTemplate);
     std::fputs(kSdkConfigHelp, stdout);
     std::fputs(kUsageTail, stdout);
 }
@@ -71,6 +76,16 @@ std::optional<long> ParseNumber(const std::string& text) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
+}
+
+// Empty when the template makes a usable file name in the output directory.
+std::string NameTemplateProblem(const std::string& pattern) {
+    if (pattern.empty()) return "the name template cannot be empty";
+    if (pattern == "." || pattern == "..") return "the name template cannot be '" + pattern + "'";
+    if (pattern.find('/') != std::string::npos) return "a name template is a file name without '/'";
+    for (unsigned char c : pattern)
+        if (c < 0x20 || c == 0x7F) return "the name template cannot hold control characters";
+    return "";
 }
 
 }  // namespace
@@ -120,14 +135,15 @@ std::variant<CliOptions, CliError> ParseCommandLine(int argc, char** argv) {
             } else if (arg == "-p" || arg == "--port") {
                 options.port = *v;
             } else if (arg == "-o" || arg == "--output") {
+                if (v->empty()) return Usage("the output directory cannot be empty");
                 options.outputDirectory = *v;
             } else if (arg == "-f" || arg == "--format") {
                 auto formats = ParseOutputFormats(*v);
                 if (!formats) return Usage("bad format list '" + *v + "'");
                 options.formats = *formats;
             } else if (arg == "-n" || arg == "--name") {
-                if (v->empty() || v->find('/') != std::string::npos)
-                    return Usage("a name template is a file name without '/'");
+                if (std::string problem = NameTemplateProblem(*v); !problem.empty())
+                    return Usage(problem);
                 options.nameTemplate = *v;
             } else if (arg == "--index") {
                 auto n = ParseNumber(*v);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "argument_checks.h"
+#include "display_text.h"
 #include "sdk_camera.h"
 #include "sdk_session.h"
 #include "wemb_camera_source.h"
@@ -10,17 +12,18 @@
 namespace velmora::cli {
 
 int Report(const CliError& error) {
-    std::fprintf(stderr, "velmora-cli: %s\n", error.message.c_str());
+    std::fprintf(stderr, "velmora-cli: %s\n", TerminalText(error.message).c_str());
     return error.exitStatus;
 }
 
 int ReportOutput(const CliOptions& options, const OutputResult& result) {
     switch (result.kind) {
         case OutputResult::Kind::kWritten:
-            if (!options.quiet) std::printf("%s\n", result.path.c_str());
+            if (!options.quiet) std::printf("%s\n", TerminalText(result.path).c_str());
             return kExitOk;
         case OutputResult::Kind::kSkipped:
-            if (!options.quiet) std::printf("%s (exists, skipped)\n", result.path.c_str());
+            if (!options.quiet)
+                std::printf("%s (exists, skipped)\n", TerminalText(result.path).c_str());
             return kExitOk;
         default:
             return Report({kExitOutput, result.path + ": " + result.error});
@@ -50,23 +53,27 @@ int RunCommand(const CliOptions& options) {
     if (command == "info") return RunInfo(options);
 
     using Runner = int (*)(const CliOptions&, CameraSource&);
+    using Check = std::optional<CliError> (*)(const CliOptions&);
+    auto none = [](const CliOptions&) -> std::optional<CliError> { return std::nullopt; };
     struct Entry {
         const char* name;
         Runner run;
+        Check check;
         size_t minArguments, maxArguments;
         const char* arguments;
+        bool json;
     };
     static const Entry kCameraCommands[] = {
-        {"status", RunStatus, 0, 0, ""},
-        {"list", RunList, 0, 0, ""},
-        {"get", [](const CliOptions& o, CameraSource& c) { return RunFetch(o, c, false); }, 1, 1,
-         " RANGE"},
-        {"thumbs", [](const CliOptions& o, CameraSource& c) { return RunFetch(o, c, true); }, 1, 1,
-         " RANGE"},
-        {"delete", RunDelete, 1, 1, " all|memory|card|N"},
-        {"take", RunTake, 0, 0, ""},
-        {"config", RunConfig, 0, SIZE_MAX, " [KEY=VALUE...]"},
-        {"firmware", RunFirmware, 1, 1, " FILE --yes"},
+        {"status", RunStatus, none, 0, 0, "", true},
+        {"list", RunList, none, 0, 0, "", true},
+        {"get", [](const CliOptions& o, CameraSource& c) { return RunFetch(o, c, false); },
+         [](const CliOptions& o) { return CheckFetchArguments(o, false); }, 1, 1, " RANGE", true},
+        {"thumbs", [](const CliOptions& o, CameraSource& c) { return RunFetch(o, c, true); },
+         [](const CliOptions& o) { return CheckFetchArguments(o, true); }, 1, 1, " RANGE", true},
+        {"delete", RunDelete, CheckDeleteArguments, 1, 1, " all|memory|card|N", false},
+        {"take", RunTake, none, 0, 0, "", true},
+        {"config", RunConfig, CheckConfigArguments, 0, SIZE_MAX, " [KEY=VALUE...]", true},
+        {"firmware", RunFirmware, CheckFirmwareArguments, 1, 1, " FILE --yes", false},
     };
     for (const auto& entry : kCameraCommands) {
         if (command != entry.name) continue;
@@ -74,6 +81,9 @@ int RunCommand(const CliOptions& options) {
         if (options.arguments.size() < entry.minArguments ||
             options.arguments.size() > entry.maxArguments)
             return Report({kExitUsage, "usage: velmora-cli " + command + entry.arguments});
+        if (options.json && !entry.json)
+            return Report({kExitUsage, command + " has no JSON output (see velmora-cli --help)"});
+        if (auto error = entry.check(options)) return Report(*error);
         auto camera = OpenCameraSource(options);
         if (auto* error = std::get_if<CliError>(&camera)) return Report(*error);
         return entry.run(options, *std::get<std::unique_ptr<CameraSource>>(camera));

@@ -19,6 +19,9 @@ int Report(const CliError& error);
 // status the result means.
 int ReportOutput(const CliOptions& options, const OutputResult& result);
 
+// A picture's summary as a JSON object (list, take).
+std::string SummaryJson(const PictureSummary& summary);
+
 Outcome<std::unique_ptr<CameraSource>> OpenCameraSource(const CliOptions& options);
 
 int RunStatus(const CliOptions& options, CameraSource& camera);

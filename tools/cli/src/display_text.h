@@ -9,7 +9,12 @@ namespace velmora::cli {
 
 // UTF-8 of code page 932 bytes; undecodable bytes become U+FFFD.
 std::string Cp932ToUtf8(const std::string& bytes);
-// A JSON string literal (with quotes) of UTF-8 text.
+// UTF-8 text made safe for a terminal: control characters (C0, DEL and the
+// C1 range) shown escaped as \x1b or \u009b, so that a text from a camera or
+// a file cannot drive the terminal it is printed on.
+std::string TerminalText(const std::string& utf8);
+// A JSON string literal (with quotes) of UTF-8 text; control characters are
+// escaped the same way.
 std::string JsonString(const std::string& utf8);
 
 }  // namespace velmora::cli

@@ -6,22 +6,15 @@
 
 #include "cancel_flag.h"
 #include "commands.h"
+#include "default_names.h"
 #include "file_name_template.h"
+#include "output_report.h"
 #include "picture_range.h"
 #include "progress_bar.h"
 
 namespace velmora::cli {
-namespace {
-
-constexpr const char* kDefaultTemplate = "vlm%%%%";
-constexpr const char* kDefaultThumbnailTemplate = "vlm%%%%-thumb";
-
-}  // namespace
 
 int RunFetch(const CliOptions& options, CameraSource& camera, bool thumbnails) {
-    bool wantNative =
-        std::count(options.formats.begin(), options.formats.end(), OutputFormat::kQpx) > 0;
-    if (thumbnails && wantNative) return Report({kExitUsage, "thumbs cannot be written as qpx"});
     auto count = camera.PictureCount();
     if (auto* error = std::get_if<CliError>(&count)) return Report(*error);
     auto range = ParsePictureRange(options.arguments[0], std::get<int>(count));
@@ -30,21 +23,23 @@ int RunFetch(const CliOptions& options, CameraSource& camera, bool thumbnails) {
     if (std::string problem = EnsureOutputDirectory(options.outputDirectory); !problem.empty())
         return Report({kExitOutput, options.outputDirectory + ": " + problem});
 
+    OutputReport report(options);
     ProgressBar bar(stderr, !options.quiet && ::isatty(STDERR_FILENO));
     std::string pattern =
         options.nameTemplate.value_or(thumbnails ? kDefaultThumbnailTemplate : kDefaultTemplate);
     uint32_t index = options.firstIndex.value_or(0);
     int position = 0;
     for (int number : pictures) {
-        if (Interrupted()) return Report({kExitInterrupted, "interrupted"});
+        if (Interrupted()) return report.Error({kExitInterrupted, "interrupted"});
         ++position;
+        report.StartPicture(number);
         uint32_t nameIndex = options.firstIndex ? index++ : static_cast<uint32_t>(number);
         std::string base = ExpandFileNameTemplate(pattern, nameIndex);
         std::vector<OutputFormat> pending;
         for (OutputFormat format : options.formats) {
             std::string path = OutputPath(options.outputDirectory, base, format);
             if (options.existing == ExistingFilePolicy::kSkip && ::access(path.c_str(), F_OK) == 0)
-                ReportOutput(options, {OutputResult::Kind::kSkipped, path, ""});
+                report.File({OutputResult::Kind::kSkipped, path, ""}, format);
             else
                 pending.push_back(format);
         }
@@ -64,15 +59,21 @@ int RunFetch(const CliOptions& options, CameraSource& camera, bool thumbnails) {
             bar.StartItem(label + " (native file)", position, static_cast<int>(pictures.size()));
             auto fetched = camera.FetchNativeFile(number, progress);
             bar.FinishItem();
-            if (auto* error = std::get_if<CliError>(&fetched)) return Report(*error);
+            if (auto* error = std::get_if<CliError>(&fetched)) return report.Error(*error);
             native = std::move(std::get<std::vector<uint8_t>>(fetched));
         }
-        if (needPicture) {
+        if (needPicture && needNative) {
+            // One transfer per picture: the other formats come from the
+            // native file that has just arrived.
+            auto decoded = camera.DecodeNativeFile(number, native, options.render);
+            if (auto* error = std::get_if<CliError>(&decoded)) return report.Error(*error);
+            block = std::move(std::get<std::vector<uint8_t>>(decoded));
+        } else if (needPicture) {
             bar.StartItem(label, position, static_cast<int>(pictures.size()));
             auto fetched = thumbnails ? camera.FetchThumbnail(number, options.render)
                                       : camera.FetchPicture(number, options.render, progress);
             bar.FinishItem();
-            if (auto* error = std::get_if<CliError>(&fetched)) return Report(*error);
+            if (auto* error = std::get_if<CliError>(&fetched)) return report.Error(*error);
             block = std::move(std::get<std::vector<uint8_t>>(fetched));
         }
         for (OutputFormat format : pending) {
@@ -80,7 +81,7 @@ int RunFetch(const CliOptions& options, CameraSource& camera, bool thumbnails) {
             OutputResult written = format == OutputFormat::kQpx
                                        ? WriteRawFile(path, native, options.existing)
                                        : WritePictureBlock(path, block, format, options.existing);
-            if (int status = ReportOutput(options, written); status != kExitOk) return status;
+            if (int status = report.File(written, format); status != kExitOk) return status;
         }
     }
     return kExitOk;

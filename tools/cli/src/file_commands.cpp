@@ -11,6 +11,7 @@
 #include "display_text.h"
 #include "file_name_template.h"
 #include "native_files.h"
+#include "output_report.h"
 #include "progress_bar.h"
 
 namespace velmora::cli {
@@ -45,7 +46,7 @@ std::string InfoJson(const std::string& path, const NativeFileInfo& info) {
 
 void PrintInfo(const std::string& path, const NativeFileInfo& info) {
     const PictureSummary& p = info.picture;
-    std::printf("%s:\n", path.c_str());
+    std::printf("%s:\n", TerminalText(path).c_str());
     std::printf("  family:         %s\n", info.family.c_str());
     std::printf("  picture:        %d\n", p.number);
     std::printf("  size:           %ux%u\n", p.width, p.height);
@@ -54,7 +55,8 @@ void PrintInfo(const std::string& path, const NativeFileInfo& info) {
     if (info.fNumber) std::printf("  f-number:       %.1f\n", *info.fNumber);
     if (info.flashFired)
         std::printf("  flash:          %s\n", *info.flashFired ? "fired" : "not fired");
-    if (!info.owner.empty()) std::printf("  owner:          %s\n", Cp932ToUtf8(info.owner).c_str());
+    if (!info.owner.empty())
+        std::printf("  owner:          %s\n", TerminalText(Cp932ToUtf8(info.owner)).c_str());
     std::printf("  thumbnail:      %ux%u\n", info.thumbnailWidth, info.thumbnailHeight);
 }
 
@@ -74,6 +76,9 @@ int RunInfo(const CliOptions& options) {
                 : DescribeNativeFile(sdk, path, std::get<std::vector<uint8_t>>(file));
         if (auto* error = std::get_if<CliError>(&info)) {
             status = Report(*error);
+            if (options.json)
+                json += (json.size() > 1 ? ", " : "") + std::string("{\"file\": ") +
+                        JsonString(path) + ", \"error\": " + JsonString(error->message) + "}";
             continue;
         }
         if (options.json) {
@@ -94,18 +99,20 @@ int RunConvert(const CliOptions& options) {
     auto& sdk = *std::get<std::unique_ptr<SdkSession>>(session);
     if (std::string problem = EnsureOutputDirectory(options.outputDirectory); !problem.empty())
         return Report({kExitOutput, options.outputDirectory + ": " + problem});
+    OutputReport report(options);
     ProgressBar bar(stderr, !options.quiet && ::isatty(STDERR_FILENO));
     uint32_t index = options.firstIndex.value_or(1);
     int position = 0, status = kExitOk;
     for (const auto& path : options.arguments) {
-        if (Interrupted()) return Report({kExitInterrupted, "interrupted"});
+        if (Interrupted()) return report.Error({kExitInterrupted, "interrupted"});
         ++position;
+        report.StartInput(path);
         std::string base = options.nameTemplate
                                ? ExpandFileNameTemplate(*options.nameTemplate, index++)
                                : std::filesystem::path(path).stem().string();
         auto file = ReadNativeFile(path);
         if (auto* error = std::get_if<CliError>(&file)) {
-            status = Report(*error);
+            status = report.Error(*error);
             continue;
         }
         bar.StartItem(std::filesystem::path(path).filename().string(), position,
@@ -118,15 +125,15 @@ int RunConvert(const CliOptions& options) {
                                        options.render, progress);
         bar.FinishItem();
         if (auto* error = std::get_if<CliError>(&block)) {
-            if (error->exitStatus == kExitInterrupted) return Report(*error);
-            status = Report(*error);
+            if (error->exitStatus == kExitInterrupted) return report.Error(*error);
+            status = report.Error(*error);
             continue;
         }
         for (OutputFormat format : options.formats) {
             OutputResult written =
                 WritePictureBlock(OutputPath(options.outputDirectory, base, format),
                                   std::get<std::vector<uint8_t>>(block), format, options.existing);
-            if (int result = ReportOutput(options, written); result != kExitOk) return result;
+            if (int result = report.File(written, format); result != kExitOk) return result;
         }
     }
     return status;

@@ -1,15 +1,13 @@
 #include "native_files.h"
 
-#include <fstream>
-#include <iterator>
-
+#include "input_file.h"
 #include "native_file.h"
+#include "native_tags.h"
 #include "sdk_camera.h"
 
 namespace velmora::cli {
 namespace {
 
-constexpr uint16_t kCopyrightTag = 33432;  // where the camera's owner text goes
 constexpr size_t kMaxNativeFileSize = 64u << 20;
 
 CliError BadFile(const std::string& path, const std::string& why) {
@@ -39,19 +37,12 @@ Outcome<KxPictInfo> FileInfo(SdkSession& session, const std::string& path,
 }  // namespace
 
 Outcome<std::vector<uint8_t>> ReadNativeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return BadFile(path, "cannot be opened");
-    in.seekg(0, std::ios::end);
-    auto size = static_cast<std::streamoff>(in.tellg());
-    if (size < 0 || static_cast<size_t>(size) > kMaxNativeFileSize)
-        return BadFile(path, "not a native picture file");
-    in.seekg(0);
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
-        return BadFile(path, "cannot be read");
+    auto file = ReadInputFile(path, kMaxNativeFileSize);
+    if (std::holds_alternative<CliError>(file)) return file;
+    const auto& bytes = std::get<std::vector<uint8_t>>(file);
     if (bytes.size() < 8 || bytes[0] != 'M' || bytes[1] != 'M')
         return BadFile(path, "not a native picture file");
-    return bytes;
+    return file;
 }
 
 Outcome<NativeFileInfo> DescribeNativeFile(SdkSession& session, const std::string& path,
@@ -63,7 +54,7 @@ Outcome<NativeFileInfo> DescribeNativeFile(SdkSession& session, const std::strin
     if (rc != 0) return BadFile(path, "not a native picture file");
     result.family = type == KX_CAMERA_TYPE_ZOLK ? "Zolk" : "Tarq";
     uint32_t ownerOffset = 0;
-    if (NativeFindIfd0Tag(file, kCopyrightTag, &ownerOffset) == 0 && ownerOffset != 0)
+    if (NativeFindIfd0Tag(file, native::kTagCopyright, &ownerOffset) == 0 && ownerOffset != 0)
         result.owner = TextAt(file, ownerOffset, 64);
 
     KxPictDetail detail{};

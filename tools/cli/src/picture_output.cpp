@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "cancel_flag.h"
 #include "png_encoder.h"
 #include "velmora/atomic_file.h"
 #include "velmora/picture_block.h"
@@ -77,6 +78,19 @@ const char* OutputExtension(OutputFormat format) {
     }
 }
 
+const char* OutputFormatName(OutputFormat format) {
+    switch (format) {
+        case OutputFormat::kBmp26:
+            return "bmp26";
+        case OutputFormat::kPng:
+            return "png";
+        case OutputFormat::kQpx:
+            return "qpx";
+        default:
+            return "bmp";
+    }
+}
+
 std::string EnsureOutputDirectory(const std::string& directory) {
     std::error_code ec;
     std::filesystem::create_directories(directory, ec);
@@ -94,6 +108,7 @@ std::string OutputPath(const std::string& directory, const std::string& baseName
 
 OutputResult WritePictureBlock(const std::string& path, std::span<const uint8_t> block,
                                OutputFormat format, ExistingFilePolicy policy) {
+    InterruptsHeld whileWriting;
     if (auto stop = CheckExisting(path, policy)) return *stop;
     auto picture = ParsePictureBlock(block);
     if (!picture) return {OutputResult::Kind::kFailed, path, "picture data is malformed"};
@@ -110,6 +125,7 @@ OutputResult WritePictureBlock(const std::string& path, std::span<const uint8_t>
 
 OutputResult WriteRawFile(const std::string& path, std::span<const uint8_t> bytes,
                           ExistingFilePolicy policy) {
+    InterruptsHeld whileWriting;
     if (auto stop = CheckExisting(path, policy)) return *stop;
     return FromWrite(path, AtomicWriteFile(path, bytes, ModeFor(policy)));
 }

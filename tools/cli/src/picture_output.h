@@ -20,6 +20,8 @@ std::optional<OutputFormat> ParseOutputFormat(const std::string& text);
 // (they share the extension).
 std::optional<std::vector<OutputFormat>> ParseOutputFormats(const std::string& text);
 const char* OutputExtension(OutputFormat format);
+// The name as --format takes it ("bmp26").
+const char* OutputFormatName(OutputFormat format);
 
 struct OutputResult {
     enum class Kind { kWritten, kSkipped, kExists, kFailed };

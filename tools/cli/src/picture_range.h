@@ -3,6 +3,7 @@
 #ifndef VELMORA_CLI_PICTURE_RANGE_H
 #define VELMORA_CLI_PICTURE_RANGE_H
 
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -12,6 +13,13 @@ namespace velmora::cli {
 struct RangeError {
     std::string message;
 };
+
+// The reason `text` cannot select pictures on any camera, if any: checked
+// before a camera is opened.
+std::optional<RangeError> CheckPictureRange(const std::string& text);
+
+// A single picture number as the cameras count them (1..32767).
+std::optional<int> ParsePictureNumber(const std::string& text);
 
 // Picture numbers (1-based, ascending, each once) selected by `text` among
 // `pictureCount` pictures.

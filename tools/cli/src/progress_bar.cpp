@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cinttypes>
 
+#include "display_text.h"
+
 namespace velmora::cli {
 namespace {
 
@@ -46,7 +48,7 @@ std::string ProgressBar::Format(const std::string& label, int position, int tota
 }
 
 void ProgressBar::StartItem(const std::string& label, int position, int total) {
-    label_ = label;
+    label_ = TerminalText(label);  // a file name can hold anything
     position_ = position;
     total_ = total;
     start_ = std::chrono::steady_clock::now();

@@ -1,11 +1,12 @@
 #include "sdk_camera.h"
 
-#include <charconv>
 #include <cstring>
 #include <utility>
 
 #include "camera_time.h"
+#include "native_files.h"
 #include "picture_block_builder.h"
+#include "picture_range.h"
 #include "sdk_config.h"
 
 namespace velmora::cli {
@@ -157,6 +158,11 @@ Outcome<std::vector<uint8_t>> SdkCamera::FetchNativeFile(int number,
     return native;
 }
 
+Outcome<std::vector<uint8_t>> SdkCamera::DecodeNativeFile(int number, std::vector<uint8_t>& file,
+                                                          const RenderOptions& render) {
+    return ConvertNativeFile(*session_, PictureLabel(number), file, render, TransferProgress{});
+}
+
 Outcome<Done> SdkCamera::Delete(const std::string& which) {
     SHORT code = 0;
     if (which == "all") {
@@ -166,15 +172,14 @@ Outcome<Done> SdkCamera::Delete(const std::string& which) {
     } else if (which == "card" && !IsZolk()) {
         code = -3;
     } else {
-        int number = 0;
-        auto [end, ec] = std::from_chars(which.data(), which.data() + which.size(), number);
-        if (ec != std::errc() || end != which.data() + which.size() || number < 1 || number > 32767)
+        auto number = ParsePictureNumber(which);
+        if (!number)
             return CliError{
                 kExitUsage,
                 "delete: expected all, memory, card or a picture number, got '" + which + "'"};
         if (!IsZolk())
             return CliError{kExitUsage, "delete: the Tarq camera deletes all, memory or card"};
-        code = static_cast<SHORT>(number);
+        code = static_cast<SHORT>(*number);
     }
     SHORT rc = KxDeletePicture(session_->camera(), code);
     if (rc != 0) return SdkSession::Failure("deleting " + which, rc);

@@ -21,6 +21,8 @@ class SdkCamera final : public CameraSource {
     Outcome<std::vector<uint8_t>> FetchThumbnail(int number, const RenderOptions& render) override;
     Outcome<std::vector<uint8_t>> FetchNativeFile(int number,
                                                   const TransferProgress& progress) override;
+    Outcome<std::vector<uint8_t>> DecodeNativeFile(int number, std::vector<uint8_t>& file,
+                                                   const RenderOptions& render) override;
     Outcome<Done> Delete(const std::string& which) override;
     Outcome<PictureSummary> TakePicture() override;
     Outcome<ConfigValues> ReadConfig() override;

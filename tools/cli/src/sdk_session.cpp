@@ -5,6 +5,7 @@
 
 #include "cancel_flag.h"
 #include "kx_error_text.h"
+#include "port_problem.h"
 
 namespace velmora::cli {
 namespace {
@@ -66,7 +67,10 @@ Outcome<std::unique_ptr<SdkSession>> SdkSession::OpenCamera(const std::string& p
     if (rc == KX_ERR_BOOT_MODE) {
         session->bootMode_ = true;
     } else if (rc != 0) {
-        return Failure("opening the camera on " + port, rc);
+        // The SDK tells only that no camera answered; the port says why.
+        if (auto problem = PortOpenProblem(port); problem && rc != KX_ERR_CANCELLED)
+            return *problem;
+        return Failure("opening the camera on " + PortNames(port), rc);
     }
     session->cameraOpen_ = true;
     // "auto" has found its camera: from here on the session speaks to it as

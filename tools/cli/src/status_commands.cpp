@@ -25,6 +25,8 @@ void PrintSummary(const PictureSummary& p) {
     std::printf("\n");
 }
 
+}  // namespace
+
 std::string SummaryJson(const PictureSummary& p) {
     std::string json =
         "{\"number\": " + std::to_string(p.number) + ", \"width\": " + std::to_string(p.width) +
@@ -33,8 +35,6 @@ std::string SummaryJson(const PictureSummary& p) {
         ", \"quality\": " + OptionalNumber(p.quality) + "}";
     return json;
 }
-
-}  // namespace
 
 int RunStatus(const CliOptions& options, CameraSource& camera) {
     auto result = camera.Status();
@@ -62,7 +62,8 @@ int RunStatus(const CliOptions& options, CameraSource& camera) {
                     *s.cardInserted
                         ? (std::to_string(s.cardPictures.value_or(0)) + " pictures").c_str()
                         : "none");
-    if (!owner.empty()) std::printf("%-16s%s\n", (s.ownerName + ":").c_str(), owner.c_str());
+    if (!owner.empty())
+        std::printf("%-16s%s\n", (s.ownerName + ":").c_str(), TerminalText(owner).c_str());
     return kExitOk;
 }
 

@@ -2,6 +2,7 @@
 
 #include "cancel_flag.h"
 #include "picture_block_builder.h"
+#include "port_problem.h"
 #include "velmora/wemb_camera.h"
 #include "velmora/wemb_format.h"
 
@@ -27,7 +28,9 @@ std::optional<CliError> CheckRender(const RenderOptions& render) {
 Outcome<std::unique_ptr<CameraSource>> WembCameraSource::Open(const std::string& port) {
     WembResult result = WembResult::kOk;
     auto serial = WembConnect(port, &result);
-    if (!serial) return WembFailure("opening the Wemb camera on " + port, result);
+    if (!serial && result == WembResult::kPortError)
+        if (auto problem = PortOpenProblem(port)) return *problem;
+    if (!serial) return WembFailure("opening the Wemb camera on " + PortNames(port), result);
     return std::unique_ptr<CameraSource>(new WembCameraSource(std::move(serial)));
 }
 

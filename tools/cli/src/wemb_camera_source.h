@@ -25,6 +25,10 @@ class WembCameraSource final : public CameraSource {
     Outcome<std::vector<uint8_t>> FetchNativeFile(int, const TransferProgress&) override {
         return Unsupported("the native picture file");
     }
+    Outcome<std::vector<uint8_t>> DecodeNativeFile(int, std::vector<uint8_t>&,
+                                                   const RenderOptions&) override {
+        return Unsupported("the native picture file");
+    }
     Outcome<Done> Delete(const std::string&) override { return Unsupported("deleting"); }
     Outcome<PictureSummary> TakePicture() override { return Unsupported("taking a picture"); }
     Outcome<ConfigValues> ReadConfig() override { return Unsupported("reading settings"); }

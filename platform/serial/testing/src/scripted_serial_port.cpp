@@ -2,13 +2,23 @@
 
 #include <algorithm>
 
+#include "port_rules.h"
+
 namespace velmora {
 
 void ScriptedSerialPort::Deliver(std::span<const uint8_t> bytes) {
     input_.insert(input_.end(), bytes.begin(), bytes.end());
 }
 
+ScriptedSerialPort::ScriptedSerialPort() : dcb(InitialSerialDcb()), clock_(ownClock_) {}
+
+ScriptedSerialPort::ScriptedSerialPort(VirtualClock& clock)
+    : dcb(InitialSerialDcb()), clock_(clock) {}
+
+// As a real port reads: the control block's time-out flags decide whether a
+// shortfall waits, and for how long.
 APIRET ScriptedSerialPort::Read(void* buffer, ULONG count, ULONG* actual) {
+    if (const APIRET rc = WaitBeforeRead(*this, dcb, count); rc != 0) return rc;
     const ULONG taken = std::min<ULONG>(count, static_cast<ULONG>(input_.size()));
     std::copy_n(input_.begin(), taken, static_cast<uint8_t*>(buffer));
     input_.erase(input_.begin(), input_.begin() + taken);

@@ -4,7 +4,9 @@
 #include <velmora/dive.h>
 #include <velmora/win.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "canvas_fixture.h"
 
@@ -43,7 +45,7 @@ class DiveTest : public CanvasTest {
     }
 
     ULONG SetUpBlitter(FOURCC format, ULONG width, ULONG height, bool inverted,
-                std::vector<RECTL> visible = {{10, 10, 50, 50}}) {
+                       std::vector<RECTL> visible = {{10, 10, 50, 50}}) {
         SETUP_BLITTER setup{};
         setup.ulStructLen = sizeof setup;
         setup.fInvert = inverted;
@@ -119,12 +121,59 @@ TEST_F(DiveTest, ReductionsAverageThePelsTheyCover) {
 TEST_F(DiveTest, BlitsStayInsideTheVisibleRectangles) {
     std::vector<BYTE> black(4 * 4 * 4, 0);
     ULONG buffer = Buffer(FOURCC_BGR4, 4, 4, black);
-    ASSERT_EQ(SetUpBlitter(FOURCC_BGR4, 4, 4, true, {{10, 10, 30, 50}, {30, 10, 50, 20}}), DIVE_SUCCESS);
+    ASSERT_EQ(SetUpBlitter(FOURCC_BGR4, 4, 4, true, {{10, 10, 30, 50}, {30, 10, 50, 20}}),
+              DIVE_SUCCESS);
     ASSERT_EQ(DiveBlitImage(dive, buffer, DIVE_BUFFER_SCREEN), DIVE_SUCCESS);
     EXPECT_EQ(Pel(19, 30), 0u);
     EXPECT_EQ(Pel(25, 5), 0u);
     EXPECT_EQ(Pel(25, 15), 0xFFFFFFu) << "outside both rectangles";
     EXPECT_EQ(Pel(20, 30), 0xFFFFFFu);
+}
+
+// Two picture windows on their own threads share the program's instance;
+// one's set-up does not replace the other's between its set-up and blit.
+TEST_F(DiveTest, EachThreadKeepsItsOwnSetUp) {
+    ULONG buffer = Buffer(FOURCC_BGR3, 2, 2, Quadrants());
+    std::atomic<int> step{0};
+    ULONG otherSetUp = 0, otherBlit = 0;
+    uint32_t otherPel = 0;
+    std::thread other([&] {
+        HAB otherHab = WinInitialize(0);
+        HMQ otherHmq = WinCreateMsgQueue(otherHab, 0);
+        ULONG flags = 0;
+        HWND otherClient = 0;
+        HWND otherFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "TEST_CANVAS", "", WS_VISIBLE,
+                                             0, 0, &otherClient);
+        WinSetWindowPos(otherFrame, HWND_TOP, 200, 200, 20, 20, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+        driver::Pump();
+        SETUP_BLITTER setup{};
+        setup.ulStructLen = sizeof setup;
+        setup.fccSrcColorFormat = FOURCC_BGR3;
+        setup.ulSrcWidth = setup.ulSrcHeight = 2;
+        setup.ulDstWidth = setup.ulDstHeight = 20;
+        setup.lScreenPosX = setup.lScreenPosY = 200;
+        RECTL visible{200, 200, 220, 220};
+        setup.ulNumDstRects = 1;
+        setup.pVisDstRects = &visible;
+        otherSetUp = DiveSetupBlitter(dive, &setup);
+        step = 1;
+        while (step != 2) std::this_thread::yield();
+        otherBlit = DiveBlitImage(dive, buffer, DIVE_BUFFER_SCREEN);
+        otherPel = BackingImage(otherClient).At(19, 19) & 0xFFFFFF;
+        WinDestroyWindow(otherFrame);
+        WinDestroyMsgQueue(otherHmq);
+        WinTerminate(otherHab);
+    });
+    ASSERT_EQ(SetUpBlitter(FOURCC_BGR3, 2, 2, true), DIVE_SUCCESS);
+    while (step != 1) std::this_thread::yield();
+    EXPECT_EQ(DiveBlitImage(dive, buffer, DIVE_BUFFER_SCREEN), DIVE_SUCCESS)
+        << "the other window's set-up came after this one's";
+    EXPECT_EQ(Pel(5, 5), 0xFF0000u);
+    step = 2;
+    other.join();
+    EXPECT_EQ(otherSetUp, DIVE_SUCCESS);
+    EXPECT_EQ(otherBlit, DIVE_SUCCESS);
+    EXPECT_EQ(otherPel, 0x00FF00u) << "not inverted: the first row (red, green) on top";
 }
 
 TEST_F(DiveTest, MisuseIsAnsweredWithErrors) {

@@ -57,7 +57,11 @@ bool SelectPage(HWND notebook, ULONG pageId);
 bool PressKey(HWND window, USHORT character, USHORT keyFlags);  // KC_CTRL, KC_SHIFT, KC_ALT
 bool PressVirtualKey(HWND window, USHORT virtualKey, USHORT keyFlags);
 bool ClickAt(HWND window, LONG x, LONG y);
-bool DoubleClickAt(HWND window, LONG x, LONG y);
+bool DoubleClickAt(HWND window, LONG x, LONG y);  // down, up, click, double click, up
+// One mouse message (WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1CLICK,
+// WM_BUTTON1DBLCLK), for a presenter that passes on a user's buttons as
+// they happen.
+bool ButtonAt(HWND window, ULONG message, LONG x, LONG y);
 bool ContextMenuAt(HWND window, LONG x, LONG y);
 bool ChooseMenuItem(HWND frame, ULONG id);  // from the frame's menu bar
 bool ChoosePopupItem(HWND menu, ULONG id);  // from an open pop-up menu

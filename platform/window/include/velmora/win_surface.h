@@ -40,6 +40,13 @@ std::vector<HWND> ChildWindows(HWND parent);
 // font, before the first dialog loads); false for sizes below 1.
 bool SetDialogFont(LONG averageCharWidth, LONG height);
 
+// The presenter hears of changes: `changed` runs (on any thread, briefly:
+// it should only wake the presenter's reader) whenever something shown may
+// have changed. The thread that calls ReadWithoutNotice is the reader: what
+// it reads or does through the driver is not reported back to it.
+void SetChangeListener(std::function<void()> changed);
+void ReadWithoutNotice();
+
 // The desktop clipboard: called on the closing thread when a bitmap has
 // been put on the clipboard (CF_BITMAP).
 void SetDesktopClipboard(std::function<void(const Pixels& bitmap)> publish);

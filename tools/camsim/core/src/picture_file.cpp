@@ -13,6 +13,7 @@ namespace velmora::camsim {
 namespace {
 
 constexpr int kMaxSide = 16384;
+constexpr png_alloc_size_t kMinChunkMemory = 1 << 20;
 
 bool ReadToken(const std::vector<uint8_t>& bytes, size_t& pos, unsigned* value) {
     while (pos < bytes.size()) {
@@ -54,6 +55,24 @@ void PngFail(png_structp png, png_const_charp message) {
 }
 
 void PngWarn(png_structp, png_const_charp) {}
+
+uint32_t BigEndian32(const uint8_t* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+// libpng allocates a chunk's declared length before reading it, so a few
+// bytes can ask for gigabytes: every chunk up to IEND must fit in the file.
+bool ChunksFitTheFile(const std::vector<uint8_t>& bytes) {
+    constexpr size_t kChunkOverhead = 12;  // length, type, CRC
+    size_t pos = 8;
+    while (bytes.size() - pos >= kChunkOverhead) {
+        const size_t length = BigEndian32(&bytes[pos]);
+        if (length > bytes.size() - pos - kChunkOverhead) return false;
+        if (std::memcmp(&bytes[pos + 4], "IEND", 4) == 0) return true;
+        pos += kChunkOverhead + length;
+    }
+    return true;  // what is cut short libpng reports as truncated
+}
 
 }  // namespace
 
@@ -98,6 +117,10 @@ std::optional<RgbImage> ReadPng(const std::vector<uint8_t>& bytes, std::string* 
         *error = "not a PNG file";
         return std::nullopt;
     }
+    if (!ChunksFitTheFile(bytes)) {
+        *error = "PNG: a chunk is longer than the rest of the file";
+        return std::nullopt;
+    }
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, error, PngFail, PngWarn);
     if (!png) {
         *error = "PNG reader unavailable";
@@ -114,6 +137,8 @@ std::optional<RgbImage> ReadPng(const std::vector<uint8_t>& bytes, std::string* 
     }
     png_set_read_fn(png, &state, PngRead);
     png_set_user_limits(png, kMaxSide, kMaxSide);
+    // Text chunks are inflated in memory: keep that within the picture's size.
+    png_set_chunk_malloc_max(png, std::max<png_alloc_size_t>(bytes.size(), kMinChunkMemory));
     png_read_info(png, info);
     png_set_expand(png);
     png_set_strip_16(png);

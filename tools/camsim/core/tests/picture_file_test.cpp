@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -64,6 +65,32 @@ std::string WritePng(const std::filesystem::path& path, int width, int height) {
     png_destroy_write_struct(&png, &info);
     std::fclose(f);
     return path.string();
+}
+
+// A 4 x 3 palette picture whose bytes after a text chunk declare a text
+// chunk of 1.9 GB: refused from its length, before anything is allocated.
+TEST(PictureFile, ChunkLongerThanTheFileIsRefusedUpFront) {
+    auto chunk = [](const char* type, std::vector<uint8_t> data) {
+        std::vector<uint8_t> out;
+        for (int shift : {24, 16, 8, 0}) out.push_back(static_cast<uint8_t>(data.size() >> shift));
+        std::vector<uint8_t> body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        out.insert(out.end(), body.begin(), body.end());
+        const uLong crc = crc32(0, body.data(), static_cast<uInt>(body.size()));
+        for (int shift : {24, 16, 8, 0}) out.push_back(static_cast<uint8_t>(crc >> shift));
+        return out;
+    };
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    for (const auto& part : {chunk("IHDR", {0, 0, 0, 4, 0, 0, 0, 3, 8, 3, 0, 0, 0}),
+                             chunk("PLTE", {0, 0, 0, 255, 0, 0}),
+                             chunk("tEXt", Bytes(std::string("Comment\0hello", 13)))})
+        png.insert(png.end(), part.begin(), part.end());
+    const uint8_t hugeText[] = {0x71, 0x00, 0x00, 0x00, 't', 'E', 'X', 't'};
+    png.insert(png.end(), std::begin(hugeText), std::end(hugeText));
+    png.resize(png.size() + 20);
+    std::string error;
+    EXPECT_FALSE(ReadPng(png, &error));
+    EXPECT_EQ(error, "PNG: a chunk is longer than the rest of the file");
 }
 
 class PictureFolder : public ::testing::Test {

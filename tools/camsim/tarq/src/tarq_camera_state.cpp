@@ -92,8 +92,8 @@ unsigned TarqCameraState::CardRoom(uint8_t quality) const {
     return Room(cardUnits, CardUnitsUsed(), quality);
 }
 
-std::array<uint8_t, kTarqStatusBytes> TarqCameraState::Status() const {
-    std::array<uint8_t, kTarqStatusBytes> s{};
+std::array<uint8_t, tarq::kStatusReplySize> TarqCameraState::Status() const {
+    std::array<uint8_t, tarq::kStatusReplySize> s{};
     s[0] = 0x01;
     Put16(&s[2], firmwareRevision);
     s[8] = 0;  // battery full
@@ -122,9 +122,9 @@ std::array<uint8_t, kTarqStatusBytes> TarqCameraState::Status() const {
     return s;
 }
 
-std::array<uint8_t, kTarqPictureInfoBytes> TarqCameraState::NewPictureInfo(
+std::array<uint8_t, tarq::kPictureInfoReplySize> TarqCameraState::NewPictureInfo(
     uint32_t compressedSize, const std::string& label) {
-    std::array<uint8_t, kTarqPictureInfoBytes> r{};
+    std::array<uint8_t, tarq::kPictureInfoReplySize> r{};
     const TarqSettings& s = settings;
     const bool closeUp = s.lensMode == 2;
     r[0] = 0x01;

@@ -80,7 +80,7 @@ bool TarqCamera::Shoot(bool toCard, std::string* error) {
         *error = toCard ? "card full or absent" : "internal memory full";
         return false;
     }
-    const RgbImage& picture = content_.Picture(viewIndex_, kTarqSensorWidth, kTarqSensorHeight);
+    const RgbImage& picture = content_.Picture(viewIndex_, tarq::kSensorWidth, tarq::kSensorHeight);
     const auto key = std::make_pair(content_.Slot(viewIndex_), static_cast<int>(s.quality));
     auto cached = shots_.find(key);
     if (cached == shots_.end()) {
@@ -150,7 +150,8 @@ void TarqCamera::ReadPictureInfo(const Packet& p) {
     if (!picture) return Refuse();
     Accept();
     if (onCard) {
-        SendReply(std::span<const uint8_t>(picture->card->bytes).first(kTarqCardInfoBytes), 257);
+        SendReply(std::span<const uint8_t>(picture->card->bytes).first(tarq::kCardInfoReplySize),
+                  257);
     } else {
         SendReply(picture->info, 257);
     }
@@ -181,7 +182,7 @@ void TarqCamera::ReadPictureData(const Packet& p) {
 bool TarqCamera::PrepareView(std::string* error) {
     const unsigned slot = content_.Slot(viewIndex_);
     if (previews_.count(slot)) return true;
-    const RgbImage& view = content_.Picture(viewIndex_, kTarqSensorWidth, kTarqSensorHeight);
+    const RgbImage& view = content_.Picture(viewIndex_, tarq::kSensorWidth, tarq::kSensorHeight);
     std::optional<std::vector<uint8_t>> preview = imaging_.Preview(view, error);
     if (!preview) return false;
     previews_.emplace(slot, std::move(*preview));
@@ -342,12 +343,12 @@ void TarqCamera::WriteFirmwareBlock(const Packet& p) {
     Accept();
     unsigned repeats = 0;
     while (true) {
-        std::optional<std::vector<uint8_t>> raw = ReceiveBlock(kTarqFirmwareBlockBytes + 1);
+        std::optional<std::vector<uint8_t>> raw = ReceiveBlock(tarq::kFirmwareBlockSize + 1);
         if (!raw) {
             outcome_ += " raw block incomplete";
             return;
         }
-        if (XorCheck(std::span<const uint8_t>(*raw).first(kTarqFirmwareBlockBytes)) !=
+        if (XorCheck(std::span<const uint8_t>(*raw).first(tarq::kFirmwareBlockSize)) !=
             raw->back()) {
             port_.SendByte(0xE3);
             if (++repeats > 8) return;

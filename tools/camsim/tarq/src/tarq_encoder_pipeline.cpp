@@ -28,7 +28,7 @@ uint32_t Get32(const uint8_t* at) {
 }
 
 // The picture header the native file records, from the information reply.
-TarqPictureHeader HeaderOf(std::span<const uint8_t, kTarqPictureInfoBytes> r) {
+TarqPictureHeader HeaderOf(std::span<const uint8_t, tarq::kPictureInfoReplySize> r) {
     TarqPictureHeader h{};
     h.firstByte = r[0];
     h.secondByte = r[1];
@@ -87,10 +87,11 @@ TarqEncoderPipeline::TarqEncoderPipeline() {
 }
 
 std::vector<uint8_t> TarqEncoderPipeline::CompressionTablesReply() const {
-    std::vector<uint8_t> reply(kTarqTablesBytes, 0);
-    std::memcpy(&reply[2], &tables_[2], sizeof(IpCompressionTable));
-    std::memcpy(&reply[176], &tables_[1], sizeof(IpCompressionTable));
-    std::memcpy(&reply[350], &tables_[0], sizeof(IpCompressionTable));
+    std::vector<uint8_t> reply(tarq::kCompressionTablesReplySize, 0);
+    for (size_t quality = 0; quality < tables_.size(); ++quality) {
+        std::memcpy(&reply[tarq::kTableOffsetOfQuality[quality]], &tables_[quality],
+                    sizeof(IpCompressionTable));
+    }
     return reply;
 }
 
@@ -104,7 +105,7 @@ std::optional<TarqShot> TarqEncoderPipeline::Shoot(const RgbImage& picture, int 
         return std::nullopt;
     }
     TarqEncoded thumbnail = TarqPackThumbnail(source, 96, 64);
-    if (!thumbnail.ok() || thumbnail.bytes.size() != kTarqThumbnailBytes) {
+    if (!thumbnail.ok() || thumbnail.bytes.size() != tarq::kThumbnailReplySize) {
         *error = "thumbnail packer: " + thumbnail.error;
         return std::nullopt;
     }
@@ -114,8 +115,8 @@ std::optional<TarqShot> TarqEncoderPipeline::Shoot(const RgbImage& picture, int 
 std::optional<std::vector<uint8_t>> TarqEncoderPipeline::Preview(const RgbImage& picture,
                                                                  std::string* error) const {
     TarqEncoded preview =
-        TarqEncodePreview(ToEncoderPicture(picture), tables_[1], kTarqPreviewBytes);
-    if (!preview.ok() || preview.bytes.size() != kTarqPreviewBytes) {
+        TarqEncodePreview(ToEncoderPicture(picture), tables_[1], tarq::kRawPreviewSize);
+    if (!preview.ok() || preview.bytes.size() != tarq::kRawPreviewSize) {
         *error = "preview encoder: " + preview.error;
         return std::nullopt;
     }
@@ -123,8 +124,8 @@ std::optional<std::vector<uint8_t>> TarqEncoderPipeline::Preview(const RgbImage&
 }
 
 std::optional<TarqCardFile> TarqEncoderPipeline::CardFile(
-    std::span<const uint8_t, kTarqPictureInfoBytes> info, const TarqShot& shot,
-    const RgbImage& thumbnailPicture, std::span<const uint8_t, kTarqStatusBytes> status,
+    std::span<const uint8_t, tarq::kPictureInfoReplySize> info, const TarqShot& shot,
+    const RgbImage& thumbnailPicture, std::span<const uint8_t, tarq::kStatusReplySize> status,
     std::string* error) const {
     TarqCardFile file;
     file.bytes.assign(kTarqDataOffset + shot.compressed.size(), 0);

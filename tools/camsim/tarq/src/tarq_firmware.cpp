@@ -28,7 +28,7 @@ uint16_t TarqFirmwareFlash::ChecksumWord(unsigned area) const {
     uint16_t word = 0;
     for (const auto& [index, data] : blocks_) {
         if (index / 256 != area) continue;
-        for (unsigned i = 0; i < kTarqFirmwareBlockBytes; i += 2) {
+        for (unsigned i = 0; i < tarq::kFirmwareBlockSize; i += 2) {
             word ^= static_cast<uint16_t>(data[i] | (data[i + 1] << 8));
         }
     }

@@ -14,7 +14,7 @@ class FakeTarqImaging final : public TarqImaging {
     size_t compressedSize = 2100;  // three 1025-byte blocks, the last one partial
 
     std::vector<uint8_t> CompressionTablesReply() const override {
-        std::vector<uint8_t> r(kTarqTablesBytes);
+        std::vector<uint8_t> r(tarq::kCompressionTablesReplySize);
         for (size_t i = 0; i < r.size(); ++i) r[i] = static_cast<uint8_t>(i * 7);
         return r;
     }
@@ -24,15 +24,15 @@ class FakeTarqImaging final : public TarqImaging {
         TarqShot shot;
         shot.compressed.assign(compressedSize, static_cast<uint8_t>(0x40 + quality));
         shot.compressed[0] = picture.Pixel(0, 0)[0];
-        shot.thumbnail.assign(kTarqThumbnailBytes, 0x5A);
+        shot.thumbnail.assign(tarq::kThumbnailReplySize, 0x5A);
         return shot;
     }
     std::optional<std::vector<uint8_t>> Preview(const RgbImage&, std::string*) const override {
-        return std::vector<uint8_t>(kTarqPreviewBytes, 0x77);
+        return std::vector<uint8_t>(tarq::kRawPreviewSize, 0x77);
     }
-    std::optional<TarqCardFile> CardFile(std::span<const uint8_t, kTarqPictureInfoBytes> info,
+    std::optional<TarqCardFile> CardFile(std::span<const uint8_t, tarq::kPictureInfoReplySize> info,
                                          const TarqShot& shot, const RgbImage&,
-                                         std::span<const uint8_t, kTarqStatusBytes>,
+                                         std::span<const uint8_t, tarq::kStatusReplySize>,
                                          std::string*) const override {
         TarqCardFile file;
         file.bytes.assign(19712, 0xCC);

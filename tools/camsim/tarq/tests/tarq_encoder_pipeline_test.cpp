@@ -36,11 +36,11 @@ TEST(TarqColourMatrixRecord, ParsesBackToTheMatrixWithinTheRecordsPrecision) {
 TEST(TarqEncoderPipeline, CardFileIsANativeFileThatReadsBackThePicture) {
     TarqEncoderPipeline pipeline;
     TarqCameraState state(true);
-    const RgbImage picture = RenderScene(Scene::Photo, kTarqSensorWidth, kTarqSensorHeight);
+    const RgbImage picture = RenderScene(Scene::Photo, tarq::kSensorWidth, tarq::kSensorHeight);
     std::string error;
     std::optional<TarqShot> shot = pipeline.Shoot(picture, 1, &error);
     ASSERT_TRUE(shot) << error;
-    EXPECT_EQ(shot->thumbnail.size(), kTarqThumbnailBytes);
+    EXPECT_EQ(shot->thumbnail.size(), tarq::kThumbnailReplySize);
     const auto info = state.NewPictureInfo(static_cast<uint32_t>(shot->compressed.size()), "photo");
     std::optional<TarqCardFile> file =
         pipeline.CardFile(info, *shot, Resample(picture, 96, 64), state.Status(), &error);
@@ -62,7 +62,7 @@ TEST(TarqEncoderPipeline, CardFileIsANativeFileThatReadsBackThePicture) {
 TEST(TarqEncoderPipeline, TablesReplyHoldsTheThreeTablesInCameraOrder) {
     TarqEncoderPipeline pipeline;
     const std::vector<uint8_t> reply = pipeline.CompressionTablesReply();
-    ASSERT_EQ(reply.size(), kTarqTablesBytes);
+    ASSERT_EQ(reply.size(), tarq::kCompressionTablesReplySize);
     for (int q = 0; q < 3; ++q) {
         const IpCompressionTable table = velmora::TarqCameraCompressionTable(q);
         const size_t at = q == 0 ? 350 : q == 1 ? 176 : 2;
@@ -94,7 +94,7 @@ TEST(TarqEncoderPipeline, ScenesDecodeThroughTheReportedTablesAndMatrixAt30Decib
     } cases[] = {{Scene::ColourChart, 0}, {Scene::ColourChart, 2}, {Scene::Photo, 2}};
     for (const auto& [scene, quality] : cases) {
         SCOPED_TRACE(std::string(SceneName(scene)) + " quality " + std::to_string(quality));
-        const RgbImage source = RenderScene(scene, kTarqSensorWidth, kTarqSensorHeight);
+        const RgbImage source = RenderScene(scene, tarq::kSensorWidth, tarq::kSensorHeight);
         std::string error;
         std::optional<TarqShot> shot = pipeline.Shoot(source, quality, &error);
         ASSERT_TRUE(shot) << error;

@@ -10,11 +10,11 @@
 namespace velmora::camsim {
 namespace {
 
-constexpr uint8_t kEsc = 0x1B;
-constexpr uint8_t kAck = 0x06;
-constexpr uint8_t kNak = 0x15;
-constexpr uint8_t kEot = 0x04;
-constexpr uint8_t kCan = 0x18;
+using zolk::kAck;
+using zolk::kCan;
+using zolk::kEot;
+using zolk::kEsc;
+using zolk::kNak;
 constexpr uint32_t kIdleWaitMs = 1000;
 constexpr uint32_t kHostWaitMs = 5000;
 constexpr unsigned kMaxBlockRepeats = 5;
@@ -66,12 +66,13 @@ void ZolkCamera::Serve() {
 }
 
 void ZolkCamera::ResetLine() {
-    if (port_.Rate() != 9600 || blockSize_ != 16 || config_[13] || downloadMode_) {
+    if (port_.Rate() != zolk::kResetRate || blockSize_ != zolk::kResetBlockSize ||
+        config_[zolk::kAckModeByte] || downloadMode_) {
         log_.Write("zolk break: 9600 bit/s, 16-byte blocks, no acknowledge or download mode");
     }
-    port_.SetRate(9600);
-    blockSize_ = 16;
-    config_[13] = 0;
+    port_.SetRate(zolk::kResetRate);
+    blockSize_ = zolk::kResetBlockSize;
+    config_[zolk::kAckModeByte] = 0;
     downloadMode_ = false;
 }
 
@@ -139,7 +140,7 @@ bool ZolkCamera::SendBlocks(std::span<const uint8_t> data, size_t blockSize, boo
 }
 
 void ZolkCamera::Confirm(bool ok, bool forced) {
-    if (!forced && !config_[13]) {
+    if (!forced && !config_[zolk::kAckModeByte]) {
         outcome_ += ok ? " done (unconfirmed)" : " refused (unconfirmed)";
         return;
     }
@@ -159,14 +160,12 @@ void ZolkCamera::Confirm(bool ok, bool forced) {
 
 void ZolkCamera::Download() {
     std::vector<uint8_t> image;
-    image.reserve(kZolkFirmwareImageBytes);
+    image.reserve(zolk::kFirmwareImageSize);
     unsigned blocks = 0;
-    while (image.size() < kZolkFirmwareImageBytes) {
-        // Fixed cut: one single byte at 16510, 65 bytes at the end.
-        const size_t at = image.size();
-        const size_t take = at == 16510 ? 1 : at >= 41022 ? 65 : 127;
+    while (image.size() < zolk::kFirmwareImageSize) {
+        const size_t take = zolk::FirmwareBlockBytes(image.size());
         std::vector<uint8_t> block;
-        while (block.size() < 128) {
+        while (block.size() < zolk::kFirmwareBlockData + 1) {
             const std::optional<uint8_t> b = port_.ReadByte(kHostWaitMs);
             if (!b) {
                 outcome_ += " download stopped after " + std::to_string(blocks) + " blocks";
@@ -174,7 +173,8 @@ void ZolkCamera::Download() {
             }
             block.push_back(*b);
         }
-        if (XorCheck(std::span<const uint8_t>(block).first(127)) != block[127]) {
+        if (XorCheck(std::span<const uint8_t>(block).first(zolk::kFirmwareBlockData)) !=
+            block[zolk::kFirmwareBlockData]) {
             port_.SendByte(kNak);
             continue;
         }

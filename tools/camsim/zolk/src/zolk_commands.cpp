@@ -6,7 +6,7 @@
 namespace velmora::camsim {
 namespace {
 
-constexpr uint8_t kAck = 0x06;
+using zolk::kAck;
 
 struct RateCharacter {
     uint8_t character;
@@ -17,7 +17,7 @@ constexpr RateCharacter kRates[] = {
     {'0', 9600}, {':', 19200}, {'<', 38400}, {'=', 57600}, {'>', 115200}, {'?', 230400},
 };
 
-constexpr size_t kBlockSizes[] = {16, 32, 64, 128, 256, 377, 497, 512, 1024};
+using zolk::kBlockSizes;
 
 uint32_t Hex(std::span<const uint8_t> args, size_t at, size_t digits) {
     return ZolkParseHex(args.subspan(at, digits)).value_or(0xFFFFFFFFu);
@@ -41,7 +41,7 @@ unsigned ZolkCamera::Room() const {
 
 ZolkStatusValues ZolkCamera::StatusValues() const {
     ZolkStatusValues v;
-    v.programCode = loader_ ? kZolkLoaderProgramCode : 0x12;
+    v.programCode = loader_ ? zolk::kLoaderProgramCode : 0x12;
     v.config = config_;
     v.pictures = static_cast<uint16_t>(pictures_.size());
     v.room = static_cast<uint16_t>(Room());
@@ -60,8 +60,8 @@ bool ZolkCamera::Shoot(std::string* error) {
     const unsigned slot = content_.Slot(viewIndex_);
     auto cached = shots_.find(slot);
     if (cached == shots_.end()) {
-        std::optional<ZolkShot> shot =
-            imaging_.Shoot(content_.Picture(viewIndex_, 768, 512), error);
+        std::optional<ZolkShot> shot = imaging_.Shoot(
+            content_.Picture(viewIndex_, zolk::kSensorWidth, zolk::kSensorHeight), error);
         if (!shot) return false;
         cached = shots_.emplace(slot, std::move(*shot)).first;
     }
@@ -85,7 +85,7 @@ void ZolkCamera::Perform(uint8_t letter, std::span<const uint8_t> args) {
         outcome_ += " not in the loader";
         return;
     }
-    const bool acknowledging = config_[13] != 0;
+    const bool acknowledging = config_[zolk::kAckModeByte] != 0;
     switch (letter) {
         case 'S': {
             const auto answer = ZolkStatusAnswer(StatusValues());
@@ -192,7 +192,7 @@ void ZolkCamera::Perform(uint8_t letter, std::span<const uint8_t> args) {
         }
         case 'N':
             Confirm(true);
-            config_[13] = 0;
+            config_[zolk::kAckModeByte] = 0;
             return;
         case 'Y':
             return Confirm(true);

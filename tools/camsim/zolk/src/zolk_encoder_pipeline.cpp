@@ -39,7 +39,7 @@ std::optional<ZolkShot> ZolkEncoderPipeline::Shoot(const RgbImage& picture,
     const RgbPicture source{picture.width, picture.height, picture.rgb};
     TarqEncoded data = TarqEncodePicture(source, table_, matrix_, kZolkQualityCode);
     TarqEncoded thumbnail = TarqPackThumbnail(source, 96, 64);
-    if (!data.ok() || !thumbnail.ok() || thumbnail.bytes.size() != kZolkThumbnailBytes) {
+    if (!data.ok() || !thumbnail.ok() || thumbnail.bytes.size() != zolk::kRawThumbnailSize) {
         *error = "encoder: " + data.error + thumbnail.error;
         return std::nullopt;
     }

@@ -71,7 +71,7 @@ uint32_t ZolkCameraTimeOf(std::time_t when) {
     return static_cast<uint32_t>(when - std::mktime(&base));
 }
 
-std::array<uint8_t, kZolkTokenAnswerBytes> ZolkStatusAnswer(const ZolkStatusValues& v) {
+std::array<uint8_t, zolk::kStatusAnswerSize> ZolkStatusAnswer(const ZolkStatusValues& v) {
     std::string version;
     for (uint8_t d : v.version) version += static_cast<char>('0' + (d & 0xF));
     const std::string text = "S" + ZolkHex(v.programCode, 4) + " V" + version + " C" +
@@ -81,30 +81,30 @@ std::array<uint8_t, kZolkTokenAnswerBytes> ZolkStatusAnswer(const ZolkStatusValu
                              ZolkHex(v.battery, 4) + " I" + ZolkHex(v.identification, 8) + " T" +
                              ZolkHex(v.clock, 8) + " P0001 D00000000 X0000 x" +
                              ZolkHex(v.apertureCode, 4) + ZolkHex(v.exposureTime, 8) + " ";
-    std::array<uint8_t, kZolkTokenAnswerBytes> answer;
+    std::array<uint8_t, zolk::kStatusAnswerSize> answer;
     PutText(answer, text);
     return answer;
 }
 
-std::array<uint8_t, kZolkShortStatusBytes> ZolkShortStatusAnswer(uint16_t pictures) {
+std::array<uint8_t, zolk::kShortStatusSize> ZolkShortStatusAnswer(uint16_t pictures) {
     const std::string text =
         "0001" + std::string("1203") + "0000" + ZolkHex(std::min<uint16_t>(pictures, 255), 2) + "0";
-    std::array<uint8_t, kZolkShortStatusBytes> answer;
+    std::array<uint8_t, zolk::kShortStatusSize> answer;
     PutText(answer, text);
     return answer;
 }
 
-std::array<uint8_t, kZolkTokenAnswerBytes> ZolkPictureHeaderAnswer(const ZolkPictureFacts& f) {
+std::array<uint8_t, zolk::kPictureHeaderSize> ZolkPictureHeaderAnswer(const ZolkPictureFacts& f) {
     const std::string text = "S" + ZolkHex(f.compressedSize, 8) + " E" +
                              ZolkHex(f.exposureTime, 4) + " T" + ZolkHex(f.captureTime, 8) + " F" +
                              ZolkHex(f.flash, 4) + " N" + ZolkHex(f.aperture, 4);
-    std::array<uint8_t, kZolkTokenAnswerBytes> answer;
+    std::array<uint8_t, zolk::kPictureHeaderSize> answer;
     PutText(answer, text);
     return answer;
 }
 
-std::array<uint8_t, kZolkMatrixAnswerBytes> ZolkMatrixAnswer(const double (&matrix)[3][4]) {
-    std::array<uint8_t, kZolkMatrixAnswerBytes> answer{};
+std::array<uint8_t, zolk::kColorMatrixAnswerSize> ZolkMatrixAnswer(const double (&matrix)[3][4]) {
+    std::array<uint8_t, zolk::kColorMatrixAnswerSize> answer{};
     answer[0] = '0';
     answer[1] = '1';
     answer[2] = '0';

@@ -10,7 +10,7 @@ namespace {
 class FakeZolkImaging final : public ZolkImaging {
   public:
     std::vector<uint8_t> CompressionTable() const override {
-        return std::vector<uint8_t>(kZolkTableBytes, 1);
+        return std::vector<uint8_t>(zolk::kTableAnswerSize, 1);
     }
     void ColourMatrix(double (&matrix)[3][4]) const override {
         for (auto& row : matrix) {
@@ -20,7 +20,7 @@ class FakeZolkImaging final : public ZolkImaging {
     std::optional<ZolkShot> Shoot(const RgbImage& picture, std::string*) const override {
         ZolkShot shot;
         shot.compressed.assign(3000, picture.Pixel(0, 0)[1]);
-        shot.thumbnail.assign(kZolkThumbnailBytes, 0x44);
+        shot.thumbnail.assign(zolk::kRawThumbnailSize, 0x44);
         return shot;
     }
 };
@@ -174,7 +174,7 @@ TEST_F(ZolkCameraTest, LoaderTakesAFirmwareDownloadInFixedBlocks) {
     Host(Cmd("J"));  // the loader does not answer
     Host(Cmd("R"));  // unconfirmed: acknowledge mode is off
     Host(Cmd("D"));
-    std::vector<uint8_t> image(kZolkFirmwareImageBytes, 0x11);
+    std::vector<uint8_t> image(zolk::kFirmwareImageSize, 0x11);
     const char* text = "Morvi";
     for (int i = 0; i < 5; ++i) image[i] = static_cast<uint8_t>(text[i] | 0x80);
     size_t at = 0;

@@ -34,7 +34,7 @@ TEST(ZolkRecords, ConfigurationWordPacksAndUnpacks) {
 
 TEST(ZolkRecords, StatusAnswerCarriesEveryTokenFollowedByASpace) {
     ZolkStatusValues v;
-    v.programCode = kZolkLoaderProgramCode;
+    v.programCode = zolk::kLoaderProgramCode;
     v.pictures = 3;
     v.room = 21;
     v.identification = 0x00ABCDEF;

@@ -1,9 +1,9 @@
 // The host's side of a serial line whose far end is a test's camera model.
 // It keeps what every test port repeats: the device control block, bit
 // rates, line control, modem lines, break, queue counts and flushes, on a
-// virtual clock. A derived port answers what the host sends through
-// OnWrite / OnTransmitImmediate, queueing the camera's bytes with Deliver(),
-// and may hear of changes to the line through Noted().
+// virtual clock, with reads that wait as the control block says. A derived port answers what the
+// host sends through OnWrite / OnTransmitImmediate, queueing the camera's bytes with Deliver(), and
+// may hear of changes to the line through Noted().
 #ifndef VELMORA_SCRIPTED_SERIAL_PORT_H
 #define VELMORA_SCRIPTED_SERIAL_PORT_H
 
@@ -25,7 +25,7 @@ class ScriptedSerialPort : public SerialPort {
     size_t QueuedInput() const { return input_.size(); }
     VirtualClock& LineClock() { return clock_; }
 
-    SerialDcb dcb{};
+    SerialDcb dcb;  // starts as a real port's; reads honour its time-outs
     uint32_t currentRate = 9600;
     uint32_t highestRate = 230400;          // a higher SetBitRate fails
     uint32_t reportedHighestRate = 230400;  // what QueryBitRates tells (0: unknown)
@@ -57,8 +57,8 @@ class ScriptedSerialPort : public SerialPort {
 
   protected:
     // On a clock of its own, or on one the test shares with other parts.
-    ScriptedSerialPort() : clock_(ownClock_) {}
-    explicit ScriptedSerialPort(VirtualClock& clock) : clock_(clock) {}
+    ScriptedSerialPort();
+    explicit ScriptedSerialPort(VirtualClock& clock);
 
     // What the camera does with a write; a non-zero result fails the write.
     virtual APIRET OnWrite(std::span<const uint8_t>) { return 0; }

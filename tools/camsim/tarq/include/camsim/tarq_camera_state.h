@@ -31,7 +31,7 @@ struct TarqSettings {
 
 struct TarqPicture {
     // Reply bytes of the picture-information command, as they were when taken.
-    std::array<uint8_t, kTarqPictureInfoBytes> info{};
+    std::array<uint8_t, tarq::kPictureInfoReplySize> info{};
     uint8_t quality = 1;
     TarqShot shot;
     RgbImage thumbnailPicture;         // 96 x 64, for a native file made later
@@ -72,10 +72,10 @@ class TarqCameraState {
     unsigned MemoryRoom(uint8_t quality) const;
     unsigned CardRoom(uint8_t quality) const;
 
-    std::array<uint8_t, kTarqStatusBytes> Status() const;
+    std::array<uint8_t, tarq::kStatusReplySize> Status() const;
     // Information reply of a new picture taken now with the current settings.
-    std::array<uint8_t, kTarqPictureInfoBytes> NewPictureInfo(uint32_t compressedSize,
-                                                              const std::string& label);
+    std::array<uint8_t, tarq::kPictureInfoReplySize> NewPictureInfo(uint32_t compressedSize,
+                                                                    const std::string& label);
 
   private:
     int32_t clockAtSet_;

@@ -21,9 +21,9 @@ class TarqEncoderPipeline final : public TarqImaging {
                                   std::string* error) const override;
     std::optional<std::vector<uint8_t>> Preview(const RgbImage& picture,
                                                 std::string* error) const override;
-    std::optional<TarqCardFile> CardFile(std::span<const uint8_t, kTarqPictureInfoBytes> info,
+    std::optional<TarqCardFile> CardFile(std::span<const uint8_t, tarq::kPictureInfoReplySize> info,
                                          const TarqShot& shot, const RgbImage& thumbnailPicture,
-                                         std::span<const uint8_t, kTarqStatusBytes> status,
+                                         std::span<const uint8_t, tarq::kStatusReplySize> status,
                                          std::string* error) const override;
 
   private:

@@ -9,11 +9,12 @@
 #include <map>
 #include <optional>
 
+#include "tarq_protocol_constants.h"
+
 namespace velmora::camsim {
 
 constexpr unsigned kTarqFirmwareBlocks = 512;
-constexpr unsigned kTarqFirmwareBlockBytes = 256;
-using TarqFirmwareBlock = std::array<uint8_t, kTarqFirmwareBlockBytes>;
+using TarqFirmwareBlock = std::array<uint8_t, tarq::kFirmwareBlockSize>;
 
 class TarqFirmwareFlash {
   public:

@@ -21,19 +21,18 @@
 
 namespace velmora::camsim {
 
-constexpr size_t kZolkFirmwareImageBytes = 41087;
 constexpr unsigned kZolkCapacityUnits = 24;  // a picture takes 1, or 2 with the quality flag
 
 struct ZolkShot {
     std::vector<uint8_t> compressed;
-    std::vector<uint8_t> thumbnail;  // kZolkThumbnailBytes
+    std::vector<uint8_t> thumbnail;  // zolk::kRawThumbnailSize
 };
 
 // The Zolk camera's picture pipeline (768 x 512 pictures).
 class ZolkImaging {
   public:
     virtual ~ZolkImaging() = default;
-    virtual std::vector<uint8_t> CompressionTable() const = 0;  // kZolkTableBytes
+    virtual std::vector<uint8_t> CompressionTable() const = 0;  // zolk::kTableAnswerSize
     virtual void ColourMatrix(double (&matrix)[3][4]) const = 0;
     virtual std::optional<ZolkShot> Shoot(const RgbImage& picture, std::string* error) const = 0;
 };
@@ -53,7 +52,7 @@ class ZolkCamera {
 
     bool InLoader() const { return loader_; }
     bool InDownloadMode() const { return downloadMode_; }
-    bool AcknowledgeMode() const { return config_[13] != 0; }
+    bool AcknowledgeMode() const { return config_[zolk::kAckModeByte] != 0; }
     uint32_t Rate() const { return port_.Rate(); }
     size_t BlockSize() const { return blockSize_; }
     size_t PictureCount() const { return pictures_.size(); }
@@ -98,7 +97,7 @@ class ZolkCamera {
     std::chrono::steady_clock::time_point setAt_;
     bool loader_;
     bool downloadMode_ = false;
-    size_t blockSize_ = 16;
+    size_t blockSize_ = zolk::kResetBlockSize;
     unsigned viewIndex_ = 0;
 
     uint32_t commandOrdinal_ = 0;

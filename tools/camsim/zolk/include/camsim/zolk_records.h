@@ -12,16 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "zolk_protocol_constants.h"
+
 namespace velmora::camsim {
 
-constexpr size_t kZolkTokenAnswerBytes = 127;
-constexpr size_t kZolkShortStatusBytes = 15;
-constexpr size_t kZolkMatrixAnswerBytes = 101;
-constexpr size_t kZolkTableBytes = 174;
-constexpr size_t kZolkThumbnailBytes = 3072;
-constexpr uint16_t kZolkLoaderProgramCode = 40;
-
-using ZolkConfig = std::array<uint8_t, 15>;
+using ZolkConfig = std::array<uint8_t, zolk::kConfigBytes>;
 
 // `digits` camera-hex digits of `value`, most significant first.
 std::string ZolkHex(uint32_t value, int digits);
@@ -51,8 +46,8 @@ struct ZolkStatusValues {
 
 // The 127-byte answer of every S command, tokens in the camera's order,
 // padded with spaces.
-std::array<uint8_t, kZolkTokenAnswerBytes> ZolkStatusAnswer(const ZolkStatusValues& v);
-std::array<uint8_t, kZolkShortStatusBytes> ZolkShortStatusAnswer(uint16_t pictures);
+std::array<uint8_t, zolk::kStatusAnswerSize> ZolkStatusAnswer(const ZolkStatusValues& v);
+std::array<uint8_t, zolk::kShortStatusSize> ZolkShortStatusAnswer(uint16_t pictures);
 
 struct ZolkPictureFacts {
     uint32_t compressedSize = 0;
@@ -62,11 +57,11 @@ struct ZolkPictureFacts {
     uint16_t aperture = 28;
 };
 // The first 127 bytes of the A answer.
-std::array<uint8_t, kZolkTokenAnswerBytes> ZolkPictureHeaderAnswer(const ZolkPictureFacts& f);
+std::array<uint8_t, zolk::kPictureHeaderSize> ZolkPictureHeaderAnswer(const ZolkPictureFacts& f);
 
 // The V0001 answer of a 3 x 4 matrix: four bytes, twelve numbers in plain
 // byte digits, one byte more.
-std::array<uint8_t, kZolkMatrixAnswerBytes> ZolkMatrixAnswer(const double (&matrix)[3][4]);
+std::array<uint8_t, zolk::kColorMatrixAnswerSize> ZolkMatrixAnswer(const double (&matrix)[3][4]);
 
 }  // namespace velmora::camsim
 

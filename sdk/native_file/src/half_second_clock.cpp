@@ -1,28 +1,23 @@
-#include "tarq_clock.h"
+#include "half_second_clock.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
 
-namespace velmora::tarq {
-namespace {
+namespace native {
 
-// Seconds of 1994-01-01 00:00:00 local time (daylight saving off), taken
-// afresh each time so that a changed TZ applies.
-time_t BaseTime() {
+int64_t CameraEpoch() {
     std::tm base{};
     base.tm_year = 94;
     base.tm_mday = 1;
     base.tm_isdst = 0;
-    return std::mktime(&base);
+    return static_cast<int64_t>(std::mktime(&base));
 }
-
-}  // namespace
 
 bool CameraClockToKxClock(int32_t value, KxClock* clock) {
     std::memset(clock, 0, sizeof *clock);
-    const long long seconds = (2LL * BaseTime() + value) / 2;
+    const long long seconds = (2LL * CameraEpoch() + value) / 2;
     const time_t when = static_cast<time_t>(seconds);
     std::tm local{};
     if (localtime_r(&when, &local) == nullptr) return false;
@@ -50,9 +45,9 @@ bool KxClockToHalfSeconds(const KxClock& clock, int64_t* halfSeconds) {
     errno = 0;
     const time_t when = std::mktime(&local);
     if (when == static_cast<time_t>(-1) && errno != 0) return false;
-    const time_t base = BaseTime();
-    if (base == static_cast<time_t>(-1)) return false;
-    *halfSeconds = 2 * (static_cast<int64_t>(when) - static_cast<int64_t>(base));
+    const int64_t base = CameraEpoch();
+    if (base == -1) return false;
+    *halfSeconds = 2 * (static_cast<int64_t>(when) - base);
     return true;
 }
 
@@ -64,4 +59,4 @@ bool KxClockToCameraClock(const KxClock& clock, int32_t* value) {
     return true;
 }
 
-}  // namespace velmora::tarq
+}  // namespace native

@@ -1,13 +1,18 @@
-// The camera clock: a signed count of half-seconds since 1994-01-01
-// 00:00:00 local time.
-#ifndef TARQ_CLOCK_H
-#define TARQ_CLOCK_H
+// The Tarq camera's clock, which its files keep and the Zolk driver reads
+// back from them: a signed count of half-seconds since 1994-01-01 00:00:00
+// local time.
+#ifndef VELMORA_HALF_SECOND_CLOCK_H
+#define VELMORA_HALF_SECOND_CLOCK_H
 
 #include <cstdint>
 
 #include "tarq.h"
 
-namespace velmora::tarq {
+namespace native {
+
+// Seconds of the camera clock's origin (summer time off), taken afresh
+// each time so that a changed TZ applies.
+int64_t CameraEpoch();
 
 // False (and a zeroed record) when the host cannot break the time down.
 bool CameraClockToKxClock(int32_t value, KxClock* clock);
@@ -18,6 +23,6 @@ bool KxClockToHalfSeconds(const KxClock& clock, int64_t* halfSeconds);
 // camera's signed count cannot hold it.
 bool KxClockToCameraClock(const KxClock& clock, int32_t* value);
 
-}  // namespace velmora::tarq
+}  // namespace native
 
 #endif

@@ -1,0 +1,55 @@
+#include "argument_checks.h"
+
+#include <algorithm>
+
+#include "input_file.h"
+#include "picture_range.h"
+
+namespace velmora::cli {
+
+std::optional<CliError> CheckFetchArguments(const CliOptions& options, bool thumbnails) {
+    if (auto error = CheckPictureRange(options.arguments[0]))
+        return CliError{kExitUsage, error->message};
+    bool wantNative =
+        std::count(options.formats.begin(), options.formats.end(), OutputFormat::kQpx) > 0;
+    if (thumbnails && wantNative) return CliError{kExitUsage, "thumbs cannot be written as qpx"};
+    if (options.camera == CameraModel::kWemb) {
+        if (wantNative) return CliError{kExitUsage, "the Wemb camera keeps no native files (qpx)"};
+        if (options.render.grey)
+            return CliError{kExitUsage, "--grey is not supported by the Wemb camera"};
+        if (options.render.rotation != 0 && options.render.rotation != 4)
+            return CliError{kExitUsage, "--rotate is not supported by the Wemb camera"};
+    }
+    return std::nullopt;
+}
+
+std::optional<CliError> CheckDeleteArguments(const CliOptions& options) {
+    const std::string& which = options.arguments[0];
+    if (which == "all" || which == "memory" || which == "card" || ParsePictureNumber(which))
+        return std::nullopt;
+    return CliError{
+        kExitUsage,
+        "delete: expected all, memory, card or a picture number (1..32767), got '" + which + "'"};
+}
+
+std::optional<CliError> CheckConfigArguments(const CliOptions& options) {
+    for (const auto& argument : options.arguments) {
+        auto equals = argument.find('=');
+        if (equals == std::string::npos || equals == 0)
+            return CliError{kExitUsage, "config: expected KEY=VALUE, got '" + argument + "'"};
+    }
+    return std::nullopt;
+}
+
+std::optional<CliError> CheckFirmwareArguments(const CliOptions& options) {
+    if (!options.yes)
+        return CliError{kExitUsage,
+                        "firmware replaces the camera's program; add --yes to go ahead"};
+    auto image = ReadInputFile(options.arguments[0], kMaxFirmwareSize);
+    if (auto* error = std::get_if<CliError>(&image)) return *error;
+    if (std::get<std::vector<uint8_t>>(image).empty())
+        return CliError{kExitBadInput, options.arguments[0] + ": empty file"};
+    return std::nullopt;
+}
+
+}  // namespace velmora::cli
