@@ -11,6 +11,7 @@
 #include "app_messages.h"
 #include "message_box.h"
 #include "notebook_pages.h"
+#include "record_rebuild.h"
 #include "resources/resource_ids.h"
 #include "velmora_settings.h"
 
@@ -183,11 +184,14 @@ MRESULT CameraSelectPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             if (SHORT1FROMMP(mp1) == kStartButton) Start(hwnd, *app);
             if (SHORT1FROMMP(mp1) == kEndButton) WinPostMsg(app->client, WM_CLOSE, 0, 0);
             return 0;
+        case UM_PICTURECOUNT:
+            if (app != nullptr && !RebuildPictureRecords(*app, mp1, mp2)) {
+                ShowMessage(hwnd, kMsgNoMemory);
+            }
+            return 0;
         case WM_DESTROY:
             if (app != nullptr) {
-                delete[] app->pictures;
-                app->pictures = nullptr;
-                app->pictureCount = 0;
+                ReleasePictureRecords(*app);
                 app->cameraKeys.clear();
             }
             return WinDefDlgProc(hwnd, msg, mp1, mp2);

@@ -6,7 +6,9 @@
 #include "app_messages.h"
 #include "message_box.h"
 #include "notebook_pages.h"
+#include "record_rebuild.h"
 #include "resources/resource_ids.h"
+#include "thumbnail_window.h"
 #include "velmora_settings.h"
 #include "window_threads.h"
 
@@ -221,6 +223,8 @@ MRESULT MainClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             if (app->notebook != 0) SaveFramePlacement(hwnd, *app);
             return 0;
         case WM_CLOSE:
+            ReleaseThumbnailRecord(*app);
+            ReleasePictureRecords(*app);
             TermCameraOnce(*app);
             WinPostMsg(hwnd, WM_QUIT, 0, 0);
             return 0;

@@ -3,12 +3,17 @@
 // forms: complete, without QueryVersion, and without InitCamera.
 #include <velmora/win.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "test_module_state.h"
+#include "test_picture_script.h"
 
 using velmora::app::testing::TestModule;
 using velmora::app::testing::TestModuleState;
+using velmora::app::testing::TestPictures;
+using velmora::app::testing::TestPictureScript;
 
 namespace {
 
@@ -33,9 +38,56 @@ struct Context {
 // with the process.
 std::unique_ptr<Context> liveContext;
 
-ULONG FetchImage(ULONG picture, ULONG kind, PVOID buffer, ULONG size, HWND progress) {
+void NoteRunning(TestPictureScript& script) {
+    int running = ++script.runningCalls;
+    for (int most = script.mostAtOnce; running > most;) {
+        if (script.mostAtOnce.compare_exchange_weak(most, running)) break;
+    }
+}
+
+// The script's transfer: progress steps with delays, stopped by a cleared
+// continue flag as a real module's progress callback stops its library.
+ULONG ScriptedTransfer(ULONG picture, PVOID buffer, ULONG size, HWND progress) {
+    TestPictureScript& script = TestPictures();
+    auto cancelled = [&] {
+        if (script.carryOn) return false;
+        ++script.cancelsSeen;
+        return true;
+    };
+    for (USHORT step : script.steps) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(script.stepDelayMs));
+        if (cancelled()) return AM_ERR_PICTURE;
+        if (progress != 0) WinPostMsg(progress, UM_PROGRESS, MPFROMSHORT(step), 0);
+    }
+    if (script.holdUntilCancelled) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (cancelled()) return AM_ERR_PICTURE;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    if ((script.result & 0xFFFF) != AM_OK) return script.result;
+    auto* bytes = static_cast<BYTE*>(buffer);
+    for (ULONG i = 0; i < size; ++i) bytes[i] = velmora::app::testing::TestPixel(picture, i);
+    return AM_OK;
+}
+
+ULONG FetchImage(PVOID context, ULONG picture, ULONG kind, PVOID buffer, ULONG size,
+                 HWND progress) {
     TestModuleState& state = TestModule();
-    return state.getImage ? state.getImage(picture, kind, buffer, size, progress) : AM_ERR_PICTURE;
+    if (state.getImage) return state.getImage(picture, kind, buffer, size, progress);
+    TestPictureScript& script = TestPictures();
+    ++script.getImageCalls;
+    NoteRunning(script);
+    script.lastPicture = picture;
+    script.lastKind = kind;
+    script.lastSize = size;
+    script.lastProgressWindow = progress;
+    script.lastContext = context;
+    script.carryOn = true;
+    ULONG result = ScriptedTransfer(picture, buffer, size, progress);
+    --script.runningCalls;
+    return result;
 }
 
 }  // namespace
@@ -56,20 +108,58 @@ extern "C" VELMORA_EXPORT ULONG QueryVersion(PULONG moduleVersion, PULONG interf
 #ifndef TEST_MODULE_WITHOUT_INIT_CAMERA
 namespace {
 
-MRESULT PageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    if (msg == UM_SHOWPICTURES || msg == UM_RUNDONE)
-        TestModule().pageMessages.push_back({msg, mp1});
-    if (msg == UM_QUERY) {
-        switch (AM_MP_LOW(mp1)) {
-            case Q_COUNT:
-                return TestModule().pictureCount;
-            case Q_INTERFACE:
-                return TestModule().interfaceVersion;
-            default:
-                return 0;
+MRESULT Query(MPARAM mp1, MPARAM mp2) {
+    TestPictureScript& pictures = TestPictures();
+    bool fullPicture = AM_MP_HIGH(mp2) == AM_KIND_PICTURE;
+    bool thumbnail = AM_MP_HIGH(mp2) == AM_KIND_THUMBNAIL;
+    switch (AM_MP_LOW(mp1)) {
+        case Q_COUNT:
+            return TestModule().pictureCount;
+        case Q_INTERFACE:
+            return TestModule().interfaceVersion;
+        case Q_SIZE:
+            if (thumbnail) return AM_MP_PAIR(pictures.thumbWidth, pictures.thumbHeight);
+            return fullPicture ? AM_MP_PAIR(pictures.width, pictures.height) : 0;
+        case Q_BITCOUNT:
+            if (thumbnail) return pictures.thumbBitCount;
+            return fullPicture ? pictures.bitCount : 0;
+        case Q_FOURCC:
+            return fullPicture ? pictures.fourcc : 0;
+        case Q_HASINFO:
+            return pictures.hasInfo;
+        case Q_FILENAME: {
+            auto found = pictures.fileNames.find(AM_MP_HIGH(mp1));
+            return found == pictures.fileNames.end() ? 0 : MRFROMP(found->second.c_str());
         }
+        default:
+            return 0;
     }
-    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+MRESULT PageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    TestPictureScript& pictures = TestPictures();
+    switch (msg) {
+        case UM_QUERY:
+            return Query(mp1, mp2);
+        case UM_CANCEL:
+            ++pictures.cancels;
+            pictures.carryOn = false;
+            return 0;
+        case UM_RUNDONE:
+            TestModule().pageMessages.push_back({msg, mp1});
+            pictures.runsDone.push_back(static_cast<ULONG>(mp1));
+            return 0;
+        case UM_PICTUREINFO:
+            pictures.infoAsked.push_back(static_cast<ULONG>(mp1));
+            return 0;
+        case UM_SHOWPICTURES:
+            TestModule().pageMessages.push_back({msg, mp1});
+            pictures.showRelayed.push_back(static_cast<ULONG>(mp1));
+            WinPostMsg(TestModule().mainClient, UM_SHOWPICTURES, mp1, mp2);
+            return 0;
+        default:
+            return WinDefDlgProc(hwnd, msg, mp1, mp2);
+    }
 }
 
 }  // namespace
@@ -104,9 +194,17 @@ extern "C" VELMORA_EXPORT ULONG InitCamera(HAB hab, HINI profile, HMODULE module
 }
 #endif
 
-extern "C" VELMORA_EXPORT ULONG GetImage(PVOID, ULONG picture, ULONG kind, PVOID buffer, ULONG size,
-                                         HWND progress) {
-    return FetchImage(picture, kind, buffer, size, progress);
+// Both forms of GetImage through one export: the arguments are taken as
+// register-wide words and read in the form that the module's interface
+// version (Q_INTERFACE) makes velmora use.
+extern "C" VELMORA_EXPORT ULONG GetImage(uintptr_t a, uintptr_t b, uintptr_t c, uintptr_t d,
+                                         uintptr_t e, uintptr_t f) {
+    if (TestModule().interfaceVersion < AM_HOST_INTERFACE_VERSION) {
+        return FetchImage(nullptr, static_cast<ULONG>(a), static_cast<ULONG>(b),
+                          reinterpret_cast<PVOID>(c), static_cast<ULONG>(d), static_cast<HWND>(e));
+    }
+    return FetchImage(reinterpret_cast<PVOID>(a), static_cast<ULONG>(b), static_cast<ULONG>(c),
+                      reinterpret_cast<PVOID>(d), static_cast<ULONG>(e), static_cast<HWND>(f));
 }
 
 extern "C" VELMORA_EXPORT ULONG TermCamera(PVOID context) {

@@ -17,7 +17,7 @@ struct VELMORA_PROCESS_WIDE TestModuleState {
     ULONG initResult = AM_OK;
     ULONG pictureCount = 0;                              // answer to Q_COUNT
     ULONG interfaceVersion = AM_HOST_INTERFACE_VERSION;  // answer to Q_INTERFACE
-    // GetImage (either form); null fails every picture.
+    // GetImage (either form); null runs the picture script (test_picture_script.h).
     std::function<ULONG(ULONG picture, ULONG kind, PVOID buffer, ULONG size, HWND progress)>
         getImage;
 

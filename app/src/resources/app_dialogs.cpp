@@ -54,10 +54,34 @@ const DLGITEMROW kOptionsItems[] = {
      kShown | BS_AUTORADIOBUTTON},
 };
 
+const DLGITEMROW kFileSettingItems[] = {
+    {WC_STATIC, "Target", kTargetGroup, 10, 100, 280, 70, kGroup},
+    {WC_STATIC, "ディレクトリ", kDirectoryLabel, 28, 145, 60, 12, kText},
+    {WC_ENTRYFIELD, "", kDirectoryField, 30, 131, 188, 12, kTab | WS_GROUP | ES_MARGIN},
+    {WC_BUTTON, "~Browse", kBrowseButton, 228, 130, 44, 15, kTab | BS_PUSHBUTTON},
+    {WC_STATIC, "ファイル :", kFileLabel, 35, 110, 41, 10, kText},
+    {WC_ENTRYFIELD, "", kTemplateField, 81, 110, 52, 12, kTab | ES_MARGIN},
+    {WC_STATIC, ".BMP", kExtensionLabel, 137, 110, 20, 10, kText},
+    {WC_STATIC, "Index", kIndexLabel, 183, 110, 29, 10, kText},
+    {WC_SPINBUTTON, "", kIndexSpin, 216, 110, 48, 14, kTab | SPBS_NUMERICONLY | SPBS_MASTER},
+    {WC_STATIC, "Options", kFileOptionsGroup, 60, 38, 180, 56, kGroup},
+    {WC_BUTTON, "ファイルの上書き(~V)", kOverwriteBox, 85, 74, 130, 10,
+     kTab | WS_GROUP | BS_AUTOCHECKBOX},
+    {WC_BUTTON, "イメージ番号とIndexが同じ(~M)", kIndexIsPictureBox, 85, 63, 130, 10,
+     kTab | BS_AUTOCHECKBOX},
+    {WC_BUTTON, "Indexの自動スキップ(~S)", kSkipBox, 85, 52, 130, 10, kTab | BS_AUTOCHECKBOX},
+    {WC_BUTTON, "ログ(velmora.log)作成(~L)", kLogBox, 85, 41, 130, 10, kTab | BS_AUTOCHECKBOX},
+    {WC_BUTTON, "~OK", kFileSettingOk, 60, 10, 60, 20,
+     kTab | WS_GROUP | BS_PUSHBUTTON | BS_DEFAULT},
+    {WC_BUTTON, "~Cancel", kFileSettingCancel, 180, 10, 60, 20, kTab | BS_PUSHBUTTON},
+};
+
 const DLGTABLE kDialogs[] = {
     {kCameraSelectDialog, "", 0, 0, 220, 150, 0, 0, VELMORA_ROWS(kCameraSelectItems)},
     {kVersionDialog, "", 0, 0, 220, 150, 0, 0, VELMORA_ROWS(kVersionItems)},
     {kOptionsDialog, "", 0, 0, 220, 150, 0, 0, VELMORA_ROWS(kOptionsItems)},
+    {kFileSettingDialog, "File Setting", 0, 0, 300, 180, FS_DLGBORDER,
+     FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, VELMORA_ROWS(kFileSettingItems)},
 };
 }  // namespace
 

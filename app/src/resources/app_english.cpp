@@ -10,6 +10,9 @@ namespace {
 const TRANSLATIONROW kRows[] = {
     // Strings.
     {"~Version 情報", "~Version information"},
+    {"%d枚目のイメージをロード中です", "Loading picture no. %d"},
+    {"%d枚目のイメージを展開中です", "Expanding picture no. %d"},
+    {"エラーが発生しました", "An error occurred."},
     {"%s を接続しているシリアル・ポートを選んで下さい",
      "Choose the serial port to which %s is connected."},
     {"使用するデジタル・カメラを選んで下さい", "Choose the digital camera to use."},
@@ -26,8 +29,22 @@ const TRANSLATIONROW kRows[] = {
      "again."},
     {"スレッドの作成に失敗しました 他のプログラムを終了して再度実行して下さい",
      "A thread could not be created. End other programs and try again."},
+    {"イメージのロードに失敗しました接続を確認して下さい",
+     "Loading the picture failed. Check the connection."},
+    {"ファイル(%s)の保存に失敗しましたディスクの残量等を確認後再度実行して下さい",
+     "Saving the file (%s) failed. Check the free disk space and so on, and try again."},
+    {"クリップボードの操作に失敗しました", "The clipboard operation failed."},
     {"DIVE機能の初期化に失敗しました他のプログラムを終了して再度実行して下さい",
      "Direct video could not be initialised. End other programs and try again."},
+    {"ディレクトリ、ファイルの指定に誤りがあります再度、指定して下さい",
+     "The directory or file name is wrong. Specify it again."},
+    {"すでにファイル%sがあるため書き込めません再度、ファイル名を指定しなおして下さい",
+     "The file %s exists already and cannot be written. Specify the file name again."},
+    {"ディレクトリ%sがありません作成してよいですか ?",
+     "The directory %s does not exist. Create it?"},
+    {"ディレクトリ%sの作成に失敗しました", "The directory %s could not be created."},
+    {"ファイル名を入力して下さい", "Enter a file name."},
+    {"イメージが選択されていません", "No picture is selected."},
     {"ライブラリ %s(DLL) のバージョンが低いため正常に動作しない場合があります",
      "The library %s (DLL) is older than this program and may not work correctly."},
     {"プログラム %s(EXE) のバージョンが低いため正常に動作しない場合があります",
@@ -38,12 +55,22 @@ const TRANSLATIONROW kRows[] = {
     {"プログラム %s(EXE) のバージョンがモジュール %s(DLL) "
      "の動作に必要なバージョンより低いため実行できません",
      "The program %s (EXE) is older than the module %s (DLL) needs, so it cannot run."},
+    // Menu texts.
+    {"~2倍\tCtrl+2", "~2 times\tCtrl+2"},
+    {"~1倍\tCtrl+1", "~1 time\tCtrl+1"},
+    {"1/2倍(~H)\tCtrl+H", "~Half\tCtrl+H"},
     // Dialog texts.
     {"Linux 固有フォーマット(~O)", "Linux ~own format"},
     {"Linux, Win 共用フォーマット(~C)", "Linux, Windows ~common format"},
     {"BMP ファイル・フォーマット", "BMP file format"},
     {"Library 条件", "Library requirement"},
     {"Main Program 条件", "Main Program requirement"},
+    {"ディレクトリ", "Directory"},
+    {"ファイル :", "File :"},
+    {"ファイルの上書き(~V)", "O~verwrite files"},
+    {"イメージ番号とIndexが同じ(~M)", "Picture nu~mber as index"},
+    {"Indexの自動スキップ(~S)", "~Skip used indexes"},
+    {"ログ(velmora.log)作成(~L)", "Write ~log (velmora.log)"},
 };
 }  // namespace
 

@@ -1,0 +1,253 @@
+#include "file_setting_dialog.h"
+
+#include <velmora/kernel.h>
+#include <velmora/profile.h>
+
+#include <cstring>
+#include <string>
+
+#include "app_messages.h"
+#include "batch_naming.h"
+#include "message_box.h"
+#include "resources/resource_ids.h"
+#include "target_directory.h"
+#include "thumbnail_view.h"
+#include "velmora_settings.h"
+
+namespace velmora::app {
+namespace {
+
+constexpr char kSection[] = "FileSetting";
+constexpr ULONG UM_STORESETTINGS = 4354;  // the dialog's own: store and close
+constexpr ULONG kDirectoryLimit = 260;
+constexpr ULONG kTemplateLimit = 8;
+
+struct DialogState {
+    ThumbnailView* view;
+    bool fromRun;
+};
+
+DialogState* StateOf(HWND dialog) {
+    return static_cast<DialogState*>(WinQueryWindowPtr(dialog, QWL_USER));
+}
+
+// Reads at most `size` stored bytes into a zeroed field (a longer value is
+// cut there); the stored texts carry no zero of their own.
+void ReadStored(HINI settings, const char* key, void* field, ULONG size) {
+    std::memset(field, 0, size);
+    ULONG length = size;
+    PrfQueryProfileData(settings, kSection, key, field, &length);
+}
+
+void LoadStoredSettings(HINI settings, FileSettings& block) {
+    ReadStored(settings, "Directory", block.directory, sizeof block.directory - 1);
+    ReadStored(settings, "File", block.fileTemplate, sizeof block.fileTemplate - 1);
+    ReadStored(settings, "Index", &block.index, sizeof block.index);
+    ReadStored(settings, "Flag", &block.flags, sizeof block.flags);
+    block.flags &= kFileOverwrite | kFileSkipExisting | kFileIndexIsPicture | kFileWriteLog;
+}
+
+bool HasStoredSettings(HINI settings) {
+    ULONG size = 0;
+    return PrfQueryProfileSize(settings, kSection, "Directory", &size) && size != 0;
+}
+
+std::string CurrentDirectory() {
+    char path[CCHMAXPATH] = {};
+    ULONG size = sizeof path;
+    if (DosQueryCurrentDir(0, reinterpret_cast<PBYTE>(path), &size) != NO_ERROR) path[0] = 0;
+    return std::string("/") + path;
+}
+
+std::string QueryText(HWND dialog, ULONG id, ULONG limit) {
+    std::string text(limit + 1, '\0');
+    ULONG length = WinQueryDlgItemText(dialog, id, static_cast<LONG>(text.size()), text.data());
+    text.resize(std::min<ULONG>(length, limit));
+    return text;
+}
+
+void SetIndexLimits(HWND dialog, const std::string& fileTemplate) {
+    LONG largest = LargestTemplateIndex(fileTemplate);
+    WinSendDlgItemMsg(dialog, kIndexSpin, SPBM_SETLIMITS, MPFROMLONG(largest), MPFROMLONG(1));
+    LONG value = 0;
+    WinSendDlgItemMsg(dialog, kIndexSpin, SPBM_QUERYVALUE, MPFROMP(&value), 0);
+    if (value > largest) {
+        WinSendDlgItemMsg(dialog, kIndexSpin, SPBM_SETCURRENTVALUE, MPFROMLONG(largest), 0);
+    }
+}
+
+// Skipping excludes overwriting and the picture-number index, both ways.
+void EnableExclusiveOptions(HWND dialog) {
+    bool skip = WinQueryButtonCheckstate(dialog, kSkipBox) != 0;
+    bool others = WinQueryButtonCheckstate(dialog, kOverwriteBox) != 0 ||
+                  WinQueryButtonCheckstate(dialog, kIndexIsPictureBox) != 0;
+    WinEnableControl(dialog, kSkipBox, !others);
+    WinEnableControl(dialog, kOverwriteBox, !skip);
+    WinEnableControl(dialog, kIndexIsPictureBox, !skip);
+}
+
+void ShowSettings(HWND dialog, const FileSettings& block) {
+    std::string directory(block.directory, strnlen(block.directory, sizeof block.directory));
+    std::string fileTemplate(block.fileTemplate,
+                             strnlen(block.fileTemplate, sizeof block.fileTemplate));
+    WinSetDlgItemText(dialog, kDirectoryField, directory.c_str());
+    WinSetDlgItemText(dialog, kTemplateField, fileTemplate.c_str());
+    SetIndexLimits(dialog, fileTemplate);
+    WinSendDlgItemMsg(dialog, kIndexSpin, SPBM_SETCURRENTVALUE, MPFROMLONG(block.index), 0);
+    WinCheckButton(dialog, kOverwriteBox, (block.flags & kFileOverwrite) ? 1 : 0);
+    WinCheckButton(dialog, kSkipBox, (block.flags & kFileSkipExisting) ? 1 : 0);
+    WinCheckButton(dialog, kIndexIsPictureBox, (block.flags & kFileIndexIsPicture) ? 1 : 0);
+    WinCheckButton(dialog, kLogBox, (block.flags & kFileWriteLog) ? 1 : 0);
+    EnableExclusiveOptions(dialog);
+}
+
+void InitDialog(HWND dialog, DialogState& state) {
+    WinSendDlgItemMsg(dialog, kDirectoryField, EM_SETTEXTLIMIT, MPFROMSHORT(kDirectoryLimit), 0);
+    WinSendDlgItemMsg(dialog, kTemplateField, EM_SETTEXTLIMIT, MPFROMSHORT(kTemplateLimit), 0);
+    FileSettings& block = state.view->settingsBlock;
+    if (!state.fromRun) {
+        if (HasStoredSettings(state.view->settings)) {
+            LoadStoredSettings(state.view->settings, block);
+        } else {
+            std::strcpy(block.fileTemplate, kDefaultFileTemplate);
+            std::string here = CurrentDirectory();
+            std::memset(block.directory, 0, sizeof block.directory);
+            std::strncpy(block.directory, here.c_str(), sizeof block.directory - 1);
+            block.index = 1;
+            block.flags = 0;
+        }
+    }
+    ShowSettings(dialog, block);
+}
+
+void Browse(HWND dialog) {
+    FILEDLG chooser{};
+    chooser.cbSize = sizeof chooser;
+    chooser.fl = FDS_OPEN_DIALOG;
+    SWP place{};
+    WinQueryWindowPos(dialog, &place);
+    chooser.x = static_cast<SHORT>(place.x);
+    chooser.y = static_cast<SHORT>(place.y);
+    std::string directory = QueryText(dialog, kDirectoryField, kDirectoryLimit);
+    std::strncpy(chooser.szFullFile, directory.c_str(), sizeof chooser.szFullFile - 1);
+    if (WinFileDlg(HWND_DESKTOP, dialog, &chooser) != 0 && chooser.lReturn == DID_OK) {
+        WinSetDlgItemText(dialog, kDirectoryField, chooser.szFullFile);
+    }
+}
+
+// Takes the dialog's settings into the block, or says what is wrong with
+// them and leaves the dialog open.
+void Accept(HWND dialog, DialogState& state) {
+    std::string directory = QueryText(dialog, kDirectoryField, kDirectoryFieldSize - 1);
+    std::string fileTemplate = QueryText(dialog, kTemplateField, kTemplateLimit);
+    if (fileTemplate.empty()) {
+        ShowMessage(dialog, kMsgEnterFileName);
+        return;
+    }
+    if (!IsSafeFileTemplate(fileTemplate) || !IsUsableDirectoryText(directory)) {
+        ShowMessage(dialog, kMsgWrongFileSpecification);
+        return;
+    }
+    FileSettings& block = state.view->settingsBlock;
+    std::memset(block.directory, 0, sizeof block.directory);
+    std::memcpy(block.directory, directory.data(), directory.size());
+    std::memset(block.fileTemplate, 0, sizeof block.fileTemplate);
+    std::memcpy(block.fileTemplate, fileTemplate.data(), fileTemplate.size());
+    USHORT flags = 0;
+    if (WinQueryButtonCheckstate(dialog, kOverwriteBox)) flags |= kFileOverwrite;
+    if (WinQueryButtonCheckstate(dialog, kSkipBox)) flags |= kFileSkipExisting;
+    if (WinQueryButtonCheckstate(dialog, kIndexIsPictureBox)) flags |= kFileIndexIsPicture;
+    if (WinQueryButtonCheckstate(dialog, kLogBox)) flags |= kFileWriteLog;
+    block.flags = flags;
+    WinSendDlgItemMsg(dialog, kIndexSpin, SPBM_QUERYVALUE, MPFROMP(&block.index), 0);
+    WinPostMsg(dialog, UM_STORESETTINGS, 0, 0);
+}
+
+void StoreAndClose(HWND dialog, DialogState& state) {
+    const FileSettings& block = state.view->settingsBlock;
+    HINI settings = state.view->settings;
+    PrfWriteProfileData(settings, kSection, "Directory", block.directory,
+                        static_cast<ULONG>(strnlen(block.directory, sizeof block.directory)));
+    PrfWriteProfileData(settings, kSection, "File", block.fileTemplate,
+                        static_cast<ULONG>(strnlen(block.fileTemplate, sizeof block.fileTemplate)));
+    PrfWriteProfileData(settings, kSection, "Index", &block.index, sizeof block.index);
+    PrfWriteProfileData(settings, kSection, "Flag", &block.flags, sizeof block.flags);
+    SWP place{};
+    WinQueryWindowPos(dialog, &place);
+    WriteLongSetting(settings, kSection, "PosX", place.x);
+    WriteLongSetting(settings, kSection, "PosY", place.y);
+    WinDismissDlg(dialog, DID_OK);
+}
+
+MRESULT FileSettingProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    DialogState* state = StateOf(dialog);
+    switch (msg) {
+        case WM_INITDLG: {
+            state = static_cast<DialogState*>(PVOIDFROMMP(mp2));
+            WinSetWindowPtr(dialog, QWL_USER, state);
+            // Where it was last closed; the first time centred on the desktop.
+            SWP place{};
+            WinQueryWindowPos(dialog, &place);
+            LONG x = (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - place.cx) / 2;
+            LONG y = (WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - place.cy) / 2;
+            LONG storedX = 0, storedY = 0;
+            if (QueryLongSetting(state->view->settings, kSection, "PosX", storedX) &&
+                QueryLongSetting(state->view->settings, kSection, "PosY", storedY)) {
+                x = storedX;
+                y = storedY;
+            }
+            WinSetWindowPos(dialog, HWND_TOP, x, y, 0, 0, SWP_MOVE | SWP_ZORDER);
+            return 0;
+        }
+        case UM_INIT:
+            if (state) InitDialog(dialog, *state);
+            return 0;
+        case WM_CONTROL:
+            switch (SHORT1FROMMP(mp1)) {
+                case kTemplateField:
+                    SetIndexLimits(dialog, QueryText(dialog, kTemplateField, kTemplateLimit));
+                    break;
+                case kOverwriteBox:
+                case kSkipBox:
+                case kIndexIsPictureBox:
+                    EnableExclusiveOptions(dialog);
+                    break;
+            }
+            return 0;
+        case WM_COMMAND:
+            switch (SHORT1FROMMP(mp1)) {
+                case kBrowseButton:
+                    Browse(dialog);
+                    return 0;
+                case kFileSettingOk:
+                    if (state) Accept(dialog, *state);
+                    return 0;
+                case kFileSettingCancel:
+                    WinDismissDlg(dialog, DID_CANCEL);
+                    return 0;
+            }
+            return 0;
+        case UM_STORESETTINGS:
+            if (state) StoreAndClose(dialog, *state);
+            return 0;
+        default:
+            return WinDefDlgProc(dialog, msg, mp1, mp2);
+    }
+}
+
+}  // namespace
+
+ULONG RunFileSettingDialog(HWND owner, PictureRecord& thumbnail, bool fromRun) {
+    auto* view = static_cast<ThumbnailView*>(thumbnail.view);
+    DialogState state{view, fromRun};
+    HWND dialog = WinLoadDlg(HWND_DESKTOP, owner, FileSettingProc, 0, kFileSettingDialog, &state);
+    if (dialog == 0) return DID_CANCEL;
+    view->fileDialog = dialog;
+    WinPostMsg(dialog, UM_INIT, 0, 0);
+    ULONG result = WinProcessDlg(dialog);
+    WinDestroyWindow(dialog);
+    view->fileDialog = 0;
+    return result == DID_OK ? DID_OK : DID_CANCEL;
+}
+
+}  // namespace velmora::app

@@ -1,0 +1,147 @@
+#include "picture_worker.h"
+
+#include <velmora/access_module.h>
+#include <velmora/dive.h>
+#include <velmora/kernel.h>
+#include <velmora/picture_block.h>
+#include <velmora/win.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "app_messages.h"
+#include "app_state.h"
+#include "picture_view.h"
+#include "resources/resource_ids.h"
+
+namespace velmora::app {
+namespace {
+
+// What the window asked for this opening, read once: a later opening of the
+// same record fills the view again while this worker may still be ending.
+struct WorkOrder {
+    HWND client;
+    HWND report;
+    HMODULE module;
+    ULONG interface;
+    void* context;
+    HDIVE dive;
+    FOURCC fourcc;
+    USHORT width, height, bitCount;
+    SHORT picture;
+};
+
+// The module's page learns that the run has ended. (A worker has no queue,
+// so a missing report window must not become a post to "this thread".)
+void EndRun(const WorkOrder& order) {
+    if (order.report != 0) WinPostMsg(order.report, UM_RUNDONE, 0, 0);
+}
+
+void Fail(const WorkOrder& order, ULONG messageId) {
+    WinPostMsg(order.client, UM_ERRORTEXT, MPFROMLONG(messageId), 0);
+    EndRun(order);
+}
+
+ULONG CallGetImage(const WorkOrder& order, PFN entry, BYTE* bits, ULONG size) {
+    if (order.interface >= AM_HOST_INTERFACE_VERSION) {
+        return reinterpret_cast<AmGetImageFn>(entry)(order.context, order.picture, AM_KIND_PICTURE,
+                                                     bits, size, order.client);
+    }
+    return reinterpret_cast<AmGetImageLegacyFn>(entry)(order.picture, AM_KIND_PICTURE, bits, size,
+                                                       order.client);
+}
+
+// The pixel data into a DIVE buffer of its own; false after reporting.
+bool FillDiveBuffer(const WorkOrder& order, PictureRecord& record, const BYTE* bits, ULONG size) {
+    if (DiveAllocImageBuffer(order.dive, &record.diveBuffer, order.fourcc, order.width,
+                             order.height, 0, nullptr) != DIVE_SUCCESS) {
+        WinPostMsg(order.client, UM_DIVEERROR, MPFROMLONG(kDiveErrorAllocation), 0);
+        return false;
+    }
+    PBYTE memory = nullptr;
+    ULONG lineBytes = 0, lines = 0;
+    if (DiveBeginImageBufferAccess(order.dive, record.diveBuffer, &memory, &lineBytes, &lines) !=
+        DIVE_SUCCESS) {
+        DiveFreeImageBuffer(order.dive, record.diveBuffer);
+        WinPostMsg(order.client, UM_DIVEERROR, MPFROMLONG(kDiveErrorAccess), 0);
+        return false;
+    }
+    // A module whose bit count disagrees with its colour format must not
+    // make the copy run past the buffer.
+    std::memcpy(memory, bits, std::min<size_t>(size, size_t{lineBytes} * lines));
+    DiveEndImageBufferAccess(order.dive, record.diveBuffer);
+    record.flags |= kRecordDiveBuffer;
+    return true;
+}
+
+}  // namespace
+
+void RunPictureWorker(uintptr_t recordAddress) {
+    auto& record = *reinterpret_cast<PictureRecord*>(recordAddress);
+    auto& view = *static_cast<PictureView*>(record.view);
+    // Never two workers on one block: an earlier opening's worker, cancelled
+    // but not yet back from the module, ends first (it may free the block).
+    if (TID retiring = view.retiringWorker; retiring != 0) DosWaitThread(&retiring, DCWW_WAIT);
+
+    const WorkOrder order{record.client, view.report,   view.module, view.interface,
+                          view.context,  view.dive,     view.fourcc, view.width,
+                          view.height,   view.bitCount, record.first};
+    ULONG size = PictureImageSize(order.width, order.height, order.bitCount);
+    if (size == 0) {
+        // Too big to address, or a shape no block can hold.
+        bool shapeKnown =
+            order.width != 0 && order.height != 0 && PictureImageSize(1, 1, order.bitCount) != 0;
+        Fail(order, shapeKnown ? kMsgNoMemory : kMsgLoadFailed);
+        return;
+    }
+    if ((record.flags & kRecordImageAllocated) == 0) {
+        PVOID block = nullptr;
+        if (DosAllocMem(&block, kPictureHeaderSize + size, PAG_COMMIT | PAG_READ | PAG_WRITE) !=
+            NO_ERROR) {
+            Fail(order, kMsgNoMemory);
+            return;
+        }
+        record.image = static_cast<BYTE*>(block);
+        record.flags |= kRecordImageAllocated;
+    }
+    BYTE* bits = record.image + kPictureHeaderSize;
+    view.bits = bits;
+
+    if ((record.flags & kRecordDataComplete) == 0) {
+        PFN entry = nullptr;
+        if (DosQueryProcAddr(order.module, 0, AM_EXPORT_GET_IMAGE, &entry) == NO_ERROR &&
+            entry != nullptr) {
+            record.flags |= kRecordGetImageRunning;
+            ULONG result = CallGetImage(order, entry, bits, size);
+            // The window clears the running and allocated bits when it is
+            // closed during the transfer.
+            bool closedMeanwhile = (record.flags & kRecordImageAllocated) == 0;
+            record.flags &= static_cast<USHORT>(~kRecordGetImageRunning);
+            if ((result & 0xFFFFu) != 0) {
+                DosFreeMem(record.image);
+                record.image = nullptr;
+                record.flags &= static_cast<USHORT>(~kRecordImageAllocated);
+                Fail(order, kMsgLoadFailed);
+                return;
+            }
+            if (closedMeanwhile) {
+                // The cancel came too late: keep the picture for the next
+                // opening and let the module's page go on.
+                InitPictureHeader(record.image, order.width, order.height, order.bitCount);
+                record.flags |= kRecordImageAllocated | kRecordDataComplete;
+                EndRun(order);
+                return;
+            }
+        }
+        InitPictureHeader(record.image, order.width, order.height, order.bitCount);
+        record.flags |= kRecordDataComplete;
+    }
+
+    if ((record.flags & kRecordDiveBuffer) == 0 && !FillDiveBuffer(order, record, bits, size)) {
+        return;
+    }
+    // A window that went away meanwhile can no longer pass the run on.
+    if (!WinPostMsg(order.client, UM_IMAGEREADY, 0, 0)) EndRun(order);
+}
+
+}  // namespace velmora::app

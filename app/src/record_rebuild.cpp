@@ -1,0 +1,123 @@
+#include "record_rebuild.h"
+
+#include <velmora/dive.h>
+#include <velmora/kernel.h>
+#include <velmora/win.h>
+
+#include <algorithm>
+#include <new>
+
+#include "picture_view.h"
+
+namespace velmora::app {
+namespace {
+
+constexpr ULONG kClosePollMs = 100;
+
+// The record's fields at its new place; the window follows it there.
+void MoveRecord(PictureRecord& from, PictureRecord& to) {
+    to.tid = from.tid;
+    to.hab = from.hab;
+    to.client = from.client;
+    to.notify = from.notify;
+    to.image = from.image;
+    to.view = from.view;
+    to.selfRef = from.selfRef;
+    to.saveName = from.saveName;
+    to.diveBuffer = from.diveBuffer;
+    to.first = from.first;
+    to.last = from.last;
+    to.flags.store(from.flags.load());
+    to.frame.store(from.frame.load());
+    if (to.frame.load() != 0) {
+        WinSetWindowPtr(to.client, QWL_USER, &to);
+        if (to.selfRef != nullptr) to.selfRef->store(&to);
+    }
+}
+
+// Waits for the window to end, answering what it sends meanwhile (a window
+// closing during a transfer sends UM_CANCEL to the module's page on this
+// thread).
+void CloseWindowOf(HAB hab, PictureRecord& record) {
+    HWND frame = record.frame.load();
+    if (frame == 0) return;
+    WinPostMsg(frame, WM_CLOSE, 0, 0);
+    while (record.frame.load() != 0) {
+        QMSG message;
+        WinPeekMsg(hab, &message, 0, 0, 0, PM_NOREMOVE);
+        DosSleep(kClosePollMs);
+    }
+}
+
+// What a dropped record still holds: its worker (which may still be ending
+// after a cancel), its DIVE buffer, its picture block and its view.
+void ReleaseRecord(PictureRecord& record, HDIVE dive) {
+    auto* view = static_cast<PictureView*>(record.view);
+    if (view != nullptr && view->tid != 0) DosWaitThread(&view->tid, DCWW_WAIT);
+    if ((record.flags.load() & kRecordDiveBuffer) != 0)
+        DiveFreeImageBuffer(dive, record.diveBuffer);
+    if (record.image != nullptr) DosFreeMem(record.image);
+    delete view;
+    record.image = nullptr;
+    record.view = nullptr;
+}
+
+}  // namespace
+
+std::vector<int> PlanRecordRebuild(int oldCount, int newCount, USHORT flags, int keep,
+                                   int dropEnd) {
+    std::vector<int> destination(static_cast<size_t>(std::max(oldCount, 0)), -1);
+    // Neither keeping nor dropping a range means: keep none.
+    if ((flags & (kRebuildKeepHead | kRebuildDropToEnd)) == 0) return destination;
+    int head = (flags & kRebuildKeepHead) ? keep : 0;
+    int end = (flags & kRebuildDropToEnd) ? dropEnd : oldCount;
+    end = std::clamp(end, 0, oldCount);
+    // A head reaching past the dropped range keeps that range too, so that
+    // no record is carried twice.
+    end = std::max(end, std::min(head, oldCount));
+    int copied = std::min({head, oldCount, newCount});
+    for (int i = 0; i < copied; ++i) destination[i] = i;
+    int dst = (flags & kRebuildCloseGap) ? head : end;
+    for (int i = end; i < oldCount; ++i) {
+        int to = dst + (i - end);
+        if (to < newCount) destination[i] = to;
+    }
+    return destination;
+}
+
+void ReleasePictureRecords(AppState& app) {
+    for (int i = 0; i < app.pictureCount && app.pictures != nullptr; ++i) {
+        CloseWindowOf(app.hab, app.pictures[i]);
+        ReleaseRecord(app.pictures[i], app.dive);
+    }
+    delete[] app.pictures;
+    app.pictures = nullptr;
+    app.pictureCount = 0;
+}
+
+bool RebuildPictureRecords(AppState& app, MPARAM mp1, MPARAM mp2) {
+    // The count is a picture number's range: 1..32767.
+    int newCount = std::min<int>(SHORT1FROMMP(mp1), 0x7FFF);
+    USHORT flags = SHORT2FROMMP(mp1);
+    int oldCount = std::max<int>(app.pictureCount, 0);
+    auto* fresh = new (std::nothrow) PictureRecord[static_cast<size_t>(newCount)]();
+    if (fresh == nullptr) return false;
+    std::vector<int> plan =
+        PlanRecordRebuild(oldCount, newCount, flags, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
+    for (int i = 0; i < oldCount; ++i) {
+        PictureRecord& old = app.pictures[i];
+        if (plan[i] >= 0) {
+            MoveRecord(old, fresh[plan[i]]);
+        } else {
+            CloseWindowOf(app.hab, old);
+            ReleaseRecord(old, app.dive);
+        }
+    }
+    PictureRecord* previous = app.pictures;
+    app.pictures = fresh;
+    app.pictureCount = static_cast<SHORT>(newCount);
+    delete[] previous;
+    return true;
+}
+
+}  // namespace velmora::app

@@ -1,0 +1,171 @@
+#include "thumbnail_runs.h"
+
+#include "app_messages.h"
+#include "batch_naming.h"
+#include "file_setting_dialog.h"
+#include "message_box.h"
+#include "resources/resource_ids.h"
+#include "save_log.h"
+#include "target_directory.h"
+#include "thumbnail_window.h"
+#include "window_threads.h"
+
+namespace velmora::app {
+namespace {
+
+bool AnySelected(const PictureRecord& record, const ThumbnailView& view) {
+    for (LONG i = 0; i <= record.last - record.first; ++i) {
+        if (view.cells[i].flags & kCellSelected) return true;
+    }
+    return false;
+}
+
+// The run's next picture from `from` on: `from` itself when the run covers
+// all pictures, else the next selected one; 0 when the run is over.
+SHORT NextPicture(const PictureRecord& record, const ThumbnailView& view, SHORT from) {
+    if (from < record.first) from = record.first;
+    if (from > record.last) return 0;
+    if (record.flags & kRecordRunCoversAll) return from;
+    for (SHORT j = from; j <= record.last; ++j) {
+        if (view.cells[j - record.first].flags & kCellSelected) return j;
+    }
+    return 0;
+}
+
+// The picture's record, handed to this window's run.
+PictureRecord* TakeRecord(HWND client, const PictureRecord& thumbnail, SHORT picture,
+                          const char* saveName) {
+    auto* record = static_cast<PictureRecord*>(PVOIDFROMMP(WinSendMsg(
+        thumbnail.notify, UM_QUERY, AM_MP_PAIR(Q_RECORD, static_cast<USHORT>(picture)), 0)));
+    if (record == nullptr) return nullptr;
+    record->notify = client;
+    record->first = picture;
+    record->last = thumbnail.last;
+    record->saveName = saveName;
+    return record;
+}
+
+void StartPictureWindow(HWND client, PictureRecord& record) {
+    if (!StartPictureWindowThread(*ThumbnailAppOf(client), record)) {
+        ShowMessage(client, kMsgNoThread);
+        WinPostMsg(client, UM_RUNDONE, 0, 0);
+    }
+}
+
+void LogOnce(ThumbnailView& view, SHORT picture) {
+    if (!(view.settingsBlock.flags & kFileWriteLog) || picture == 0 ||
+        picture == view.loggedPicture) {
+        return;
+    }
+    AppendSaveLogLine(view.settingsBlock.lastFileName, picture);
+    view.loggedPicture = picture;
+}
+
+// A refused step: the same picture again, after the settings dialog.
+void RetryWithSettings(HWND client, ThumbnailView& view, SHORT from, SHORT previous) {
+    view.askSettingsAgain = true;
+    WinPostMsg(client, UM_SAVENEXT, MPFROMSHORT(from), MPFROMSHORT(previous));
+}
+
+}  // namespace
+
+bool StartThumbnailRun(HWND client, ULONG command) {
+    PictureRecord& record = *ThumbnailRecordOf(client);
+    ThumbnailView& view = *ThumbnailViewOf(client);
+    bool save = command == kThumbSaveAll || command == kThumbSaveSelected;
+    bool all = command == kThumbSaveAll || command == kThumbViewAll;
+    if (!save && !all && command != kThumbViewSelected) return false;
+    if (all) {
+        record.flags |= kRecordRunCoversAll;
+    } else {
+        record.flags &= static_cast<USHORT>(~kRecordRunCoversAll);
+        if (!AnySelected(record, view)) {
+            ShowMessage(client, kMsgNoPictureSelected);
+            return true;
+        }
+    }
+    EnableThumbnailMenuItem(client, kThumbImageMenu, false);
+    if (save) {
+        view.askSettingsAgain = false;
+        view.loggedPicture = 0;
+        WinPostMsg(client, UM_SAVENEXT, MPFROMSHORT(record.first), 0);
+    } else {
+        WinPostMsg(client, UM_VIEWNEXT, MPFROMSHORT(record.first), 0);
+    }
+    return true;
+}
+
+void ViewNextPicture(HWND client, SHORT from) {
+    PictureRecord& thumbnail = *ThumbnailRecordOf(client);
+    SHORT next = NextPicture(thumbnail, *ThumbnailViewOf(client), from);
+    PictureRecord* record = next == 0 ? nullptr : TakeRecord(client, thumbnail, next, nullptr);
+    if (record == nullptr) {
+        WinPostMsg(client, UM_RUNDONE, 0, 0);
+        return;
+    }
+    if (HWND frame = record->frame) {
+        WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_SHOW | SWP_ACTIVATE);
+        if (next < thumbnail.last) {
+            WinPostMsg(client, UM_SHOWPICTURES, AM_MP_PAIR(next + 1, thumbnail.last), 0);
+        } else {
+            WinPostMsg(client, UM_RUNDONE, 0, 0);
+        }
+        return;
+    }
+    StartPictureWindow(client, *record);
+}
+
+void SaveNextPicture(HWND client, SHORT from, SHORT previous) {
+    PictureRecord& thumbnail = *ThumbnailRecordOf(client);
+    ThumbnailView& view = *ThumbnailViewOf(client);
+    FileSettings& settings = view.settingsBlock;
+    if (from == thumbnail.first || view.askSettingsAgain) {
+        bool fromRun = view.askSettingsAgain;
+        view.askSettingsAgain = false;
+        ULONG answer = RunFileSettingDialog(client, thumbnail, fromRun);
+        if (view.cells == nullptr) return;  // the window closed meanwhile
+        if (answer != DID_OK) {
+            WinPostMsg(client, UM_RUNDONE, 0, 0);
+            return;
+        }
+    }
+    if (from != thumbnail.first) LogOnce(view, previous);
+    SHORT next = NextPicture(thumbnail, view, from);
+    if (next == 0) {
+        WinPostMsg(client, UM_RUNDONE, 0, 0);
+        return;
+    }
+    if (CheckTargetDirectory(client, settings.directory, sizeof settings.directory) != 0) {
+        RetryWithSettings(client, view, from, previous);
+        return;
+    }
+    USHORT named = BuildRunFileName(client, settings, next);
+    if (named != kNameBuilt) {
+        // The file in the way has been named; anything else is a name that
+        // cannot be made from these settings.
+        if (named != kNameExists) ShowMessage(client, kMsgWrongFileSpecification);
+        RetryWithSettings(client, view, from, previous);
+        return;
+    }
+    PictureRecord* record = TakeRecord(client, thumbnail, next, settings.lastFileName);
+    if (record == nullptr) {
+        WinPostMsg(client, UM_RUNDONE, 0, 0);
+        return;
+    }
+    if (record->frame != 0) {
+        // An open window saves from its cached picture (one still loading
+        // saves when its picture is complete) and then reports here, also
+        // when the main window opened it.
+        WinSendMsg(record->client, UM_REBIND, MPFROMHWND(client), MPFROMHWND(client));
+        if (record->flags & kRecordDataComplete) WinPostMsg(record->client, UM_IMAGEREADY, 0, 0);
+        return;
+    }
+    StartPictureWindow(client, *record);
+}
+
+void EndThumbnailRun(HWND client, SHORT picture) {
+    EnableThumbnailMenuItem(client, kThumbImageMenu, true);
+    LogOnce(*ThumbnailViewOf(client), picture);
+}
+
+}  // namespace velmora::app

@@ -1,0 +1,56 @@
+// The thumbnail window's context and its cells: allocated at the window's
+// first UM_INIT, zeroed at every later one, and kept in the thumbnail record.
+#pragma once
+
+#include <velmora/os_types.h>
+
+#include <atomic>
+
+#include "file_settings.h"
+
+namespace velmora::app {
+
+// Bit of ThumbnailCell::flags.
+inline constexpr USHORT kCellSelected = 0x0001;
+// Bit of ThumbnailView::stopFlags: the window is closing, the worker keeps quiet.
+inline constexpr USHORT kThumbnailsClosing = 0x0001;
+
+struct ThumbnailCell {
+    HBITMAP bitmap;  // 0 until fetched
+    BYTE* image;     // 78-byte header and pixel data
+    LONG x, y;       // sheet place of the cell's left and bottom edges
+    USHORT flags;
+};
+
+struct ThumbnailView {
+    TID tid;  // the current thumbnail worker, 0 once all thumbnails are there
+    HINI settings;
+    HDC device;
+    HPS space;
+    HMODULE module;
+    HWND moduleDialog;
+    HWND scrollBar;
+    HWND fileDialog;  // the File Setting dialog while it is open
+    LONG visibleHeight;
+    LONG sheetWidth;
+    LONG sheetHeight;
+    LONG scrollPos;
+    ULONG interface;
+    void* context;
+    BYTE* bits;  // pixel data of the thumbnail being fetched
+    ThumbnailCell* cells;
+    USHORT loaded;  // thumbnails fetched so far: the worker's index
+    USHORT columns;
+    USHORT rows;
+    USHORT thumbWidth, thumbHeight, thumbBitCount;
+    SHORT lastClicked;  // 0 until a thumbnail is clicked
+    std::atomic<USHORT> stopFlags;
+    FileSettings settingsBlock;
+    // Whether the next save step asks for the settings again (a step was
+    // refused), and the picture whose log line is written (a retried step
+    // must not write it twice).
+    bool askSettingsAgain;
+    SHORT loggedPicture;
+};
+
+}  // namespace velmora::app

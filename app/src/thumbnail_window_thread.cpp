@@ -1,0 +1,72 @@
+// The thumbnail window's own thread: its anchor block, queue, frame and
+// message loop, on the application's thumbnail record.
+#include <velmora/kernel.h>
+#include <velmora/kernel_errors.h>
+
+#include <atomic>
+#include <string>
+
+#include "app_messages.h"
+#include "message_format.h"
+#include "resources/resource_ids.h"
+#include "thumbnail_window.h"
+#include "window_threads.h"
+
+namespace velmora::app {
+namespace {
+
+constexpr ULONG kWindowStack = 32768;
+constexpr ULONG kClosePollMs = 100;
+
+void RunThumbnailWindow(uintptr_t appAddress) {
+    auto& app = *reinterpret_cast<AppState*>(appAddress);
+    std::atomic<PictureRecord*> current{&app.thumbnail};
+    app.thumbnail.selfRef = &current;
+    HAB hab = WinInitialize(0);
+    app.thumbnail.hab = hab;
+    HMQ queue = WinCreateMsgQueue(hab, 0);
+    std::string title = FormatMessageText("Velmora Thumbnails : No. %d-%d",
+                                          {app.thumbnail.first, app.thumbnail.last});
+    WinRegisterClass(hab, kThumbnailClass, ThumbnailClientProc, CS_SIZEREDRAW,
+                     kThumbnailWindowWords);
+    ULONG flags = kThumbnailFrameFlags;
+    HWND client = 0;
+    HWND frame =
+        WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kThumbnailClass, title.c_str(),
+                           WS_VISIBLE | WS_CLIPCHILDREN, 0, kThumbnailFrameId, &client);
+    if (frame != 0) {
+        app.thumbnail.client = client;
+        WinSetWindowPtr(client, kThumbnailRecordWord, &app.thumbnail);
+        WinSetWindowPtr(client, kThumbnailAppWord, &app);
+        app.thumbnail.frame = frame;
+        WinPostMsg(client, UM_INIT, 0, 0);
+        QMSG message;
+        while (WinGetMsg(hab, &message, 0, 0, 0)) WinDispatchMsg(hab, &message);
+        WinDestroyWindow(frame);
+    }
+    WinDestroyMsgQueue(queue);
+    WinTerminate(hab);
+    (*current).frame = 0;
+}
+
+}  // namespace
+
+void ReleaseThumbnailRecord(AppState& app) {
+    PictureRecord& record = app.thumbnail;
+    if (HWND frame = record.frame) WinPostMsg(frame, WM_CLOSE, 0, 0);
+    while (record.frame != 0) {
+        QMSG message;
+        WinPeekMsg(app.hab, &message, 0, 0, 0, PM_NOREMOVE);
+        DosSleep(kClosePollMs);
+    }
+    delete static_cast<ThumbnailView*>(record.view);
+    record.view = nullptr;
+}
+
+bool StartThumbnailWindowThread(AppState& app) {
+    return DosCreateThread(&app.thumbnail.tid, RunThumbnailWindow,
+                           reinterpret_cast<uintptr_t>(&app), CREATE_READY | STACK_COMMITTED,
+                           kWindowStack) == NO_ERROR;
+}
+
+}  // namespace velmora::app
