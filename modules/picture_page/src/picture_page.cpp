@@ -37,6 +37,51 @@ void AskForRun(const PicturePage& p, bool thumbnails, LONG first, LONG last) {
 
 }  // namespace
 
+PicturePageRows PicturePageTemplate(ULONG base, PCSZ countText) {
+    constexpr ULONG kText = WS_VISIBLE | SS_TEXT | DT_LEFT;
+    constexpr ULONG kGroup = WS_VISIBLE | SS_GROUPBOX;
+    constexpr ULONG kPush = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+    constexpr ULONG kSpin =
+        WS_VISIBLE | WS_TABSTOP | SPBS_NUMERICONLY | SPBS_MASTER | SPBS_JUSTRIGHT;
+    constexpr ULONG kRadio = WS_VISIBLE | BS_AUTORADIOBUTTON;
+    return {{
+        {WC_STATIC, countText, base + 1, 20, 148, 100, 10, kText},
+        {WC_STATIC, "1枚分イメージ表示", base + 2, 20, 84, 178, 58, kGroup},
+        {WC_SPINBUTTON, "", base + 3, 80, 116, 30, 12, kSpin | WS_GROUP},
+        {WC_STATIC, "枚目", base + 4, 112, 116, 24, 10, kText},
+        {WC_BUTTON, "小イメージ(~S)", base + 5, 35, 92, 70, 16, kPush},
+        {WC_BUTTON, "通常イメージ(~N)", base + 6, 113, 92, 70, 16, kPush},
+        {WC_STATIC, "まとめてイメージ表示", base + 7, 20, 8, 178, 70, kGroup},
+        {WC_BUTTON, "全部(~A)", base + 8, 30, 54, 40, 10, kRadio | WS_TABSTOP | WS_GROUP},
+        {WC_BUTTON, "一部(~P)", base + 9, 30, 40, 40, 10, kRadio},
+        {WC_SPINBUTTON, "", base + 10, 80, 40, 30, 12, kSpin | WS_GROUP},
+        {WC_STATIC, "枚目～", base + 11, 112, 40, 24, 10, kText},
+        {WC_SPINBUTTON, "", base + 12, 138, 40, 30, 12, kSpin},
+        {WC_STATIC, "枚目", base + 13, 170, 40, 24, 10, kText},
+        {WC_BUTTON, "小イメージ(~T)", base + 14, 35, 16, 70, 16, kPush | WS_GROUP},
+        {WC_BUTTON, "通常イメージ(~O)", base + 15, 113, 16, 70, 16, kPush},
+    }};
+}
+
+std::vector<TRANSLATIONROW> PicturePageEnglish(std::initializer_list<TRANSLATIONROW> moduleRows) {
+    // The number spins say what they count; the "th" of the Japanese texts
+    // has no place in English.
+    std::vector<TRANSLATIONROW> rows = {
+        {"1枚分イメージ表示", "Show one picture"},
+        {"枚目", ""},
+        {"小イメージ(~S)", "~Small image"},
+        {"通常イメージ(~N)", "~Normal image"},
+        {"まとめてイメージ表示", "Show several pictures"},
+        {"全部(~A)", "~All"},
+        {"一部(~P)", "~Part"},
+        {"枚目～", "to"},
+        {"小イメージ(~T)", "~Thumbnails"},
+        {"通常イメージ(~O)", "N~ormal images"},
+    };
+    rows.insert(rows.end(), moduleRows);
+    return rows;
+}
+
 void PicturePageStart(const PicturePage& p, const std::string& countText) {
     WinSetDlgItemText(p.page, p.ids.CountText(), countText.c_str());
     if (p.count > 1) {

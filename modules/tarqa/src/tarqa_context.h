@@ -42,7 +42,6 @@ struct ModuleContext {
     ULONG filePageId = 0;
     SdkCamera sdk;
     LONG cameraCount = 0;
-    std::vector<std::string> drives;  // the file page's mount points, "/" first
 
     // The chosen files; replaced on the main thread, read by GetImage on
     // workers and by the size queries.

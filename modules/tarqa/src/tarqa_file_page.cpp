@@ -1,13 +1,11 @@
-#include <unistd.h>
 #include <velmora/access_module.h>
+#include <velmora/kernel.h>
 #include <velmora/profile.h>
 
-#include <climits>
 #include <string>
 #include <vector>
 
 #include "tarqa_context.h"
-#include "tarqa_drives.h"
 #include "tarqa_file_pictures.h"
 #include "tarqa_pages.h"
 #include "velmora/notebook_page.h"
@@ -31,13 +29,17 @@ constexpr const char* kSection = "Tarq";
 constexpr const char* kDriveKey = "ImgDrive";
 constexpr const char* kPathKey = "ImgPath";
 
-void SelectDrive(HWND page, const ModuleContext& c, const std::string& drive) {
-    const std::vector<std::string>& drives = c.drives;
-    for (size_t i = 0; i < drives.size(); ++i)
-        if (drives[i] == drive) {
-            WinSendDlgItemMsg(page, kDriveSpin, SPBM_SETCURRENTVALUE, MPFROMLONG(i), 0);
-            return;
-        }
+// This host has one drive, "/", the root of every folder; a folder is kept
+// as that drive and the path below it.
+constexpr const char* kRootDrive = "/";
+
+struct DrivePath {
+    std::string drive;
+    std::string path;
+};
+
+void SelectDrive(HWND page, const std::string& drive) {
+    if (drive == kRootDrive) WinSendDlgItemMsg(page, kDriveSpin, SPBM_SETCURRENTVALUE, 0, 0);
 }
 
 std::string ControlText(HWND page, ULONG id) {
@@ -59,25 +61,25 @@ std::string StoredText(HINI settings, const char* key) {
     return text;
 }
 
+// The stored folder, else the current directory.
 DrivePath StartingFolder(const ModuleContext& c) {
     ULONG size = 0;
     if (PrfQueryProfileSize(c.settings, kSection, kDriveKey, &size))
         return DrivePath{StoredText(c.settings, kDriveKey), StoredText(c.settings, kPathKey)};
-    char folder[PATH_MAX] = {};
-    if (getcwd(folder, sizeof folder) == nullptr) return DrivePath{"/", "/"};
-    return SplitOnDrive(folder, c.drives);
+    BYTE current[CCHMAXPATH] = {};
+    ULONG length = sizeof current;
+    if (DosQueryCurrentDir(0, current, &length) != 0) return DrivePath{kRootDrive, "/"};
+    return DrivePath{kRootDrive, "/" + std::string(reinterpret_cast<char*>(current))};
 }
 
-void Start(HWND page, ModuleContext& c) {
+void Start(HWND page, const ModuleContext& c) {
     WinSendDlgItemMsg(page, kPathField, EM_SETTEXTLIMIT, MPFROMSHORT(kPathLimit), 0);
     for (ULONG id : {kChooseFiles, kThumbnails, kPictures}) WinEnableControl(page, id, FALSE);
-    c.drives = ReadableDrives();
-    std::vector<PSZ> names;
-    for (std::string& drive : c.drives) names.push_back(drive.data());
-    WinSendDlgItemMsg(page, kDriveSpin, SPBM_SETARRAY, MPFROMP(names.data()),
-                      MPFROMLONG(names.size()));
+    char root[] = "/";
+    PSZ drives[] = {root};
+    WinSendDlgItemMsg(page, kDriveSpin, SPBM_SETARRAY, MPFROMP(drives), MPFROMLONG(1));
     const DrivePath start = StartingFolder(c);
-    SelectDrive(page, c, start.drive);
+    SelectDrive(page, start.drive);
     WinSetDlgItemText(page, kPathField, start.path.c_str());
     WinEnableControl(page, kChooseFiles, TRUE);
 }
@@ -97,13 +99,12 @@ bool TakeChosenFiles(ModuleContext& c, FILEDLG& dialog) {
 }
 
 void ChooseFiles(HWND page, ModuleContext& c) {
-    std::string pattern = JoinDrive(DriveText(page), ControlText(page, kPathField));
-    if (pattern.back() != '/') pattern += '/';
-    pattern += "*.QPX";
     FILEDLG dialog{};
     dialog.cbSize = sizeof dialog;
     dialog.fl = FDS_OPEN_DIALOG | FDS_MULTIPLESEL;
-    pattern.copy(dialog.szFullFile, sizeof dialog.szFullFile - 1);
+    if (!WinJoinDrivePath(DriveText(page).c_str(), ControlText(page, kPathField).c_str(), "*.QPX",
+                          dialog.szFullFile, sizeof dialog.szFullFile))
+        WinJoinDrivePath(kRootDrive, nullptr, "*.QPX", dialog.szFullFile, sizeof dialog.szFullFile);
     if (WinFileDlg(HWND_DESKTOP, page, &dialog) == 0 || !TakeChosenFiles(c, dialog)) return;
 
     const LONG files = c.FileCount();
@@ -114,16 +115,18 @@ void ChooseFiles(HWND page, ModuleContext& c) {
     }
     WinSetDlgItemText(page, kFilesChosen,
                       FillNumbers(ModuleString(c.module, kFilesChosenText), {files}).c_str());
-    const size_t slash = first.rfind('/');
-    const std::string folder =
-        slash == std::string::npos || slash == 0 ? "/" : first.substr(0, slash);
-    const DrivePath place = SplitOnDrive(folder, c.drives);
-    WinSetDlgItemText(page, kPathField, place.path.c_str());
+    // The folder of the first file becomes the page's (and the stored) folder.
+    char drive[CCHMAXPATH] = {}, folder[CCHMAXPATH] = {};
+    const bool placed =
+        WinSplitDrivePath(first.c_str(), drive, sizeof drive, folder, sizeof folder);
+    if (placed) WinSetDlgItemText(page, kPathField, folder);
     WinPostMsg(c.mainClient, UM_PICTURECOUNT, AM_MP_PAIR(c.cameraCount + files, 1),
                AM_MP_PAIR(c.cameraCount, 0));
-    PrfWriteProfileString(c.settings, kSection, kDriveKey, place.drive.c_str());
-    PrfWriteProfileString(c.settings, kSection, kPathKey, place.path.c_str());
-    SelectDrive(page, c, place.drive);
+    if (placed) {
+        PrfWriteProfileString(c.settings, kSection, kDriveKey, drive);
+        PrfWriteProfileString(c.settings, kSection, kPathKey, folder);
+        SelectDrive(page, drive);
+    }
     const std::string numbers =
         files == 1 ? FillNumbers(ModuleString(c.module, kOneFileNumber), {c.cameraCount + 1})
                    : FillNumbers(ModuleString(c.module, kFileNumbers),

@@ -2,7 +2,10 @@
 // strings.
 #include <velmora/win.h>
 
+#include <vector>
+
 #include "tarqa_context.h"
+#include "velmora/picture_page.h"
 
 namespace velmora::tarqa {
 namespace {
@@ -10,26 +13,8 @@ namespace {
 constexpr ULONG kText = WS_VISIBLE | SS_TEXT | DT_LEFT;
 constexpr ULONG kGroup = WS_VISIBLE | SS_GROUPBOX;
 constexpr ULONG kPush = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
-constexpr ULONG kSpin = WS_VISIBLE | WS_TABSTOP | SPBS_NUMERICONLY | SPBS_MASTER | SPBS_JUSTRIGHT;
 
-const DLGITEMROW kCameraPage[] = {
-    {WC_STATIC, "Tarq 撮影枚数 -枚", 386, 20, 148, 100, 10, kText},
-    {WC_STATIC, "1枚分イメージ表示", 387, 20, 84, 178, 58, kGroup},
-    {WC_SPINBUTTON, "", 388, 80, 116, 30, 12, kSpin | WS_GROUP},
-    {WC_STATIC, "枚目", 389, 112, 116, 24, 10, kText},
-    {WC_BUTTON, "小イメージ(~S)", 390, 35, 92, 70, 16, kPush},
-    {WC_BUTTON, "通常イメージ(~N)", 391, 113, 92, 70, 16, kPush},
-    {WC_STATIC, "まとめてイメージ表示", 392, 20, 8, 178, 70, kGroup},
-    {WC_BUTTON, "全部(~A)", 393, 30, 54, 40, 10,
-     WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON},
-    {WC_BUTTON, "一部(~P)", 394, 30, 40, 40, 10, WS_VISIBLE | BS_AUTORADIOBUTTON},
-    {WC_SPINBUTTON, "", 395, 80, 40, 30, 12, kSpin | WS_GROUP},
-    {WC_STATIC, "枚目～", 396, 112, 40, 24, 10, kText},
-    {WC_SPINBUTTON, "", 397, 138, 40, 30, 12, kSpin},
-    {WC_STATIC, "枚目", 398, 170, 40, 24, 10, kText},
-    {WC_BUTTON, "小イメージ(~T)", 399, 35, 16, 70, 16, kPush | WS_GROUP},
-    {WC_BUTTON, "通常イメージ(~O)", 400, 113, 16, 70, 16, kPush},
-};
+const PicturePageRows kCameraPage = PicturePageTemplate(kCameraPageDialog, "Tarq 撮影枚数 -枚");
 
 const DLGITEMROW kFilePage[] = {
     {WC_STATIC, "Tarq ファイル", 258, 20, 148, 100, 10, kText},
@@ -48,7 +33,8 @@ const DLGITEMROW kFilePage[] = {
 };
 
 const DLGTABLE kDialogs[] = {
-    {kCameraPageDialog, "", 0, 0, 220, 160, 0, 0, VELMORA_ROWS(kCameraPage)},
+    {kCameraPageDialog, "", 0, 0, 220, 160, 0, 0, kCameraPage.data(),
+     static_cast<ULONG>(kCameraPage.size())},
     {kFilePageDialog, "", 0, 0, 220, 160, 0, 0, VELMORA_ROWS(kFilePage)},
 };
 
@@ -62,10 +48,24 @@ const STRINGROW kStrings[] = {
     {kFileNumbers, "No.%d ～ %d"},
 };
 
+const std::vector<TRANSLATIONROW> kEnglishRows = PicturePageEnglish({
+    {"Tarq 撮影枚数 -枚", "Tarq: - pictures taken"},
+    {"Tarq 撮影枚数 %d枚", "Tarq: %d pictures taken"},
+    {"Tarq ファイル", "Tarq files"},
+    {"ファイル選択", "File selection"},
+    {"0 ファイル選択", "Files selected: 0"},
+    {"%d ファイル選択", "Files selected: %d"},
+    {"ファイルの選択(~S)", "~Select files"},
+    {"Halvex Tarq はコンピュータに接続されていますか？",
+     "Is the Halvex Tarq connected to the computer?"},
+    {"No.%d ～ %d", "No.%d to %d"},
+});
+const TRANSLATIONSET kEnglish = {kEnglishRows.data(), static_cast<ULONG>(kEnglishRows.size())};
+
 const RESOURCESET kResources = {VELMORA_ROWS(kDialogs), nullptr, 0, nullptr, 0,
                                 VELMORA_ROWS(kStrings)};
 
 }  // namespace
 }  // namespace velmora::tarqa
 
-VELMORA_RESOURCES(velmora::tarqa::kResources)
+VELMORA_RESOURCES_TRANSLATED(velmora::tarqa::kResources, velmora::tarqa::kEnglish)

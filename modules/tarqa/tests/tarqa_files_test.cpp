@@ -187,5 +187,17 @@ TEST_F(TarqaFilesTest, StoredFolderIsShownAtStart) {
     EXPECT_EQ(driver::FileDialogsShown().back().initialName, "/some/where/*.QPX");
 }
 
+TEST_F(TarqaFilesTest, EnglishTexts) {
+    ExpectEnglishForEveryJapaneseText();
+    driver::SetLanguage(VELMORA_LANGUAGE_ENGLISH);
+    ASSERT_EQ(InitFileMode(), AM_OK);
+    EXPECT_EQ(driver::MessageBoxesShown().at(0).text,
+              "Is the Halvex Tarq connected to the computer?");
+    EXPECT_EQ(Shown(266), "~Select files");
+    Choose({File(1), File(3)});
+    EXPECT_EQ(Shown(265), "Files selected: 2");
+    EXPECT_EQ(Shown(269), "No.1 to 2");
+}
+
 }  // namespace
 }  // namespace velmora::testing

@@ -7,7 +7,10 @@
 
 #include <velmora/win.h>
 
+#include <array>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace velmora {
 
@@ -27,6 +30,13 @@ struct PicturePageIds {
     ULONG RangePictures() const { return base + 15; }
     ULONG Last() const { return base + 15; }
 };
+
+// The page's controls as dialog rows (dialog units), with the count text
+// the page shows until it starts.
+using PicturePageRows = std::array<DLGITEMROW, 15>;
+PicturePageRows PicturePageTemplate(ULONG base, PCSZ countText);
+// The English rows of the page's texts followed by a module's own.
+std::vector<TRANSLATIONROW> PicturePageEnglish(std::initializer_list<TRANSLATIONROW> moduleRows);
 
 struct PicturePage {
     PicturePageIds ids;

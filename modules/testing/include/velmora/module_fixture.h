@@ -21,6 +21,7 @@
 #include <future>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -83,6 +84,8 @@ class ModuleTest : public ::testing::Test {
 
     void SetUp() override {
         win::driver::Reset();
+        // The Parts' own texts; tests of the English texts say so.
+        win::driver::SetLanguage(VELMORA_LANGUAGE_JAPANESE);
         win::driver::SetDesktopSize(1024, 768);
         ClientMessages().clear();
         ProgressSeen().clear();
@@ -188,6 +191,22 @@ class ModuleTest : public ::testing::Test {
         for (const PostedMessage& m : ClientMessages())
             if (m.msg == msg) found.push_back(m);
         return found;
+    }
+
+    // Every text of the module's resources with Japanese in it has an
+    // English row; the others are English already.
+    void ExpectEnglishForEveryJapaneseText() {
+        std::vector<PCSZ> texts(WinQueryResourceTexts(module, nullptr, 0));
+        ASSERT_FALSE(texts.empty());
+        WinQueryResourceTexts(module, texts.data(), static_cast<ULONG>(texts.size()));
+        for (PCSZ text : texts) {
+            bool japanese = false;
+            for (const char* c = text; *c != 0; ++c)
+                japanese = japanese || static_cast<unsigned char>(*c) >= 0x80;
+            if (japanese) {
+                EXPECT_NE(WinTranslateText(module, text), nullptr) << text;
+            }
+        }
     }
 
     HWND Page(size_t index) {

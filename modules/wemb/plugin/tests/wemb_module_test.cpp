@@ -1,0 +1,186 @@
+// wemb.so driven as velmora drives it, against velmora-camsim's Wemb camera
+// on the virtual line: its page for 0, 1, many and an unknown number of
+// pictures, pictures and thumbnails equal to velmora-cli's, and cancel.
+#include <filesystem>
+
+#include "camsim/camsim_launcher.h"
+#include "velmora/module_fixture.h"
+
+namespace velmora::testing {
+namespace {
+
+namespace driver = win::driver;
+namespace fs = std::filesystem;
+
+class WembModuleTest : public ModuleTest {
+  protected:
+    void SetUp() override {
+        ModuleTest::SetUp();
+        if (access(camsim::CamsimExecutableBesideSelf().c_str(), X_OK) != 0)
+            GTEST_SKIP() << "velmora-camsim is not built";
+        Load("wemb");
+    }
+    std::optional<camsim::CamsimProcess> StartCamera(int count,
+                                                     std::vector<std::string> more = {}) {
+        camsim::LaunchOptions options;
+        options.camera = "wemb";
+        options.arguments = {"--count", std::to_string(count)};
+        options.arguments.insert(options.arguments.end(), more.begin(), more.end());
+        std::string error;
+        auto simulator = camsim::CamsimProcess::Launch(options, &error);
+        EXPECT_TRUE(simulator.has_value()) << error;
+        return simulator;
+    }
+    std::vector<bool> EnabledRange(ULONG first, ULONG last) {
+        std::vector<bool> states;
+        for (ULONG id = first; id <= last; ++id)
+            states.push_back(WinIsWindowEnabled(WinWindowFromID(mainPage, id)));
+        return states;
+    }
+};
+
+TEST_F(WembModuleTest, PageFollowsThePictureCount) {
+    const std::vector<bool> none(14, false);
+    const std::vector<bool> single = {true,  true,  true,  true,  true,  false, false,
+                                      false, false, false, false, false, false, false};
+    const std::vector<bool> several = {true, true,  true,  true,  true,  true, true,
+                                       true, false, false, false, false, true, true};
+    struct Case {
+        const char* name;
+        int count;
+        std::vector<std::string> faults;
+        const char* text;
+        std::vector<bool> enabled;  // 259..272 at start and after a run
+        ULONG answer;               // Q_COUNT
+    };
+    const Case cases[] = {
+        {"none",
+         0,
+         {},
+         "Wemb 撮影枚数 0枚",
+         {false, false, true, false, false, false, false, false, false, false, false, false, false,
+          false},
+         0},
+        {"one", 1, {}, "Wemb 撮影枚数 1枚", single, 1},
+        {"several", 3, {}, "Wemb 撮影枚数 3枚", several, 3},
+        // The count command refused: the camera did not tell.
+        {"unknown",
+         3,
+         {"--faults", "nak@2"},
+         "Wemb 撮影枚数 不明",
+         {false, false, true, false, false, false, false, false, false, false, false, false, false,
+          false},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto simulator = StartCamera(c.count, c.faults);
+        ASSERT_TRUE(simulator);
+        ASSERT_EQ(Init(simulator->Device()), AM_OK);
+        const auto book = driver::Notebook(notebook);
+        ASSERT_EQ(book.pages.size(), 1u);
+        EXPECT_EQ(book.pages[0].tabText, "Get ~Image");
+        EXPECT_EQ(book.pages[0].window, mainPage);
+        EXPECT_EQ(book.topPage, book.pages[0].id);
+        EXPECT_EQ(driver::Text(driver::Control(mainPage, 258)), c.text);
+        EXPECT_EQ(EnabledRange(259, 272), c.enabled);
+        EXPECT_EQ(Query(Q_COUNT), c.answer);
+        if (c.answer > 0) {
+            ASSERT_TRUE(driver::Click(mainPage, 263));
+            Pump();
+            ASSERT_EQ(ClientReceived(UM_SHOWPICTURES).size(), 1u);
+            EXPECT_EQ(ClientReceived(UM_SHOWPICTURES)[0].mp1, AM_MP_PAIR(1, 1));
+            EXPECT_EQ(EnabledRange(259, 272), none);
+            WinPostMsg(mainPage, UM_RUNDONE, MPFROMLONG(1), 0);
+            Pump();
+            EXPECT_EQ(EnabledRange(259, 272), c.enabled) << "enabled again after the run";
+        }
+        TermCamera(context);
+        WinSendMsg(notebook, BKM_DELETEPAGE, 0, MPFROMSHORT(BKA_ALL));
+        WinDestroyWindow(mainPage);
+        ClientMessages().clear();
+    }
+}
+
+TEST_F(WembModuleTest, PartOfTheRangeAndTheAnswers) {
+    auto simulator = StartCamera(5);
+    ASSERT_TRUE(simulator);
+    ASSERT_EQ(Init(simulator->Device()), AM_OK);
+    ASSERT_TRUE(driver::Click(mainPage, 266));
+    ASSERT_TRUE(driver::SetSpinValue(mainPage, 267, 3));
+    ASSERT_TRUE(driver::SetSpinValue(mainPage, 269, 5));
+    ASSERT_TRUE(driver::Click(mainPage, 272));
+    Pump();
+    ASSERT_EQ(ClientReceived(UM_SHOWPICTURES).size(), 1u);
+    EXPECT_EQ(ClientReceived(UM_SHOWPICTURES)[0].mp1, AM_MP_PAIR(3, 5));
+
+    EXPECT_EQ(Query(Q_SIZE, AM_MP_PAIR(1, 1)), (240u << 16) | 320u);
+    EXPECT_EQ(Query(Q_SIZE, AM_MP_PAIR(1, 2)), (36u << 16) | 52u);
+    EXPECT_EQ(Query(Q_SIZE, AM_MP_PAIR(1, 3)), 0u);
+    EXPECT_EQ(Query(Q_BITCOUNT, AM_MP_PAIR(1, 1)), 0x30018u);
+    EXPECT_EQ(Query(Q_FOURCC, AM_MP_PAIR(1, 1)), AM_FOURCC_BGR3);
+    EXPECT_EQ(Query(Q_INTERFACE), 0x10001u);
+    EXPECT_EQ(Query(Q_FILENAME, 0, 1), 0u);
+    ULONG versions[3] = {};
+    EXPECT_EQ(queryVersion(&versions[0], &versions[1], &versions[2]), 0u);
+    EXPECT_EQ(versions[0] & versions[1] & versions[2], 0x10001u);
+}
+
+TEST_F(WembModuleTest, PictureAndThumbnailEqualWhatTheCliWrites) {
+    auto simulator = StartCamera(3);
+    ASSERT_TRUE(simulator);
+    const fs::path folder = fs::temp_directory_path() / ("wemb-cli-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    const std::string port = "-c wemb -p " + simulator->Device();
+    ASSERT_EQ(RunCli(port + " get 2 -f bmp -o " + folder.string() + " -n pic%"), 0);
+    ASSERT_EQ(RunCli(port + " thumbs 2 -f bmp -o " + folder.string() + " -n thumb%"), 0);
+    ASSERT_EQ(Init(simulator->Device()), AM_OK);
+
+    const Fetched picture = Fetch(2, AM_KIND_PICTURE);
+    ASSERT_EQ(picture.result, AM_OK);
+    EXPECT_EQ(picture.pixels.size(), 230400u);
+    EXPECT_EQ(picture.pixels, BmpPixels((folder / "pic2.bmp").string()));
+    EXPECT_FALSE(ProgressSeen().empty());
+    const Fetched thumbnail = Fetch(2, AM_KIND_THUMBNAIL, false);
+    ASSERT_EQ(thumbnail.result, AM_OK);
+    EXPECT_EQ(thumbnail.pixels.size(), 5616u);
+    EXPECT_EQ(thumbnail.pixels, BmpPixels((folder / "thumb2.bmp").string()));
+    fs::remove_all(folder);
+}
+
+TEST_F(WembModuleTest, CancelStopsTheTransferAndTheNextPictureStillComes) {
+    auto simulator = StartCamera(2, {"--timing"});
+    ASSERT_TRUE(simulator);
+    ASSERT_EQ(Init(simulator->Device()), AM_OK);
+    bool cancelled = false;
+    OnProgress() = [&](ULONG percent) {
+        if (!cancelled && percent > 0) {
+            cancelled = true;
+            WinSendMsg(mainPage, UM_CANCEL, 0, 0);
+        }
+    };
+    EXPECT_EQ(Fetch(1, AM_KIND_PICTURE).result, AM_ERR_PICTURE);
+    EXPECT_TRUE(cancelled);
+    OnProgress() = nullptr;
+    EXPECT_EQ(Fetch(2, AM_KIND_PICTURE).result, AM_OK) << "the continue flag is set again";
+}
+
+TEST_F(WembModuleTest, EnglishTexts) {
+    ExpectEnglishForEveryJapaneseText();
+    driver::SetLanguage(VELMORA_LANGUAGE_ENGLISH);
+    auto simulator = StartCamera(3);
+    ASSERT_TRUE(simulator);
+    ASSERT_EQ(Init(simulator->Device()), AM_OK);
+    EXPECT_EQ(driver::Text(driver::Control(mainPage, 258)), "Wemb: 3 pictures taken");
+    EXPECT_EQ(driver::Text(driver::Control(mainPage, 263)), "~Normal image");
+    EXPECT_EQ(driver::Text(driver::Control(mainPage, 268)), "to");
+}
+
+TEST_F(WembModuleTest, NoCameraOnThePortFailsAndFreesTheContext) {
+    EXPECT_EQ(Init("/nonexistent/port") & 0xFFFF, AM_ERR_OPEN);
+    EXPECT_EQ(context, nullptr);
+    EXPECT_TRUE(driver::Notebook(notebook).pages.empty());
+}
+
+}  // namespace
+}  // namespace velmora::testing

@@ -1,0 +1,95 @@
+// wemb's four exports: the Wemb camera through its own protocol and decoder.
+#include <velmora/access_module.h>
+#include <velmora/win.h>
+
+#include <new>
+
+#include "velmora/notebook_page.h"
+#include "velmora/page_text.h"
+#include "velmora/wemb_camera.h"
+#include "velmora/wemb_get_image.h"
+#include "wemb_module.h"
+
+using namespace velmora;
+using namespace velmora::wemb;
+
+namespace {
+
+constexpr ULONG kFirstFocus = 263;
+
+void CloseCamera(ModuleContext& c) {
+    if (c.port == nullptr) return;
+    WembCloseCamera(*c.port);
+    c.port.reset();
+}
+
+ULONG Fail(ModuleContext* c, PPVOID context, USHORT code) {
+    CloseCamera(*c);
+    if (c->page != 0) WinDestroyWindow(c->page);
+    delete c;
+    *context = nullptr;
+    return code;
+}
+
+}  // namespace
+
+VELMORA_EXPORT ULONG QueryVersion(PULONG moduleVersion, PULONG interfaceVersion,
+                                  PULONG requiredHostVersion) {
+    for (PULONG word : {moduleVersion, interfaceVersion, requiredHostVersion})
+        if (word != nullptr) *word = AM_VERSION(1, 1);
+    return 0;
+}
+
+VELMORA_EXPORT ULONG InitCamera(HAB hab, HINI profile, HMODULE module, HWND notebook,
+                                HWND mainClient, ULONG port, PULONG mainPage, PPVOID context) {
+    if (context == nullptr || mainPage == nullptr) return AM_ERR_MEMORY;
+    auto* c = new (std::nothrow) ModuleContext;
+    *context = c;
+    if (c == nullptr) return AM_ERR_MEMORY;
+    c->hab = hab;
+    c->settings = profile;
+    c->module = module;
+    c->notebook = notebook;
+    c->mainClient = mainClient;
+    WembResult result = WembResult::kOk;
+    c->port = WembConnect(WembPortName(static_cast<int>(port)), &result);
+    if (c->port == nullptr) return Fail(c, context, AM_ERR_OPEN);
+    c->count = static_cast<SHORT>(WembReadPictureCount(*c->port));
+
+    c->page = WinLoadDlg(notebook, notebook, PageProc, module, kPageDialog, c);
+    if (c->page == 0) return Fail(c, context, AM_ERR_MEMORY);
+    c->pageId = InsertNotebookPage(notebook, c->page, ModuleString(module, kTabText));
+    if (c->pageId == 0) return Fail(c, context, AM_ERR_MEMORY);
+    *mainPage = c->page;
+    WinSendMsg(notebook, BKM_TURNTOPAGE, MPFROMLONG(c->pageId), 0);
+    WinSetFocus(HWND_DESKTOP, WinWindowFromID(c->page, kFirstFocus));
+    WinPostMsg(c->page, UM_INIT, 0, 0);
+    return AM_OK;
+}
+
+VELMORA_EXPORT ULONG GetImage(PVOID context, ULONG picture, ULONG kind, PVOID buffer, ULONG size,
+                              HWND progressWindow) {
+    auto* c = static_cast<ModuleContext*>(context);
+    if (c == nullptr) return kind == kWembKindPicture ? kWembPictureFailed : kWembThumbnailFailed;
+    ArmTransfer();
+    const WembProgress progress = [progressWindow](int percent) {
+        if (progressWindow != 0) WinPostMsg(progressWindow, UM_PROGRESS, MPFROMLONG(percent), 0);
+        return TransferGoesOn();
+    };
+    const std::lock_guard lock(c->exchanges);
+    return WembGetImage(c->port.get(), picture, kind, buffer, size, progress);
+}
+
+VELMORA_EXPORT ULONG TermCamera(PVOID context) {
+    auto* c = static_cast<ModuleContext*>(context);
+    if (c == nullptr) return 0;
+    {
+        const std::lock_guard lock(c->exchanges);
+        CloseCamera(*c);
+    }
+    // The page stays in the notebook while velmora ends, but lets go of the
+    // context it is about to lose.
+    if (c->page != 0) WinSetWindowPtr(c->page, QWL_USER, nullptr);
+    delete c;
+    return 0;
+}

@@ -1,0 +1,46 @@
+// The Wemb module's context and its page: the camera on its serial port,
+// the picture count read once, and the page (dialog 257), its main page.
+#ifndef VELMORA_WEMB_MODULE_H
+#define VELMORA_WEMB_MODULE_H
+
+#include <velmora/os_types.h>
+#include <velmora/win.h>
+
+#include <memory>
+#include <mutex>
+
+#include "velmora/serial_port.h"
+
+namespace velmora::wemb {
+
+inline constexpr ULONG kPageDialog = 257;
+inline constexpr ULONG kTabText = 257;
+inline constexpr ULONG kCountText = 4097;
+inline constexpr ULONG kCountUnknownText = 4098;
+
+struct ModuleContext {
+    HAB hab = 0;
+    HINI settings = 0;
+    HMODULE module = 0;
+    HWND notebook = 0;
+    HWND mainClient = 0;
+    HWND page = 0;
+    std::unique_ptr<SerialPort> port;
+    // A picture run and a thumbnail run may both fetch; one exchange at a time.
+    std::mutex exchanges;
+    ULONG pageId = 0;
+    SHORT count = 0;  // -1 when the camera did not tell
+
+    LONG Offered() const { return count > 0 ? count : 0; }
+};
+
+MRESULT PageProc(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// The continue flag: armed by every GetImage, cleared by UM_CANCEL.
+void ArmTransfer();
+void CancelTransfer();
+bool TransferGoesOn();
+
+}  // namespace velmora::wemb
+
+#endif

@@ -1,0 +1,102 @@
+#include <velmora/access_module.h>
+
+#include <atomic>
+
+#include "velmora/notebook_page.h"
+#include "velmora/page_text.h"
+#include "velmora/picture_page.h"
+#include "velmora/wemb_format.h"
+#include "wemb_module.h"
+
+namespace velmora::wemb {
+namespace {
+
+std::atomic<bool> continueFlag{true};
+
+PicturePage Page(HWND page, const ModuleContext& c) {
+    return PicturePage{PicturePageIds{kPageDialog}, page, c.mainClient, 0, c.Offered()};
+}
+
+// An unknown count offers no pictures and says so.
+std::string CountText(const ModuleContext& c) {
+    if (c.count < 0) return ModuleString(c.module, kCountUnknownText);
+    return FillNumbers(ModuleString(c.module, kCountText), {c.count});
+}
+
+ULONG Answer(const ModuleContext& c, MPARAM mp1, MPARAM mp2) {
+    switch (AM_MP_LOW(mp1)) {
+        case Q_COUNT:
+            return static_cast<USHORT>(c.Offered());
+        case Q_SIZE:
+            switch (AM_MP_HIGH(mp2)) {
+                case AM_KIND_PICTURE:
+                    return (kWembPictureHeight << 16) | kWembPictureWidth;
+                case AM_KIND_THUMBNAIL:
+                    return (kWembThumbnailHeight << 16) | kWembThumbnailWidth;
+                default:
+                    return 0;
+            }
+        case Q_BITCOUNT:
+            return 0x30018;
+        case Q_FOURCC:
+            return AM_FOURCC_BGR3;
+        case Q_MODULEVERSION:
+        case Q_INTERFACE:
+        case Q_REQUIREDVERSION:
+            return AM_VERSION(1, 1);
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+void ArmTransfer() {
+    continueFlag = true;
+}
+void CancelTransfer() {
+    continueFlag = false;
+}
+bool TransferGoesOn() {
+    return continueFlag;
+}
+
+MRESULT PageProc(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_INITDLG) {
+        WinSetWindowPtr(page, QWL_USER, PVOIDFROMMP(mp2));
+        return 0;
+    }
+    ModuleContext* c = PageContext<ModuleContext>(page);
+    if (c == nullptr) return WinDefDlgProc(page, msg, mp1, mp2);
+    switch (msg) {
+        case UM_INIT:
+            PicturePageStart(Page(page, *c), CountText(*c));
+            return 0;
+        case WM_COMMAND:
+            PicturePageCommand(Page(page, *c), SHORT1FROMMP(mp1));
+            return 0;
+        case WM_CONTROL:
+            PicturePageControl(Page(page, *c), SHORT1FROMMP(mp1));
+            return 0;
+        case UM_LOCKCONTROLS:
+            PicturePageLock(Page(page, *c));
+            return 0;
+        case UM_RUNDONE:
+            PicturePageUnlock(Page(page, *c));
+            return 0;
+        case UM_CANCEL:
+            CancelTransfer();
+            return 0;
+        case UM_SHOWPICTURES:
+            WinPostMsg(c->mainClient, msg, mp1, mp2);
+            return 0;
+        case UM_QUERY:
+            return MRFROMLONG(Answer(*c, mp1, mp2));
+        case UM_PICTUREINFO:
+            return 0;
+        default:
+            return WinDefDlgProc(page, msg, mp1, mp2);
+    }
+}
+
+}  // namespace velmora::wemb

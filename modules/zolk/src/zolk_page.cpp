@@ -1,0 +1,105 @@
+#include <velmora/access_module.h>
+
+#include "velmora/notebook_page.h"
+#include "velmora/page_text.h"
+#include "velmora/picture_page.h"
+#include "zolk_context.h"
+
+namespace velmora::zolk {
+namespace {
+
+constexpr ULONG kDefaultFocus = 271;
+
+PicturePage Page(HWND page, const ModuleContext& c) {
+    return PicturePage{PicturePageIds{kPageDialog}, page, c.mainClient, 0, c.cameraCount};
+}
+
+// Dialog 513 keeps its creation parameter and shows its template's texts.
+MRESULT InformationProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_INITDLG) WinSetWindowPtr(dialog, QWL_USER, PVOIDFROMMP(mp2));
+    return WinDefDlgProc(dialog, msg, mp1, mp2);
+}
+
+void ShowInformation(ModuleContext& c) {
+    HWND dialog =
+        WinLoadDlg(HWND_DESKTOP, c.notebook, InformationProc, c.module, kInformationDialog, &c);
+    if (dialog == 0) return;
+    WinPostMsg(dialog, UM_INIT, 0, 0);
+    WinProcessDlg(dialog);
+    WinDestroyWindow(dialog);
+}
+
+ULONG Answer(ModuleContext& c, MPARAM mp1, MPARAM mp2) {
+    const LONG picture = AM_MP_LOW(mp2);
+    const ULONG colourMode = c.sdk.imageProcessing.colorMode;
+    switch (AM_MP_LOW(mp1)) {
+        case Q_COUNT:
+            return static_cast<USHORT>(c.cameraCount);
+        case Q_SIZE: {
+            if (picture < 1 || picture > c.cameraCount) return 0;
+            KxPictInfo info{};
+            const std::lock_guard lock(c.sdk.calls);
+            Sdk().getCameraPictInfo(&c.sdk.camera, static_cast<SHORT>(picture), 0, &info, nullptr);
+            return SdkSizeAnswer(info, AM_MP_HIGH(mp2));
+        }
+        case Q_BITCOUNT:
+            return SdkBitCountAnswer(colourMode, 24);
+        case Q_FOURCC:
+            return SdkFourccAnswer(colourMode);
+        case Q_MODULEVERSION:
+        case Q_INTERFACE:
+        case Q_REQUIREDVERSION:
+            return AM_VERSION(1, 1);
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+MRESULT PageProc(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_INITDLG) {
+        WinSetWindowPtr(page, QWL_USER, PVOIDFROMMP(mp2));
+        return 0;
+    }
+    ModuleContext* c = PageContext<ModuleContext>(page);
+    if (c == nullptr) return WinDefDlgProc(page, msg, mp1, mp2);
+    switch (msg) {
+        case UM_INIT:
+            PicturePageStart(Page(page, *c),
+                             FillNumbers(ModuleString(c->module, kCountText), {c->cameraCount}));
+            return 0;
+        case WM_COMMAND:
+            PicturePageCommand(Page(page, *c), SHORT1FROMMP(mp1));
+            return 0;
+        case WM_CONTROL:
+            PicturePageControl(Page(page, *c), SHORT1FROMMP(mp1));
+            return 0;
+        case UM_LOCKCONTROLS:
+            PicturePageLock(Page(page, *c));
+            return 0;
+        case UM_RUNDONE:
+            PicturePageUnlock(Page(page, *c));
+            return 0;
+        case UM_CANCEL:
+            SdkCancelTransfer();
+            return 0;
+        case UM_SHOWPICTURES:
+            WinPostMsg(c->mainClient, msg, mp1, mp2);
+            return 0;
+        case UM_PICTUREINFO:
+            ShowInformation(*c);
+            return 0;
+        case UM_SETFOCUS: {
+            const ULONG id = SHORT1FROMMP(mp1) != 0 ? SHORT1FROMMP(mp1) : kDefaultFocus;
+            WinSetFocus(HWND_DESKTOP, WinWindowFromID(page, id));
+            return 0;
+        }
+        case UM_QUERY:
+            return MRFROMLONG(Answer(*c, mp1, mp2));
+        default:
+            return WinDefDlgProc(page, msg, mp1, mp2);
+    }
+}
+
+}  // namespace velmora::zolk

@@ -1,0 +1,171 @@
+// zolk.so driven as velmora drives it, against velmora-camsim's Zolk camera
+// on the virtual line: its one page for 0, 1 and many pictures, pictures
+// and thumbnails equal to velmora-cli's, cancel, and the information box.
+#include <filesystem>
+
+#include "camsim/camsim_launcher.h"
+#include "velmora/module_fixture.h"
+
+namespace velmora::testing {
+namespace {
+
+namespace driver = win::driver;
+namespace fs = std::filesystem;
+
+class ZolkModuleTest : public ModuleTest {
+  protected:
+    void SetUp() override {
+        ModuleTest::SetUp();
+        if (access(camsim::CamsimExecutableBesideSelf().c_str(), X_OK) != 0)
+            GTEST_SKIP() << "velmora-camsim is not built";
+        Load("zolk");
+    }
+    std::optional<camsim::CamsimProcess> StartCamera(int count,
+                                                     std::vector<std::string> more = {}) {
+        camsim::LaunchOptions options;
+        options.camera = "zolk";
+        options.arguments = {"--count", std::to_string(count)};
+        options.arguments.insert(options.arguments.end(), more.begin(), more.end());
+        std::string error;
+        auto simulator = camsim::CamsimProcess::Launch(options, &error);
+        EXPECT_TRUE(simulator.has_value()) << error;
+        return simulator;
+    }
+    std::vector<bool> EnabledRange(ULONG first, ULONG last) {
+        std::vector<bool> states;
+        for (ULONG id = first; id <= last; ++id)
+            states.push_back(WinIsWindowEnabled(WinWindowFromID(mainPage, id)));
+        return states;
+    }
+};
+
+TEST_F(ZolkModuleTest, PageFollowsThePictureCount) {
+    struct Case {
+        int count;
+        std::vector<bool> enabled;  // 259..272 at start and after a run
+        ULONG button;               // a run asked for, and the pictures it asks
+        MPARAM asked;
+    };
+    const Case cases[] = {
+        {0,
+         {false, false, true, false, false, false, false, false, false, false, false, false, false,
+          false},
+         0,
+         0},
+        {1,
+         {true, true, true, true, true, false, false, false, false, false, false, false, false,
+          false},
+         262,
+         AM_MP_PAIR(1, 1)},
+        {4,
+         {true, true, true, true, true, true, true, true, false, false, false, false, true, true},
+         271,
+         AM_MP_PAIR(1, 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        auto simulator = StartCamera(c.count);
+        ASSERT_TRUE(simulator);
+        ASSERT_EQ(Init(simulator->Device()), AM_OK);
+        const auto book = driver::Notebook(notebook);
+        ASSERT_EQ(book.pages.size(), 1u);
+        EXPECT_EQ(book.pages[0].tabText, "Get ~Image");
+        EXPECT_EQ(book.pages[0].window, mainPage);
+        EXPECT_EQ(driver::Text(driver::Control(mainPage, 258)),
+                  "Zolk 撮影枚数 " + std::to_string(c.count) + "枚");
+        EXPECT_EQ(EnabledRange(259, 272), c.enabled);
+        EXPECT_EQ(Query(Q_COUNT), static_cast<ULONG>(c.count));
+        if (c.button != 0) {
+            ASSERT_TRUE(driver::Click(mainPage, c.button));
+            Pump();
+            const auto thumbnails = ClientReceived(UM_SHOWTHUMBNAILS);
+            ASSERT_EQ(thumbnails.size(), 1u);
+            EXPECT_EQ(thumbnails[0].mp1, c.asked);
+            EXPECT_EQ(EnabledRange(259, 272), std::vector<bool>(14, false));
+            WinPostMsg(mainPage, UM_RUNDONE, 0, 0);
+            Pump();
+            EXPECT_EQ(EnabledRange(259, 272), c.enabled) << "enabled again after the run";
+        }
+        TermCamera(context);
+        EXPECT_EQ(driver::Notebook(notebook).pages.size(), 1u)
+            << "the page stays while velmora ends";
+        WinSendMsg(mainPage, UM_RUNDONE, 0, 0);  // harmless once the context is gone
+        WinSendMsg(notebook, BKM_DELETEPAGE, 0, MPFROMSHORT(BKA_ALL));
+        WinDestroyWindow(mainPage);
+        ClientMessages().clear();
+    }
+}
+
+TEST_F(ZolkModuleTest, RangeOfPicturesAndTheirLimits) {
+    auto simulator = StartCamera(4);
+    ASSERT_TRUE(simulator);
+    ASSERT_EQ(Init(simulator->Device()), AM_OK);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), driver::Control(mainPage, 271));
+    ASSERT_TRUE(driver::Click(mainPage, 266));
+    ASSERT_TRUE(driver::SetSpinValue(mainPage, 267, 2));
+    EXPECT_EQ(driver::Spin(mainPage, 269).lower, 3);
+    ASSERT_TRUE(driver::SetSpinValue(mainPage, 269, 3));
+    EXPECT_EQ(driver::Spin(mainPage, 267).upper, 2);
+    ASSERT_TRUE(driver::Click(mainPage, 272));
+    Pump();
+    ASSERT_EQ(ClientReceived(UM_SHOWPICTURES).size(), 1u);
+    EXPECT_EQ(ClientReceived(UM_SHOWPICTURES)[0].mp1, AM_MP_PAIR(2, 3));
+    // A picture window continuing the run through the module's page.
+    WinPostMsg(mainPage, UM_SHOWPICTURES, AM_MP_PAIR(3, 3), 0);
+    Pump();
+    ASSERT_EQ(ClientReceived(UM_SHOWPICTURES).size(), 2u);
+    EXPECT_EQ(ClientReceived(UM_SHOWPICTURES)[1].mp1, AM_MP_PAIR(3, 3)) << "relayed unchanged";
+
+    driver::WhenDialogRuns(513, [](HWND dialog) { driver::Click(dialog, 519); });
+    WinSendMsg(mainPage, UM_PICTUREINFO, MPFROMLONG(2), 0);
+    const auto runs = driver::DialogsRun();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].dialogId, 513u);
+    EXPECT_EQ(runs[0].result, 519u);
+    EXPECT_EQ(Query(Q_HASINFO, AM_MP_PAIR(2, 0)), 0u);
+}
+
+TEST_F(ZolkModuleTest, EveryJapaneseTextHasItsEnglish) {
+    ExpectEnglishForEveryJapaneseText();
+}
+
+TEST_F(ZolkModuleTest, PictureAndThumbnailEqualWhatTheCliWrites) {
+    auto simulator = StartCamera(3);
+    ASSERT_TRUE(simulator);
+    const fs::path folder = fs::temp_directory_path() / ("zolk-cli-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    const std::string port = "-c zolk -p " + simulator->Device();
+    ASSERT_EQ(RunCli(port + " get 3 -f bmp -o " + folder.string() + " -n pic%"), 0);
+    ASSERT_EQ(RunCli(port + " thumbs 3 -f bmp -o " + folder.string() + " -n thumb%"), 0);
+    ASSERT_EQ(Init(simulator->Device()), AM_OK);
+
+    const Fetched picture = Fetch(3, AM_KIND_PICTURE);
+    ASSERT_EQ(picture.result, AM_OK);
+    EXPECT_EQ(picture.pixels, BmpPixels((folder / "pic3.bmp").string()));
+    ASSERT_FALSE(ProgressSeen().empty());
+    const Fetched thumbnail = Fetch(3, AM_KIND_THUMBNAIL, false);
+    ASSERT_EQ(thumbnail.result, AM_OK);
+    EXPECT_EQ(thumbnail.pixels, BmpPixels((folder / "thumb3.bmp").string()));
+    EXPECT_EQ(Fetch(4, AM_KIND_PICTURE).result, AM_ERR_PICTURE) << "beyond the count";
+    fs::remove_all(folder);
+}
+
+TEST_F(ZolkModuleTest, CancelStopsTheTransferAndTheNextPictureStillComes) {
+    auto simulator = StartCamera(2, {"--timing"});
+    ASSERT_TRUE(simulator);
+    ASSERT_EQ(Init(simulator->Device()), AM_OK);
+    bool cancelled = false;
+    OnProgress() = [&](ULONG percent) {
+        if (!cancelled && percent > 0) {
+            cancelled = true;
+            WinSendMsg(mainPage, UM_CANCEL, 0, 0);
+        }
+    };
+    EXPECT_EQ(Fetch(1, AM_KIND_PICTURE).result, AM_ERR_PICTURE);
+    EXPECT_TRUE(cancelled);
+    OnProgress() = nullptr;
+    EXPECT_EQ(Fetch(2, AM_KIND_PICTURE).result, AM_OK) << "the continue flag is set again";
+}
+
+}  // namespace
+}  // namespace velmora::testing
