@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
+#include <QWindow>
 
 #include "widgets.h"
 
@@ -24,6 +25,22 @@ void FrameWidget::SetLayerFrame(const WindowView& frame, LONG left, LONG top, LO
     placing_ = true;
     setGeometry(content);
     placing_ = false;
+}
+
+void FrameWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (windowHandle() != nullptr) windowHandle()->installEventFilter(this);
+}
+
+bool FrameWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        HWND hwnd = hwnd_;
+        act_([hwnd] {
+            if (WinQueryActiveWindow(HWND_DESKTOP) == hwnd) return;
+            WinSetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_ACTIVATE);
+        });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FrameWidget::closeEvent(QCloseEvent* event) {

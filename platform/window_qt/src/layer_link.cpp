@@ -8,10 +8,11 @@ namespace velmora::presenter {
 namespace {
 
 constexpr auto kFrame = std::chrono::milliseconds(16);
-constexpr auto kUnreportedChanges = std::chrono::seconds(1);
+constexpr auto kUnreportedChanges = std::chrono::seconds(5);
 
 std::string FingerprintOf(const LayerSnapshot& snapshot) {
-    std::string all = std::to_string(snapshot.desktopHeight);
+    std::string all =
+        std::to_string(snapshot.desktopHeight) + ',' + std::to_string(snapshot.active) + '\n';
     for (const auto& view : snapshot.windows)
         all += std::to_string(view.hwnd) + Fingerprint(view) + '\n';
     return all;

@@ -2,7 +2,7 @@
 // state when the layer reports a change (at most once a frame) and reports
 // what differs, and it performs the user's input, so that the GUI thread
 // never waits for a window thread. An idle program is not read at all but
-// for a reading a second that catches a change nobody reported.
+// for a reading every 5 s that catches a change nobody reported.
 #pragma once
 
 #include <chrono>

@@ -91,6 +91,7 @@ void Read(HWND hwnd, HWND parent, size_t order, LayerSnapshot& snapshot) {
 LayerSnapshot TakeSnapshot() {
     LayerSnapshot snapshot;
     snapshot.desktopHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    snapshot.active = WinQueryActiveWindow(HWND_DESKTOP);
     for (HWND root : {HWND_DESKTOP, HWND_OBJECT}) {
         size_t order = 0;
         for (HWND top : win::ChildWindows(root)) Read(top, root, order++, snapshot);

@@ -51,6 +51,7 @@ struct WindowView {
 struct LayerSnapshot {
     std::vector<WindowView> windows;
     LONG desktopHeight = 0;
+    HWND active = 0;  // the layer's active frame
 };
 
 LayerSnapshot TakeSnapshot();

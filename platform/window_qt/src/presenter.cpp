@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "accessibility.h"
 #include "layer_link.h"
 #include "modal_boxes.h"
 #include "widget_tree.h"
@@ -91,6 +92,7 @@ int RunWithPresenter(int argc, char** argv, std::function<int()> program) {
     QSize desktop = QGuiApplication::primaryScreen()->geometry().size();
     win::driver::SetDesktopSize(desktop.width(), desktop.height());
     MeasureDialogFont();
+    InstallAccessibility();
 
     std::unique_ptr<LayerLink> link;
     WidgetTree tree([&link](std::function<void()> act) { link->Act(std::move(act)); });

@@ -1,7 +1,11 @@
 #include "widget_tree.h"
 
+#include <QApplication>
 #include <QMenuBar>
 #include <QPainter>
+#include <QWindow>
+
+#include "accessibility.h"
 
 namespace velmora::presenter {
 namespace {
@@ -190,6 +194,40 @@ void WidgetTree::Apply(const LayerSnapshot& snapshot) {
                 break;
         }
         widget->setVisible(view.visible);
+    }
+    KeepStacking(snapshot);
+    std::map<HWND, QWidget*> widgets;
+    for (auto& [hwnd, entry] : entries_) widgets[hwnd] = entry.widget.data();
+    NameFieldsByTheirLabels(snapshot, widgets);
+}
+
+void WidgetTree::KeepStacking(const LayerSnapshot& snapshot) {
+    std::vector<const WindowView*> frames;
+    for (const auto& view : snapshot.windows) {
+        if (IsTopLevel(view) && view.visible) frames.push_back(&view);
+    }
+    // The desktop's children come topmost first.
+    std::sort(frames.begin(), frames.end(),
+              [](const WindowView* a, const WindowView* b) { return a->order > b->order; });
+    std::vector<HWND> stacking;
+    for (const WindowView* view : frames) stacking.push_back(view->hwnd);
+    if (stacking != stacking_) {
+        for (HWND hwnd : stacking) {
+            if (QWidget* widget = WidgetOf(hwnd)) widget->raise();
+        }
+        stacking_ = std::move(stacking);
+        // A message box or file dialog stays over the frame it stands over.
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && window->windowHandle() &&
+                window->windowHandle()->transientParent()) {
+                window->raise();
+            }
+        }
+    }
+    if (snapshot.active != active_) {
+        active_ = snapshot.active;
+        QWidget* widget = active_ != 0 ? WidgetOf(active_) : nullptr;
+        if (widget != nullptr && widget->isVisible()) widget->activateWindow();
     }
 }
 

@@ -35,6 +35,9 @@ class WidgetTree : public QObject {
     };
     QWidget* Create(const WindowView& view, QWidget* parent);
     void Place(Entry& entry, const LayerSnapshot& snapshot);
+    // Top-level frames stacked and activated as the layer has them.
+    void KeepStacking(const LayerSnapshot& snapshot);
+
     // Where a frame's content starts: its border, and its top inset
     // (border and title bar).
     std::pair<LONG, LONG> InsetOf(HWND frame) const;
@@ -42,6 +45,8 @@ class WidgetTree : public QObject {
     Act act_;
     std::map<HWND, Entry> entries_;
     std::map<HWND, std::pair<LONG, LONG>> insets_;
+    std::vector<HWND> stacking_;  // frames bottom first, as last raised
+    HWND active_ = 0;             // the layer's active frame, as last activated
 };
 
 }  // namespace velmora::presenter

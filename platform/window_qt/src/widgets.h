@@ -70,6 +70,10 @@ class FrameWidget : public QWidget {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;  // keys no control took
+    void showEvent(QShowEvent* event) override;
+    // A press anywhere in the frame's window brings it to the top in the
+    // layer too, as the desktop does on screen.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 

@@ -119,9 +119,9 @@ void UseTheSample(SampleApp& app, const std::atomic<bool>& loopEnded) {
     })) << "the warning is shown";
     // Its owner is blocked meanwhile: a second Start cannot be pressed.
     EXPECT_FALSE(driver::Click(page, kStart));
-    EXPECT_TRUE(
-        WaitInGui([&] { return !Shown<QPushButton>(driver::Control(page, kStart))->isEnabled(); }))
-        << "and shown disabled";
+    EXPECT_TRUE(WaitInGui([&] {
+        return !Shown<QPushButton>(driver::Control(page, kStart))->isEnabled();
+    })) << "and shown disabled";
     EXPECT_TRUE(InGui([&] {
         QWindow* over = box->windowHandle();
         return over && over->transientParent() == Shown<QWidget>(app.frame)->windowHandle();

@@ -20,7 +20,8 @@ namespace {
 
 namespace win = velmora::win;
 
-constexpr ULONG kFrameId = 3;
+// Not 3 or 513: the sample's resources, linked for the stacking test, use those.
+constexpr ULONG kFrameId = 3003;
 
 // The keys of the thumbnail window's table 3 and the picture window's 513.
 const ACCEL kKeys[] = {
@@ -117,7 +118,7 @@ void UseTheKeyboardAndMouse(HWND client) {
 TEST(XInput, AcceleratorKeysAndADoubleClickArriveAsTheHostSendsThem) {
     ASSERT_TRUE(WinRegisterResources(&kResources));
     int argc = 1;
-    char name[] = "window_x_input_tests";
+    char name[] = "window_x_tests";
     char* argv[] = {name, nullptr};
     int result = velmora::presenter::RunWithPresenter(argc, argv, [] {
         HAB hab = WinInitialize(0);

@@ -1,0 +1,107 @@
+#!/usr/bin/python3
+"""The sample's controls as the desktop's accessibility interface (AT-SPI)
+sees them: roles, names without mnemonic markers, fields named by their
+labels, checked and enabled states, and a radio button pressed through it
+reaching the layer.
+
+Usage: accessibility_test.py WINDOW_SAMPLE (inside a D-Bus session with the
+accessibility bus running; see accessibility_test.sh)."""
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+
+def find_app(name, timeout=15):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == name:
+                return app
+        time.sleep(0.2)
+    return None
+
+
+def nodes(acc):
+    yield acc
+    for i in range(acc.childCount):
+        child = acc.getChildAtIndex(i)
+        if child is not None:
+            yield from nodes(child)
+
+
+def find(app, role, name):
+    for node in nodes(app):
+        if node.getRoleName() == role and node.name == name:
+            return node
+    return None
+
+
+def has(node, state):
+    return node.getState().contains(state)
+
+
+def wait_for(condition, timeout=5):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if condition():
+            return True
+        time.sleep(0.1)
+    return False
+
+
+def main():
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+    program = subprocess.Popen([sys.argv[1]], env=env)
+    failures = []
+
+    def check(ok, what):
+        if not ok:
+            failures.append(what)
+
+    try:
+        app = find_app(os.path.basename(sys.argv[1]))
+        if app is None:
+            print("the program never reached the accessibility bus")
+            return 1
+        if not wait_for(lambda: find(app, "push button", "Start") is not None):
+            print("the camera page never appeared")
+            return 1
+        for name in ("COM1", "COM2", "COM3", "COM4"):
+            check(find(app, "radio button", name) is not None, f"radio button {name}")
+        check(find(app, "check box", "COM1") is None, "COM1 is not a check box")
+        check(find(app, "combo box", "Digital Camera") is not None,
+              "the combo box is named by the static text before it")
+        check(find(app, "push button", "~Start") is None and
+              find(app, "push button", "&Start") is None, "no mnemonic marker in names")
+        shared = find(app, "radio button", "Linux, Win 共用フォーマット(C)")
+        check(shared is not None and has(shared, pyatspi.STATE_CHECKED),
+              "the checked radio button is reported checked")
+        check(find(app, "page tab", "Camera select") is not None, "the notebook's major tab")
+        start = find(app, "push button", "Start")
+        check(start is not None and has(start, pyatspi.STATE_ENABLED), "Start is enabled")
+
+        com2 = find(app, "radio button", "COM2")
+        if com2 is not None:
+            action = com2.queryAction()
+            names = [action.getName(i) for i in range(action.nActions)]
+            check("Press" in names or "press" in names, f"COM2 can be pressed ({names})")
+            if "Press" in names or "press" in names:
+                action.doAction(names.index("Press" if "Press" in names else "press"))
+                check(wait_for(lambda: has(com2, pyatspi.STATE_CHECKED)),
+                      "pressing COM2 checks it (the layer decided)")
+                com1 = find(app, "radio button", "COM1")
+                check(com1 is not None and not has(com1, pyatspi.STATE_CHECKED),
+                      "and COM1 is no longer checked")
+    finally:
+        program.terminate()
+        program.wait(timeout=10)
+    for failure in failures:
+        print("FAILED:", failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
