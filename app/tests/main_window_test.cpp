@@ -1,5 +1,6 @@
 // velmora's start-up and main window, headless.
 #include "app_messages.h"
+#include "test_picture_script.h"
 #include "velmora_fixture.h"
 
 namespace velmora::app::testing {
@@ -204,16 +205,21 @@ TEST_F(VelmoraTest, ClosingABoundCameraCallsTermCameraOnceWithItsContext) {
 struct OpenPicture {
     HWND frame = 0;
     HWND client = 0;
+    PictureRecord* record = nullptr;
     static inline std::vector<std::pair<MPARAM, MPARAM>> rebinds;
 
-    explicit OpenPicture(HAB hab, PictureRecord& record) {
+    explicit OpenPicture(HAB hab, PictureRecord& shown) : record(&shown) {
         WinRegisterClass(hab, "TEST_PICTURE", Proc, 0, 4);
         ULONG flags = FCF_TITLEBAR;
         frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "TEST_PICTURE", "", 0, 0, 1, &client);
-        record.frame = frame;
-        record.client = client;
+        shown.frame = frame;
+        shown.client = client;
     }
-    ~OpenPicture() { WinDestroyWindow(frame); }
+    // Gone as a real picture window goes: its record no longer names it.
+    ~OpenPicture() {
+        record->frame = 0;
+        WinDestroyWindow(frame);
+    }
     static MRESULT Proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (msg == UM_REBIND) rebinds.emplace_back(mp1, mp2);
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -223,6 +229,7 @@ struct OpenPicture {
 TEST_F(VelmoraTest, APictureWhoseWindowIsOpenIsRaisedAndTheRunGoesOn) {
     WriteTestLibrary();
     TestModule().pictureCount = 3;
+    TestPictures().relayShowPictures = false;  // the test plays the page's relay
     StartVelmora();
     StartCamera(0, 1);
     OpenPicture second(WinQueryAnchorBlock(app().client), app().pictures[1]);
@@ -250,6 +257,7 @@ TEST_F(VelmoraTest, APictureWhoseWindowIsOpenIsRaisedAndTheRunGoesOn) {
     driver::Pump();
     EXPECT_EQ(seen.size(), 2u) << "numbers outside the records are ignored";
     EXPECT_TRUE(driver::MessageBoxesShown().empty());
+    TestPictures().relayShowPictures = true;
 }
 
 TEST_F(VelmoraTest, RebindReachesTheOpenPictureWindowsFromTheFirstNumberOn) {

@@ -54,7 +54,7 @@ TEST_F(VelmoraTest, DirectoryCheckAsksOnceAndCreatesDownward) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        driver::Reset();
+        ResetDriver();
         for (ULONG answer : c.answers) driver::AnswerMessageBox(answer);
         char field[kDirectoryFieldSize] = {};
         std::strncpy(field, c.directory.c_str(), sizeof field - 1);

@@ -155,7 +155,8 @@ MRESULT PageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case UM_SHOWPICTURES:
             TestModule().pageMessages.push_back({msg, mp1});
             pictures.showRelayed.push_back(static_cast<ULONG>(mp1));
-            WinPostMsg(TestModule().mainClient, UM_SHOWPICTURES, mp1, mp2);
+            if (pictures.relayShowPictures)
+                WinPostMsg(TestModule().mainClient, UM_SHOWPICTURES, mp1, mp2);
             return 0;
         default:
             return WinDefDlgProc(hwnd, msg, mp1, mp2);

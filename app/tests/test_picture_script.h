@@ -37,6 +37,7 @@ struct VELMORA_PROCESS_WIDE TestPictureScript {
     bool holdUntilCancelled = false;
     ULONG result = AM_OK;
 
+    bool relayShowPictures = true;  // off: the page only records them
     // What happened.
     std::atomic<int> getImageCalls{0};
     std::atomic<int> runningCalls{0};  // at this moment
@@ -65,6 +66,7 @@ struct VELMORA_PROCESS_WIDE TestPictureScript {
         stepDelayMs = 0;
         holdUntilCancelled = false;
         result = AM_OK;
+        relayShowPictures = true;
         getImageCalls = runningCalls = mostAtOnce = cancels = cancelsSeen = 0;
         carryOn = true;
         lastPicture = lastKind = lastSize = 0;

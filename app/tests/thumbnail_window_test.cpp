@@ -174,7 +174,7 @@ TEST_F(ThumbnailWindowTest, AClickSelectsAThumbnailAndItsFrameIsDrawn) {
 TEST_F(ThumbnailWindowTest, SavingOrViewingTheSelectionWithNoneSelectedSays4117) {
     ShowThumbnails(3, 1, 3);
     for (ULONG command : {kThumbSaveSelected, kThumbViewSelected}) {
-        driver::Reset();
+        ResetDriver();
         Choose(command);
         ASSERT_TRUE(driver::WaitForIdle(Client()));
         EXPECT_EQ(MessageTexts(), std::vector<std::string>{"イメージが選択されていません"});
