@@ -8,6 +8,8 @@
 #include <QClipboard>
 #include <QImage>
 #include <QMetaObject>
+#include <regex>
+#include <set>
 
 #include "journey_fixture.h"
 
@@ -15,10 +17,13 @@ namespace velmora::journeys {
 namespace {
 
 constexpr Camera kCameras[] = {
-    {"Zolk", 0, "zolk", false, 0, "zolk"},
-    {"Tarq", 1, "tarq", true, 128, "tarq"},
-    {"Wemb", 2, "wemb", false, 0, "wemb"},
+    {"Zolk", "Halvex Zolk", 0, "zolk", false, 0, "zolk"},
+    {"Tarq", "Halvex Tarq", 1, "tarq", true, 128, "tarq"},
+    {"Wemb", "ZELTA Wemb", 2, "wemb", false, 0, "wemb"},
 };
+
+// Where the user drags velmora's main window before choosing the camera.
+constexpr POINTL kMainWindowMovedTo = {40, 30};
 
 // Thumbnail menu items: Image (the runs), Save (enabled once all arrived).
 constexpr ULONG kImageMenu = 769;
@@ -48,12 +53,34 @@ SWP FramePos(HWND frame) {
     return swp;
 }
 
+// A value's bytes as velmora.ini holds them, or "<absent>".
+std::string StoredBytes(HINI ini, const char* section, const char* key) {
+    ULONG size = 0;
+    if (!PrfQueryProfileSize(ini, section, key, &size)) return "<absent>";
+    std::string bytes(size, '\0');
+    PrfQueryProfileData(ini, section, key, bytes.data(), &size);
+    return bytes;
+}
+
+std::set<std::string> SectionNames(HINI ini) {
+    const std::string list = StoredBytes(ini, nullptr, nullptr);
+    std::set<std::string> names;
+    for (size_t from = 0; from < list.size() && list[from] != '\0';) {
+        const size_t zero = list.find('\0', from);
+        names.insert(list.substr(from, zero - from));
+        from = zero + 1;
+    }
+    return names;
+}
+
 class CameraJourney : public Journey, public ::testing::WithParamInterface<Camera> {};
 
 TEST_P(CameraJourney, ViewCopyAndSaveThreePictures) {
     const Camera& camera = GetParam();
     ConnectCamera(camera.simulator, {"--scene", "chart", "--count", std::to_string(kPictureCount)});
     StartVelmora();
+    ASSERT_TRUE(WinSetWindowPos(app().frame, 0, kMainWindowMovedTo.x, kMainWindowMovedTo.y, 0, 0,
+                                SWP_MOVE));
     StartCamera(camera);
     HWND page = PageWith(camera.NormalImage());
     ASSERT_NE(page, 0u) << "the camera's page is in the notebook";
@@ -84,6 +111,10 @@ TEST_P(CameraJourney, ViewCopyAndSaveThreePictures) {
     ASSERT_TRUE(WaitFor([&] {
         return InGui([] { return !QApplication::clipboard()->image().isNull(); });
     })) << "a picture is on the clipboard";
+    const MRESULT pictureSize = WinSendMsg(app().moduleDialog, UM_QUERY, AM_MP_PAIR(Q_SIZE, 0),
+                                           AM_MP_PAIR(1, AM_KIND_PICTURE));
+    EXPECT_EQ(InGui([] { return QApplication::clipboard()->image().size(); }),
+              QSize(AM_MP_LOW(pictureSize), AM_MP_HIGH(pictureSize)));
     ASSERT_TRUE(driver::CloseFrame(pictureFrame));
     ASSERT_TRUE(WaitFor([&] { return first.frame == 0; }));
 
@@ -102,9 +133,9 @@ TEST_P(CameraJourney, ViewCopyAndSaveThreePictures) {
     ASSERT_TRUE(WaitFor([&] { return menuEnabled(kSaveMenu); }, 120)) << "every thumbnail arrived";
 
     // Three chosen by clicks on their cells.
-    const MRESULT size = WinSendMsg(app().moduleDialog, UM_QUERY, AM_MP_PAIR(Q_SIZE, 0),
-                                    AM_MP_PAIR(1, AM_KIND_THUMBNAIL));
-    const LONG cellWidth = AM_MP_LOW(size) + 20, cellHeight = AM_MP_HIGH(size) + 20;
+    const MRESULT thumbSize = WinSendMsg(app().moduleDialog, UM_QUERY, AM_MP_PAIR(Q_SIZE, 0),
+                                         AM_MP_PAIR(1, AM_KIND_THUMBNAIL));
+    const LONG cellWidth = AM_MP_LOW(thumbSize) + 20, cellHeight = AM_MP_HIGH(thumbSize) + 20;
     RECTL client{};
     WinQueryWindowRect(sheet.client, &client);
     const LONG columns = std::max<LONG>(1, std::min<LONG>(8, client.xRight / cellWidth));
@@ -151,21 +182,67 @@ TEST_P(CameraJourney, ViewCopyAndSaveThreePictures) {
             << saved[i] << " equals " << fetched[i];
     }
 
-    // One log line per saved picture, naming the file and the picture.
+    // One line per saved picture: string 260's date and number, the full
+    // file name, CR LF.
     const std::string log = ReadText("velmora.log");
+    const std::regex dated(R"((\d| )\d/(\d| )\d/\d{4} (\d| )\d:\d\d)");
+    size_t at = 0;
     for (size_t i = 0; i < 3; ++i) {
-        EXPECT_NE(log.find(saved[i].string()), std::string::npos) << log;
+        const size_t end = log.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos) << log;
+        const std::string line = log.substr(at, end - at);
+        char number[16];
+        std::snprintf(number, sizeof number, "  No.%3d  ", kChosen[i]);
+        ASSERT_GE(line.size(), 16u) << line;
+        EXPECT_TRUE(std::regex_match(line.substr(0, 16), dated)) << line;
+        EXPECT_EQ(line.substr(16), number + saved[i].string());
+        at = end + 2;
     }
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\r'), 3) << "lines end in CR LF";
+    EXPECT_EQ(at, log.size()) << "nothing after the three lines:\n" << log;
 
-    // velmora.ini: the camera list, the last choice, every window's place.
-    const std::string ini = ReadText("velmora.ini");
-    for (const char* expected : {"[Library]", "Halvex Zolk = \"zolk\"", "Halvex Tarq = \"tarqa\"",
-                                 "ZELTA Wemb = \"wemb\"", "[Last]", "Port = int32 1", "[MainWnd]",
-                                 "[NormalPict]", "[ThumbnailPict]", "[FileSetting]", "[Option]"}) {
-        EXPECT_NE(ini.find(expected), std::string::npos) << expected << " in\n" << ini;
+    // velmora.ini: what each window wrote, byte for byte where the journey
+    // decided it, and of its width where the desktop did.
+    const HINI ini = PrfOpenProfile(0, "velmora.ini");
+    ASSERT_NE(ini, 0u) << ReadText("velmora.ini");
+    auto value = [&](const char* section, const char* key) {
+        return StoredBytes(ini, section, key);
+    };
+    auto text = [](const std::string& t) { return t + '\0'; };
+    auto int32 = [](LONG v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+    auto int16 = [](SHORT v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
+    const struct {
+        const char* section;
+        const char* key;
+        std::string bytes;
+    } stored[] = {
+        {"Library", "Halvex Zolk", text("zolk")},
+        {"Library", "Halvex Tarq", text("tarqa")},
+        {"Library", "ZELTA Wemb", text("wemb")},
+        {"Last", "Library", text(camera.displayName)},
+        {"Last", "Port", int32(1)},
+        {"MainWnd", "PosX", int32(kMainWindowMovedTo.x)},
+        {"MainWnd", "PosY", int32(kMainWindowMovedTo.y)},
+        {"MainWnd", "Width", int32(420)},
+        {"MainWnd", "Height", int32(440)},
+        {"FileSetting", "Directory", target.string()},
+        {"FileSetting", "File", "vlm%%%%"},
+        {"FileSetting", "Index", int32(1)},  // as OK stored it; the run advances its own
+        {"FileSetting", "Flag", int16(8)},   // the log only
+        {"Option", "0x0001", int32(0)},
+    };
+    for (const auto& entry : stored) {
+        EXPECT_EQ(value(entry.section, entry.key), entry.bytes)
+            << entry.section << "/" << entry.key;
     }
+    for (const char* section : {"NormalPict", "ThumbnailPict", "FileSetting"}) {
+        for (const char* key : {"PosX", "PosY"}) {
+            EXPECT_EQ(value(section, key).size(), 4u) << section << "/" << key;
+        }
+    }
+    EXPECT_EQ(SectionNames(ini), (std::set<std::string>{"Library", "Last", "MainWnd", "NormalPict",
+                                                        "ThumbnailPict", "FileSetting", "Option"}))
+        << "no section of another program";
+    PrfCloseProfile(ini);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCamera, CameraJourney, ::testing::ValuesIn(kCameras),

@@ -15,6 +15,7 @@
 #include <velmora/win.h>
 #include <velmora/win_driver.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -40,8 +41,9 @@ namespace driver = win::driver;
 // simulator that plays it, and its picture page's controls (the Tarq page
 // numbers its controls 128 above the Zolk and Wemb pages).
 struct Camera {
-    const char* name;  // for test names
-    LONG listIndex;    // in the default "Library" order: Zolk, Tarq, Wemb
+    const char* name;         // for test names
+    const char* displayName;  // its key in velmora.ini's "Library"
+    LONG listIndex;           // in the default "Library" order: Zolk, Tarq, Wemb
     const char* simulator;
     bool asksForConnection;
     ULONG idBase;
@@ -140,10 +142,15 @@ class Journey : public ::testing::Test {
             << "the camera was bound; messages: " << MessageTexts();
     }
 
-    // The notebook page that holds control `id`.
+    // The module's notebook page that holds control `id` (velmora's own
+    // pages use the same ids).
     HWND PageWith(ULONG id) {
         for (const auto& page : driver::Notebook(app_->notebook).pages) {
-            if (page.window != 0 && driver::Control(page.window, id) != 0) return page.window;
+            const HWND own[] = {app_->selectPage, app_->versionPage, app_->optionsPage};
+            if (page.window == 0 ||
+                std::find(std::begin(own), std::end(own), page.window) != std::end(own))
+                continue;
+            if (driver::Control(page.window, id) != 0) return page.window;
         }
         return 0;
     }
