@@ -117,12 +117,16 @@ class Journey : public ::testing::Test {
     // The user's End, or the end of the test: the main window is closed (the
     // module closes its camera) and destroyed, as the program's end does.
     void EndVelmora() {
-        if (app_ == nullptr) return;
-        if (app_->frame != 0) {
+        if (app_ != nullptr && app_->frame != 0) {
             driver::CloseFrame(app_->frame);
             driver::Pump();
-            WinDestroyWindow(app_->frame);
         }
+        DestroyVelmora();
+    }
+    // What the program does once its message loop has seen WM_QUIT.
+    void DestroyVelmora() {
+        if (app_ == nullptr) return;
+        if (app_->frame != 0) WinDestroyWindow(app_->frame);
         PrfCloseProfile(app_->settings);
         while (app_->module != 0 && DosFreeModule(app_->module) == 0) {
         }
