@@ -107,6 +107,10 @@ TEST_P(CameraJourney, ViewCopyAndSaveThreePictures) {
     ASSERT_TRUE(WaitFor([&] { return FramePos(pictureFrame).cx == shown.cx; }));
 
     // Copied: another program finds a picture of the same size on the clipboard.
+    InGui([] {
+        QApplication::clipboard()->clear();  // not the picture of the journey before
+        return true;
+    });
     ASSERT_TRUE(driver::PressVirtualKey(first.client, VK_INSERT, KC_CTRL));
     ASSERT_TRUE(WaitFor([&] {
         return InGui([] { return !QApplication::clipboard()->image().isNull(); });
