@@ -99,7 +99,10 @@ for other in ("COM2", "COM3", "COM4"):
         fail(other + " is checked beside COM1")
 
 press(start)
-need(app, "page tab", "Get Image")
 if not wait_for(lambda: not has_state(start, pyatspi.STATE_ENABLED)):
-    fail("Start stays enabled after the camera was bound")
+    fail("Start stays enabled after it was pressed (is a message up? %s)" % ", ".join(
+        repr(node.name) for node in descendants(app) if node.getRoleName() == "alert"))
+if wait_for(lambda: find(app, "page tab", "Get Image")) is None:
+    fail("no page tab named 'Get Image'; the tabs: %s" % ", ".join(
+        repr(node.name) for node in descendants(app) if node.getRoleName() == "page tab"))
 print("accessibility journey ok")
