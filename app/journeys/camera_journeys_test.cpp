@@ -8,7 +8,6 @@
 #include <QClipboard>
 #include <QImage>
 #include <QMetaObject>
-#include <regex>
 #include <set>
 
 #include "journey_fixture.h"
@@ -51,6 +50,20 @@ SWP FramePos(HWND frame) {
     SWP swp{};
     WinQueryWindowPos(frame, &swp);
     return swp;
+}
+
+// "%2d/%2d/%4d %2d:%02d" of a real date: blanks only where they pad.
+bool IsLogDate(const std::string& text) {
+    const std::string form = "_9/_9/9999 _9:99";  // _ blank or digit, 9 digit
+    if (text.size() != form.size()) return false;
+    for (size_t i = 0; i < form.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (form[i] == '9'   ? !digit
+            : form[i] == '_' ? !(digit || text[i] == ' ')
+                             : text[i] != form[i])
+            return false;
+    }
+    return true;
 }
 
 // A value's bytes as velmora.ini holds them, or "<absent>".
@@ -189,7 +202,6 @@ TEST_P(CameraJourney, ViewCopyAndSaveThreePictures) {
     // One line per saved picture: string 260's date and number, the full
     // file name, CR LF.
     const std::string log = ReadText("velmora.log");
-    const std::regex dated(R"((\d| )\d/(\d| )\d/\d{4} (\d| )\d:\d\d)");
     size_t at = 0;
     for (size_t i = 0; i < 3; ++i) {
         const size_t end = log.find("\r\n", at);
@@ -198,7 +210,7 @@ TEST_P(CameraJourney, ViewCopyAndSaveThreePictures) {
         char number[16];
         std::snprintf(number, sizeof number, "  No.%3d  ", kChosen[i]);
         ASSERT_GE(line.size(), 16u) << line;
-        EXPECT_TRUE(std::regex_match(line.substr(0, 16), dated)) << line;
+        EXPECT_TRUE(IsLogDate(line.substr(0, 16))) << line;
         EXPECT_EQ(line.substr(16), number + saved[i].string());
         at = end + 2;
     }
