@@ -97,7 +97,11 @@ VELMORA_EXPORT HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild) 
         answered = true;
     };
     if (CurrentThread()->hmq != 0) {
-        RunModalLoop([&] { return answered; }, answerNow);
+        RunModalLoop([&] { return answered; },
+                     [&] {
+                         answerNow();  // answered, or waiting for the presenter's answer
+                         return false;
+                     });
     } else {
         answerNow();
     }
