@@ -130,7 +130,7 @@ TEST_F(FileSettingTest, BrowseStartsAtTheDirectoryAndTakesTheChosenName) {
     });
     EXPECT_EQ(Run(), ULONG{DID_CANCEL});
     ASSERT_EQ(driver::FileDialogsShown().size(), 1u);
-    EXPECT_EQ(driver::FileDialogsShown()[0].flags, ULONG{FDS_OPEN_DIALOG});
+    EXPECT_TRUE(driver::FileDialogsShown()[0].directory);
     EXPECT_EQ(driver::FileDialogsShown()[0].initialName, "/srv");
 }
 

@@ -148,6 +148,7 @@ struct MessageBoxMatch {
 };
 void AnswerMessageBox(const MessageBoxMatch& match, ULONG answer);
 
+// Answers the next file dialog or directory chooser (in `files`, one folder).
 struct FileDialogAnswer {
     bool ok = true;
     std::vector<std::string> files;
@@ -180,6 +181,7 @@ struct ShownFileDialog {
     std::string title, initialName;
     LONG x = 0, y = 0;
     bool scripted = false;
+    bool directory = false;  // WinDirDlg
 };
 std::vector<ShownFileDialog> FileDialogsShown();
 
