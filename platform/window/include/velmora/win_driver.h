@@ -136,6 +136,15 @@ ScrollBarState ScrollBar(HWND scrollBar);
 // Frame creation flags of a frame or dialog.
 ULONG FrameFlags(HWND frame);
 
+// The icon a frame shows (FCF_ICON and an icon of its resource id): the
+// module and id to query with WinQueryIconPels; `found` false for none.
+struct FrameIconId {
+    bool found = false;
+    HMODULE hmod = 0;
+    ULONG id = 0;
+};
+FrameIconId FrameIcon(HWND frame);
+
 // Scripted answers of modal calls, used in the order given.
 void AnswerMessageBox(ULONG answer);  // MBID_…, for the next box whatever it is
 
