@@ -1,7 +1,9 @@
 // A top-level frame.
 #include <QCloseEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMoveEvent>
+#include <QPixmap>
 #include <QResizeEvent>
 #include <QWindow>
 
@@ -49,6 +51,24 @@ void FrameWidget::SetFrameFlags(ULONG flags) {
         setFixedSize(placed_.size());
     }
     setWindowFlags(shown);  // hides it; the tree shows it again
+}
+
+void FrameWidget::SetIcon(const win::driver::FrameIconId& icon) {
+    if (!icon.found || (icon_ && *icon_ == std::pair(icon.hmod, icon.id))) return;
+    icon_ = std::pair(icon.hmod, icon.id);
+    ULONG sizes[8] = {};
+    ULONG count = std::min<ULONG>(WinQueryIconSizes(icon.hmod, icon.id, sizes, 8), 8);
+    QIcon shown;
+    for (ULONG i = 0; i < count; ++i) {
+        QImage image(static_cast<int>(sizes[i]), static_cast<int>(sizes[i]), QImage::Format_ARGB32);
+        auto* pels = reinterpret_cast<PULONG>(image.bits());
+        if (image.bytesPerLine() != image.width() * 4 ||
+            !WinQueryIconPels(icon.hmod, icon.id, sizes[i], pels, sizes[i] * sizes[i])) {
+            continue;  // a size that is not square, or a broken image
+        }
+        shown.addPixmap(QPixmap::fromImage(image));
+    }
+    setWindowIcon(shown);
 }
 
 void FrameWidget::showEvent(QShowEvent* event) {

@@ -151,6 +151,7 @@ void WidgetTree::Apply(const LayerSnapshot& snapshot) {
             case WindowKind::kFrame:
                 if (IsTopLevel(view)) {
                     static_cast<FrameWidget*>(widget)->SetFrameFlags(view.frameFlags);
+                    static_cast<FrameWidget*>(widget)->SetIcon(view.icon);
                     std::string title = view.text;
                     for (const auto& other : snapshot.windows) {
                         if (other.parent == view.hwnd && other.kind == WindowKind::kTitleBar) {

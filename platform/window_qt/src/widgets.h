@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "layer_snapshot.h"
 
@@ -68,6 +69,8 @@ class FrameWidget : public QWidget {
     // system menu with close, minimise and maximise buttons; without a size
     // border the user cannot resize the window.
     void SetFrameFlags(ULONG flags);
+    // The frame's icon resource, in all its sizes, as the window's icon.
+    void SetIcon(const win::driver::FrameIconId& icon);
     QRect LayerRect() const { return layerRect_; }  // the whole frame, top-left origin
     LONG TitleHeight() const { return top_ - left_; }
     LONG Border() const { return left_; }
@@ -90,7 +93,8 @@ class FrameWidget : public QWidget {
     QRect placed_;  // the content geometry last set from the layer
     bool placing_ = false;
     bool resizable_ = true;
-    std::optional<ULONG> frameFlags_;  // as last shown
+    std::optional<ULONG> frameFlags_;                // as last shown
+    std::optional<std::pair<HMODULE, ULONG>> icon_;  // as last shown
 };
 
 // A notebook drawn where the layer's layout puts its parts: major tabs of
