@@ -67,7 +67,8 @@ class FrameWidget : public QWidget {
     void SetLayerFrame(const WindowView& frame, LONG left, LONG top, LONG desktopHeight);
     // The frame creation flags as the desktop's decorations: title bar,
     // system menu with close, minimise and maximise buttons; without a size
-    // border the user cannot resize the window.
+    // border the user cannot resize the window; without a task-list entry
+    // it stays out of the task bar.
     void SetFrameFlags(ULONG flags);
     // The frame's icon resource, in all its sizes, as the window's icon.
     void SetIcon(const win::driver::FrameIconId& icon);
@@ -95,6 +96,8 @@ class FrameWidget : public QWidget {
     bool resizable_ = true;
     std::optional<ULONG> frameFlags_;                // as last shown
     std::optional<std::pair<HMODULE, ULONG>> icon_;  // as last shown
+    bool outOfTaskBar_ = false;                      // without FCF_TASKLIST, once per native window
+    static bool KeepOutOfTaskBar(QWindow* window);
 };
 
 // A notebook drawn where the layer's layout puts its parts: major tabs of

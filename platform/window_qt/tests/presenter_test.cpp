@@ -156,6 +156,8 @@ void UseTheFileDialogs(HWND owner) {
     EXPECT_EQ(folders, std::set<QString>{"sub"});
     EXPECT_EQ(dialog.lReturn, DID_OK);
     EXPECT_EQ(std::string(dialog.szFullFile), (root / "sub").string());
+    EXPECT_TRUE(WaitInGui([&] { return Shown<QWidget>(owner)->isEnabled(); }))
+        << "the owner takes input again";
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
     std::filesystem::remove_all(root);
