@@ -6,6 +6,7 @@
 #include <velmora/win.h>
 #include <velmora/win_driver.h>
 #include <velmora/win_presenter.h>
+#include <velmora/win_surface.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,6 +14,8 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -171,6 +174,16 @@ void UseTheSample(SampleApp& app, const std::atomic<bool>& loopEnded) {
                Shown<QRadioButton>(driver::Control(app.optionsPage, kSharedFormat))->isChecked();
     })) << "the notebook's pages are shown";
     HWND page = app.cameraPage;
+
+    // The widgets use the font WinDrawText draws with, at its size.
+    win::TextFont drawing = win::DrawingFont();
+    ASSERT_FALSE(drawing.file.empty()) << "the layer found a font";
+    EXPECT_TRUE(InGui([&] {
+        QFont shown = Shown<QLabel>(driver::Control(page, kTitle))->font();
+        QFontInfo info(shown);
+        return shown.pixelSize() == drawing.pelSize &&
+               QFontDatabase::applicationFontFamilies(0).contains(info.family());
+    }));
 
     // Texts, tabs, the status line, the menu bar and a checked radio button.
     EXPECT_TRUE(InGui([&] {
