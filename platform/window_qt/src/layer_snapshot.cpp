@@ -96,6 +96,7 @@ LayerSnapshot TakeSnapshot() {
     LayerSnapshot snapshot;
     snapshot.desktopHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
     snapshot.active = WinQueryActiveWindow(HWND_DESKTOP);
+    snapshot.focus = WinQueryFocus(HWND_DESKTOP);
     for (HWND root : {HWND_DESKTOP, HWND_OBJECT}) {
         size_t order = 0;
         for (HWND top : win::ChildWindows(root)) Read(top, root, order++, snapshot);

@@ -54,6 +54,7 @@ struct LayerSnapshot {
     std::vector<WindowView> windows;
     LONG desktopHeight = 0;
     HWND active = 0;  // the layer's active frame
+    HWND focus = 0;   // the layer's focus window
 };
 
 LayerSnapshot TakeSnapshot();

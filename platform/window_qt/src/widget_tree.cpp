@@ -231,6 +231,16 @@ void WidgetTree::KeepStacking(const LayerSnapshot& snapshot) {
         QWidget* widget = active_ != 0 ? WidgetOf(active_) : nullptr;
         if (widget != nullptr && widget->isVisible()) widget->activateWindow();
     }
+    // Qt's focus follows the layer's (so the accessibility interface reports
+    // the control that has it); only on a change, so a user's move in Qt
+    // stands until the layer decides otherwise.
+    if (snapshot.focus != focus_) {
+        QWidget* widget = snapshot.focus != 0 ? WidgetOf(snapshot.focus) : nullptr;
+        if (widget != nullptr && widget->isVisible()) {
+            focus_ = snapshot.focus;
+            widget->setFocus(Qt::OtherFocusReason);
+        }
+    }
 }
 
 bool WidgetTree::HasVisibleFrames() const {

@@ -290,6 +290,16 @@ void UseTheSample(SampleApp& app, const std::atomic<bool>& loopEnded) {
         return combo && combo->isEnabled();
     })) << "the dialog's owner is enabled again";
 
+    // The layer's focus becomes Qt's, as the accessibility interface reports it.
+    HWND cameraList = driver::Control(page, kCameraList);
+    WinSetFocus(HWND_DESKTOP, cameraList);
+    EXPECT_TRUE(WaitInGui([&] { return Shown<QComboBox>(cameraList)->hasFocus(); }));
+    WinSetFocus(HWND_DESKTOP, driver::Control(page, kStart));
+    EXPECT_TRUE(WaitInGui([&] {
+        return Shown<QPushButton>(driver::Control(page, kStart))->hasFocus() &&
+               !Shown<QComboBox>(cameraList)->hasFocus();
+    }));
+
     // Input through the widgets becomes the layer's.
     InGui([&] {
         auto* combo = Shown<QComboBox>(driver::Control(page, kCameraList));
