@@ -5,7 +5,7 @@ FUZZ_SECONDS ?= 60
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps build build-asan test check demo demo-gui install package bench fuzz format clean
+.PHONY: all deps build build-asan test check lint demo demo-gui install package bench fuzz format clean
 
 all: build
 
@@ -65,6 +65,11 @@ fuzz: deps
 	  echo "== $$name"; \
 	  "$$f" -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$name $$seeds >build-fuzz/$$name.log 2>&1 \
 	    || { tail -n 40 build-fuzz/$$name.log; exit 1; }; tail -n 1 build-fuzz/$$name.log; done
+
+# clang-tidy with the checks .clang-tidy enables, over our own sources.
+lint: build
+	run-clang-tidy -p build -quiet -j $(JOBS) -extra-arg=-Wno-unknown-warning-option \
+	  '$(CURDIR)/(platform|imaging|sdk|modules|tools|app)/.*\.cpp$$'
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -174,7 +174,7 @@ MRESULT CameraSelectPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     AppState* app = PageAppState(hwnd);
     switch (msg) {
         case WM_INITDLG:
-            WinSetWindowPtr(hwnd, QWL_USER, PVOIDFROMMP(mp2));
+            KeepPageAppState(hwnd, mp2);
             return 0;
         case UM_INIT:
             if (app != nullptr) InitPage(hwnd, *app);

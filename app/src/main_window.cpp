@@ -151,8 +151,9 @@ void ShowPictures(HWND client, AppState& app, MPARAM mp1) {
     record.first = first;
     record.last = last;
     record.saveName = nullptr;
-    if (HWND frame = record.frame) {
-        RaiseFrame(frame);
+    // A window still starting on the record shows itself and goes on.
+    if (HasWindowThread(record)) {
+        if (HWND frame = record.frame) RaiseFrame(frame);
         if (first < last) {
             WinPostMsg(app.moduleDialog, UM_SHOWPICTURES, AM_MP_PAIR(first + 1, last), 0);
         } else {
@@ -168,8 +169,8 @@ void ShowThumbnails(HWND client, AppState& app, MPARAM mp1) {
     record.notify = client;
     record.first = static_cast<SHORT>(AM_MP_LOW(mp1));
     record.last = static_cast<SHORT>(AM_MP_HIGH(mp1));
-    if (HWND frame = record.frame) {
-        RaiseFrame(frame);
+    if (HasWindowThread(record)) {
+        if (HWND frame = record.frame) RaiseFrame(frame);
         return;
     }
     if (!StartThumbnailWindowThread(app)) ShowMessage(client, kMsgNoThread);

@@ -12,6 +12,10 @@ MRESULT CameraSelectPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT VersionPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT OptionsPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
+// WM_INITDLG: keeps the creation parameter, the AppState.
+inline void KeepPageAppState(HWND page, MPARAM createParams) {
+    WinSetWindowPtr(page, QWL_USER, PVOIDFROMMP(createParams));
+}
 inline AppState* PageAppState(HWND page) {
     return static_cast<AppState*>(WinQueryWindowPtr(page, QWL_USER));
 }

@@ -19,7 +19,7 @@ bool AsksBmpForm(MPARAM mp1) {
 MRESULT OptionsPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
         case WM_INITDLG:
-            WinSetWindowPtr(hwnd, QWL_USER, PVOIDFROMMP(mp2));
+            KeepPageAppState(hwnd, mp2);
             return 0;
         case UM_INIT: {
             AppState* app = PageAppState(hwnd);

@@ -15,6 +15,10 @@ inline constexpr USHORT kRecordImageAllocated = 0x0008;
 inline constexpr USHORT kRecordDiveBuffer = 0x0020;
 inline constexpr USHORT kRecordGetImageRunning = 0x0040;
 inline constexpr USHORT kRecordNoInformation = 0x0080;
+// A window thread runs on this record, from before it starts until after it
+// has cleared frame: frame alone is 0 while a started thread is still
+// creating its window, and a record freed then would be written to.
+inline constexpr USHORT kRecordWindowThread = 0x0010;
 inline constexpr USHORT kRecordRunCoversAll = 0x8000;  // thumbnail record only
 
 struct PictureRecord;
@@ -39,5 +43,9 @@ struct PictureRecord {
     // Changed by the window and its worker on different threads.
     std::atomic<USHORT> flags;
 };
+
+inline bool HasWindowThread(const PictureRecord& record) {
+    return (record.flags.load() & kRecordWindowThread) != 0;
+}
 
 }  // namespace velmora::app

@@ -1,7 +1,6 @@
 
 #include <velmora/access_module.h>
 #include <velmora/kernel.h>
-#include <velmora/profile.h>
 #include <velmora/win.h>
 
 #include <cstring>
@@ -16,6 +15,7 @@
 #include "picture_view.h"
 #include "picture_worker.h"
 #include "resources/resource_ids.h"
+#include "velmora_settings.h"
 #include "window_threads.h"
 
 namespace velmora::app {
@@ -46,34 +46,14 @@ LONG DesktopHeight() {
     return WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
 }
 
-bool ReadPosition(HINI settings, const char* key, LONG& value) {
-    ULONG size = 0;
-    if (!PrfQueryProfileSize(settings, kPositionSection, key, &size) || size == 0) return false;
-    BYTE bytes[4] = {};
-    ULONG length = sizeof bytes;
-    if (!PrfQueryProfileData(settings, kPositionSection, key, bytes, &length) || length != 4) {
-        return false;
-    }
-    value = static_cast<LONG>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) |
-                              (static_cast<ULONG>(bytes[3]) << 24));
-    return true;
-}
-
-void WritePosition(HINI settings, const char* key, LONG value) {
-    auto v = static_cast<ULONG>(value);
-    const BYTE bytes[4] = {static_cast<BYTE>(v), static_cast<BYTE>(v >> 8),
-                           static_cast<BYTE>(v >> 16), static_cast<BYTE>(v >> 24)};
-    PrfWriteProfileData(settings, kPositionSection, key, bytes, sizeof bytes);
-}
-
 // The small window of the transfer, where it was last time or centred.
 void PlaceProgressWindow(HWND frame, HWND client, const PictureView& view) {
     LONG x = (DesktopWidth() - kProgressWidth) / 2;
     LONG y = (DesktopHeight() - kProgressHeight) / 2;
     LONG storedX = 0, storedY = 0;
-    if (ReadPosition(view.settings, "PosX", storedX)) {
+    if (QueryLongSetting(view.settings, kPositionSection, "PosX", storedX)) {
         x = storedX;
-        if (ReadPosition(view.settings, "PosY", storedY)) y = storedY;
+        if (QueryLongSetting(view.settings, kPositionSection, "PosY", storedY)) y = storedY;
     }
     WinSetWindowPos(frame, HWND_TOP, x, y, kProgressWidth, kProgressHeight,
                     SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW | SWP_ACTIVATE);
@@ -164,8 +144,8 @@ void ShowPicture(HWND client, PictureRecord& record, PictureView& view) {
     if (view.showsProgress) {
         SWP swp;
         WinQueryWindowPos(frame, &swp);
-        WritePosition(view.settings, "PosX", swp.x);
-        WritePosition(view.settings, "PosY", swp.y);
+        WriteLongSetting(view.settings, kPositionSection, "PosX", swp.x);
+        WriteLongSetting(view.settings, kPositionSection, "PosY", swp.y);
         view.showsProgress = false;
     }
     FrameBox box = FirstPictureFrame(view.width, view.height, DesktopWidth(), DesktopHeight(),
@@ -341,14 +321,19 @@ void RunPictureWindowThread(uintptr_t recordAddress) {
     PictureRecord* record = self.load();
     record->selfRef = nullptr;
     record->frame.store(0);
+    record->flags &= static_cast<USHORT>(~kRecordWindowThread);
 }
 
 }  // namespace
 
 bool StartPictureWindowThread(AppState&, PictureRecord& record) {
-    return DosCreateThread(&record.tid, RunPictureWindowThread,
-                           reinterpret_cast<uintptr_t>(&record), CREATE_READY,
-                           kWindowThreadStack) == NO_ERROR;
+    record.flags |= kRecordWindowThread;
+    if (DosCreateThread(&record.tid, RunPictureWindowThread, reinterpret_cast<uintptr_t>(&record),
+                        CREATE_READY, kWindowThreadStack) == NO_ERROR) {
+        return true;
+    }
+    record.flags &= static_cast<USHORT>(~kRecordWindowThread);
+    return false;
 }
 
 }  // namespace velmora::app

@@ -11,6 +11,7 @@
 
 #include "app_messages.h"
 #include "app_state.h"
+#include "module_get_image.h"
 #include "picture_view.h"
 #include "resources/resource_ids.h"
 
@@ -40,15 +41,6 @@ void EndRun(const WorkOrder& order) {
 void Fail(const WorkOrder& order, ULONG messageId) {
     WinPostMsg(order.client, UM_ERRORTEXT, MPFROMLONG(messageId), 0);
     EndRun(order);
-}
-
-ULONG CallGetImage(const WorkOrder& order, PFN entry, BYTE* bits, ULONG size) {
-    if (order.interface >= AM_HOST_INTERFACE_VERSION) {
-        return reinterpret_cast<AmGetImageFn>(entry)(order.context, order.picture, AM_KIND_PICTURE,
-                                                     bits, size, order.client);
-    }
-    return reinterpret_cast<AmGetImageLegacyFn>(entry)(order.picture, AM_KIND_PICTURE, bits, size,
-                                                       order.client);
 }
 
 // The pixel data into a DIVE buffer of its own; false after reporting.
@@ -108,11 +100,11 @@ void RunPictureWorker(uintptr_t recordAddress) {
     view.bits = bits;
 
     if ((record.flags & kRecordDataComplete) == 0) {
-        PFN entry = nullptr;
-        if (DosQueryProcAddr(order.module, 0, AM_EXPORT_GET_IMAGE, &entry) == NO_ERROR &&
-            entry != nullptr) {
+        if (PFN entry = FindGetImage(order.module)) {
             record.flags |= kRecordGetImageRunning;
-            ULONG result = CallGetImage(order, entry, bits, size);
+            ImageRequest request{order.interface, order.context, static_cast<ULONG>(order.picture),
+                                 AM_KIND_PICTURE, order.client};
+            ULONG result = CallGetImage(entry, request, bits, size);
             // The window clears the running and allocated bits when it is
             // closed during the transfer.
             bool closedMeanwhile = (record.flags & kRecordImageAllocated) == 0;

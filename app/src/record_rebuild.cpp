@@ -8,12 +8,10 @@
 #include <new>
 
 #include "picture_view.h"
+#include "record_window.h"
 
 namespace velmora::app {
 namespace {
-
-constexpr ULONG kClosePollMs = 100;
-constexpr ULONG kGoneFrameGraceMs = 1000;
 
 // The record's fields at its new place; the window follows it there.
 void MoveRecord(PictureRecord& from, PictureRecord& to) {
@@ -33,22 +31,6 @@ void MoveRecord(PictureRecord& from, PictureRecord& to) {
     if (to.frame.load() != 0) {
         WinSetWindowPtr(to.client, QWL_USER, &to);
         if (to.selfRef != nullptr) to.selfRef->store(&to);
-    }
-}
-
-// Waits for the window to end, answering what it sends meanwhile (a window
-// closing during a transfer sends UM_CANCEL to the module's page on this
-// thread). A frame that is gone without its thread clearing the record is
-// given up on after a while, so that the program can still end.
-void CloseWindowOf(HAB hab, PictureRecord& record) {
-    HWND frame = record.frame.load();
-    if (frame == 0) return;
-    WinPostMsg(frame, WM_CLOSE, 0, 0);
-    for (ULONG goneFor = 0; record.frame.load() != 0 && goneFor < kGoneFrameGraceMs;) {
-        QMSG message;
-        WinPeekMsg(hab, &message, 0, 0, 0, PM_NOREMOVE);
-        DosSleep(kClosePollMs);
-        if (!WinIsWindow(hab, frame)) goneFor += kClosePollMs;
     }
 }
 
@@ -90,7 +72,7 @@ std::vector<int> PlanRecordRebuild(int oldCount, int newCount, USHORT flags, int
 
 void ReleasePictureRecords(AppState& app) {
     for (int i = 0; i < app.pictureCount && app.pictures != nullptr; ++i) {
-        CloseWindowOf(app.hab, app.pictures[i]);
+        CloseRecordWindow(app.hab, app.pictures[i]);
         ReleaseRecord(app.pictures[i], app.dive);
     }
     delete[] app.pictures;
@@ -112,7 +94,7 @@ bool RebuildPictureRecords(AppState& app, MPARAM mp1, MPARAM mp2) {
         if (plan[i] >= 0) {
             MoveRecord(old, fresh[plan[i]]);
         } else {
-            CloseWindowOf(app.hab, old);
+            CloseRecordWindow(app.hab, old);
             ReleaseRecord(old, app.dive);
         }
     }

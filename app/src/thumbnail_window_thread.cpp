@@ -8,6 +8,7 @@
 
 #include "app_messages.h"
 #include "message_format.h"
+#include "record_window.h"
 #include "resources/resource_ids.h"
 #include "thumbnail_window.h"
 #include "window_threads.h"
@@ -16,7 +17,6 @@ namespace velmora::app {
 namespace {
 
 constexpr ULONG kWindowStack = 32768;
-constexpr ULONG kClosePollMs = 100;
 
 void RunThumbnailWindow(uintptr_t appAddress) {
     auto& app = *reinterpret_cast<AppState*>(appAddress);
@@ -47,26 +47,26 @@ void RunThumbnailWindow(uintptr_t appAddress) {
     WinDestroyMsgQueue(queue);
     WinTerminate(hab);
     (*current).frame = 0;
+    (*current).flags &= static_cast<USHORT>(~kRecordWindowThread);
 }
 
 }  // namespace
 
 void ReleaseThumbnailRecord(AppState& app) {
     PictureRecord& record = app.thumbnail;
-    if (HWND frame = record.frame) WinPostMsg(frame, WM_CLOSE, 0, 0);
-    while (record.frame != 0) {
-        QMSG message;
-        WinPeekMsg(app.hab, &message, 0, 0, 0, PM_NOREMOVE);
-        DosSleep(kClosePollMs);
-    }
+    CloseRecordWindow(app.hab, record);
     delete static_cast<ThumbnailView*>(record.view);
     record.view = nullptr;
 }
 
 bool StartThumbnailWindowThread(AppState& app) {
-    return DosCreateThread(&app.thumbnail.tid, RunThumbnailWindow,
-                           reinterpret_cast<uintptr_t>(&app), CREATE_READY | STACK_COMMITTED,
-                           kWindowStack) == NO_ERROR;
+    app.thumbnail.flags |= kRecordWindowThread;
+    if (DosCreateThread(&app.thumbnail.tid, RunThumbnailWindow, reinterpret_cast<uintptr_t>(&app),
+                        CREATE_READY | STACK_COMMITTED, kWindowStack) == NO_ERROR) {
+        return true;
+    }
+    app.thumbnail.flags &= static_cast<USHORT>(~kRecordWindowThread);
+    return false;
 }
 
 }  // namespace velmora::app

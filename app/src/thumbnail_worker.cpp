@@ -7,6 +7,7 @@
 #include <velmora/win.h>
 
 #include "app_messages.h"
+#include "module_get_image.h"
 #include "resources/resource_ids.h"
 #include "thumbnail_view.h"
 #include "thumbnail_window.h"
@@ -15,14 +16,6 @@ namespace velmora::app {
 namespace {
 
 constexpr ULONG kWorkerStack = 8192;
-
-ULONG CallGetImage(const ThumbnailView& view, PFN entry, ULONG picture, BYTE* bits, ULONG size) {
-    if (view.interface >= AM_HOST_INTERFACE_VERSION) {
-        return reinterpret_cast<AmGetImageFn>(entry)(view.context, picture, AM_KIND_THUMBNAIL, bits,
-                                                     size, 0);
-    }
-    return reinterpret_cast<AmGetImageLegacyFn>(entry)(picture, AM_KIND_THUMBNAIL, bits, size, 0);
-}
 
 // A failed fetch ends the window, unless it is closing anyway.
 void Fail(const PictureRecord& record, const ThumbnailView& view, ULONG message) {
@@ -46,11 +39,11 @@ void RunThumbnailWorker(uintptr_t recordAddress) {
     }
     cell.image = static_cast<BYTE*>(block);
     view.bits = cell.image + kPictureHeaderSize;
-    PFN entry = nullptr;
-    if (DosQueryProcAddr(view.module, 0, AM_EXPORT_GET_IMAGE, &entry) == NO_ERROR) {
+    if (PFN entry = FindGetImage(view.module)) {
         record.flags |= kRecordGetImageRunning;
-        ULONG result =
-            CallGetImage(view, entry, static_cast<ULONG>(record.first + index), view.bits, size);
+        ImageRequest request{view.interface, view.context, static_cast<ULONG>(record.first + index),
+                             AM_KIND_THUMBNAIL, 0};
+        ULONG result = CallGetImage(entry, request, view.bits, size);
         record.flags &= static_cast<USHORT>(~kRecordGetImageRunning);
         if ((result & 0xFFFFu) != AM_OK) {
             Fail(record, view, kMsgLoadFailed);

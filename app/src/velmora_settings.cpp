@@ -3,45 +3,32 @@
 #include <velmora/profile.h>
 
 namespace velmora::app {
-namespace {
-
-struct LibraryEntry {
-    const char* camera;
-    const char* module;
-};
-// In the order of the camera list.
-constexpr LibraryEntry kDefaultLibrary[] = {
-    {"Halvex Zolk", "zolk"},
-    {"Halvex Tarq", "tarqa"},
-    {"ZELTA Wemb", "wemb"},
-};
-
-}  // namespace
 
 HINI OpenVelmoraSettings(HAB hab) {
     HINI settings = PrfOpenProfile(hab, kSettingsFile);
     if (settings == 0) return 0;
-    ULONG size = 0;
-    PrfQueryProfileSize(settings, "Library", nullptr, &size);
-    if (size == 0) {
-        for (const LibraryEntry& entry : kDefaultLibrary) {
-            PrfWriteProfileString(settings, "Library", entry.camera, entry.module);
-        }
-    }
+    // A list that cannot be written shows as an empty camera list.
+    SeedCameraList(settings);
     return settings;
 }
 
 bool QueryLongSetting(HINI settings, const char* section, const char* key, LONG& value) {
     ULONG size = 0;
-    if (!PrfQueryProfileSize(settings, section, key, &size) || size != sizeof value) return false;
-    LONG read = 0;
-    if (!PrfQueryProfileData(settings, section, key, &read, &size)) return false;
-    value = read;
+    BYTE bytes[4] = {};
+    if (!PrfQueryProfileSize(settings, section, key, &size) || size != sizeof bytes) return false;
+    if (!PrfQueryProfileData(settings, section, key, bytes, &size) || size != sizeof bytes) {
+        return false;
+    }
+    value = static_cast<LONG>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) |
+                              (static_cast<ULONG>(bytes[3]) << 24));
     return true;
 }
 
 void WriteLongSetting(HINI settings, const char* section, const char* key, LONG value) {
-    PrfWriteProfileData(settings, section, key, &value, sizeof value);
+    auto v = static_cast<ULONG>(value);
+    const BYTE bytes[4] = {static_cast<BYTE>(v), static_cast<BYTE>(v >> 8),
+                           static_cast<BYTE>(v >> 16), static_cast<BYTE>(v >> 24)};
+    PrfWriteProfileData(settings, section, key, bytes, sizeof bytes);
 }
 
 }  // namespace velmora::app

@@ -3,17 +3,17 @@
 #pragma once
 
 #include <velmora/os_types.h>
+#include <velmora/velmora_ini.h>
 
 namespace velmora::app {
-
-inline constexpr const char* kSettingsFile = "velmora.ini";
 
 // Opens velmora.ini in the current directory and writes the three default
 // "Library" entries if that section is empty or absent; 0 if the file
 // cannot be opened.
 HINI OpenVelmoraSettings(HAB hab);
 
-// A 4-byte integer setting; false when absent or of another size.
+// A 4-byte integer setting (little-endian, as velmora.ini's int32); false
+// when absent or of another size.
 bool QueryLongSetting(HINI settings, const char* section, const char* key, LONG& value);
 void WriteLongSetting(HINI settings, const char* section, const char* key, LONG value);
 

@@ -74,7 +74,7 @@ MRESULT CheckVersion(HWND page, AppState& app, const char* camera, const char* m
 MRESULT VersionPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
         case WM_INITDLG:
-            WinSetWindowPtr(hwnd, QWL_USER, PVOIDFROMMP(mp2));
+            KeepPageAppState(hwnd, mp2);
             return 0;
         case UM_INIT:
             EnableModuleControls(hwnd, FALSE);

@@ -200,6 +200,23 @@ TEST_F(VelmoraTest, ClosingABoundCameraCallsTermCameraOnceWithItsContext) {
     EXPECT_EQ(driver::Notebook(app().notebook).pages.size(), 3u) << "the module took its page away";
 }
 
+// The main window closed in the same breath as a picture was asked for: the
+// picture's window thread is still creating its frame, and its record must
+// outlive it (the sanitizer build sees a record freed under it).
+TEST_F(VelmoraTest, ClosingWhileAPictureWindowIsStillStartingWaitsForIt) {
+    WriteTestLibrary();
+    TestModule().pictureCount = 2;
+    StartVelmora();
+    StartCamera(0, 1);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        WinPostMsg(app().client, UM_SHOWPICTURES, AM_MP_PAIR(1, 2), 0);
+    }
+    WinPostMsg(app().client, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(driver::Pump());
+    EXPECT_EQ(app().pictures, nullptr) << "the records went only after their window threads";
+    EXPECT_EQ(TestModule().termCalls, 1);
+}
+
 // A stand-in for a picture window: a frame whose client notes UM_REBIND.
 struct OpenPicture {
     HWND frame = 0;
@@ -213,11 +230,13 @@ struct OpenPicture {
         frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "TEST_PICTURE", "", 0, 0, 1, &client);
         record.frame = frame;
         record.client = client;
+        record.flags |= kRecordWindowThread;
     }
     // As a window thread does: the frame field is cleared last.
     ~OpenPicture() {
         WinDestroyWindow(frame);
         record.frame = 0;
+        record.flags &= static_cast<USHORT>(~kRecordWindowThread);
     }
     static MRESULT Proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (msg == UM_REBIND) rebinds.emplace_back(mp1, mp2);

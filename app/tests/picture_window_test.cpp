@@ -11,9 +11,8 @@
 #include <mutex>
 
 #include "app_messages.h"
+#include "camera_pictures_fixture.h"
 #include "picture_view.h"
-#include "test_picture_script.h"
-#include "velmora_fixture.h"
 #include "window_threads.h"
 
 namespace velmora::app::testing {
@@ -23,37 +22,8 @@ namespace driver = win::driver;
 
 constexpr ULONG kBmpFormQuery = (1u << 16) | Q_BMPFORM;
 
-class PictureWindowTest : public VelmoraTest {
+class PictureWindowTest : public CameraPicturesTest {
   protected:
-    void SetUp() override {
-        VelmoraTest::SetUp();
-        TestPictures().Reset();
-        TestPictures().width = 50;
-        TestPictures().height = 10;
-    }
-
-    void TearDown() override {
-        // The user closes velmora: its picture windows end, then the module.
-        if (started_) {
-            WinSendMsg(app().client, WM_CLOSE, 0, 0);
-            EXPECT_EQ(app().pictures, nullptr);
-            EXPECT_EQ(TestPictures().runningCalls, 0);
-            EXPECT_EQ(TestModule().termCalls, 1);
-        }
-        VelmoraTest::TearDown();
-    }
-
-    // velmora with the test camera offering `count` pictures.
-    void StartWithPictures(ULONG count, const std::string& moreSettings = "") {
-        TestModule().pictureCount = count;
-        WriteTestLibrary(moreSettings);
-        StartVelmora();
-        StartCamera(0, 1);
-        ASSERT_EQ(app().pictureCount, static_cast<SHORT>(count));
-        started_ = true;
-    }
-
-    PictureRecord& Record(SHORT picture) { return app().pictures[picture - 1]; }
     PictureView& View(SHORT picture) { return *static_cast<PictureView*>(Record(picture).view); }
 
     // The module's page asks for pictures first..last.
@@ -103,8 +73,6 @@ class PictureWindowTest : public VelmoraTest {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
-
-    bool started_ = false;
 };
 
 TEST_F(PictureWindowTest, APictureLoadsInAProgressWindowThenShowsAndIsCachedForReopening) {

@@ -7,10 +7,9 @@
 #include <iterator>
 
 #include "app_messages.h"
+#include "camera_pictures_fixture.h"
 #include "file_settings.h"
-#include "test_picture_script.h"
 #include "thumbnail_view.h"
-#include "velmora_fixture.h"
 
 namespace velmora::app::testing {
 namespace {
@@ -20,38 +19,18 @@ namespace driver = win::driver;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kDarkBlue = 0xFF000080u;
 
-class ThumbnailWindowTest : public VelmoraTest {
+class ThumbnailWindowTest : public CameraPicturesTest {
   protected:
     void SetUp() override {
-        VelmoraTest::SetUp();
-        TestPictures().Reset();
-        TestPictures().width = 50;
-        TestPictures().height = 10;
+        CameraPicturesTest::SetUp();
         TestPictures().thumbWidth = 96;
         TestPictures().thumbHeight = 64;
-    }
-
-    void TearDown() override {
-        // The user closes velmora: the thumbnail window ends, then the module.
-        if (started_) {
-            WinSendMsg(app().client, WM_CLOSE, 0, 0);
-            EXPECT_EQ(Thumbnails().frame, 0u);
-            EXPECT_EQ(Thumbnails().view, nullptr);
-            EXPECT_EQ(TestPictures().runningCalls, 0);
-            EXPECT_EQ(TestModule().termCalls, 1);
-        }
-        VelmoraTest::TearDown();
     }
 
     // velmora with `count` pictures, and the thumbnail window on first..last
     // once every thumbnail is there (unless `wait` is false).
     void ShowThumbnails(ULONG count, SHORT first, SHORT last, bool wait = true) {
-        TestModule().pictureCount = count;
-        WriteTestLibrary();
-        StartVelmora();
-        StartCamera(0, 1);
-        ASSERT_EQ(app().pictureCount, static_cast<SHORT>(count));
-        started_ = true;
+        StartWithPictures(count);
         WinPostMsg(app().client, UM_SHOWTHUMBNAILS, AM_MP_PAIR(first, last), 0);
         ASSERT_TRUE(RunUntil([&] { return Thumbnails().client != 0 && View() != nullptr; }));
         if (wait) {
@@ -63,7 +42,6 @@ class ThumbnailWindowTest : public VelmoraTest {
     ThumbnailView* View() { return static_cast<ThumbnailView*>(Thumbnails().view); }
     HWND Frame() { return Thumbnails().frame; }
     HWND Client() { return Thumbnails().client; }
-    PictureRecord& Record(SHORT picture) { return app().pictures[picture - 1]; }
 
     bool MenuEnabled(ULONG id) {
         HWND menu = WinWindowFromID(Frame(), FID_MENU);
@@ -93,8 +71,6 @@ class ThumbnailWindowTest : public VelmoraTest {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
-
-    bool started_ = false;
 };
 
 TEST_F(ThumbnailWindowTest, TheSheetHoldsAtMostEightColumnsAndEveryThumbnail) {
@@ -116,6 +92,7 @@ TEST_F(ThumbnailWindowTest, TheSheetHoldsAtMostEightColumnsAndEveryThumbnail) {
         EXPECT_EQ(TestPictures().lastKind, ULONG{AM_KIND_THUMBNAIL});
         EXPECT_EQ(TestPictures().lastSize, ULONG{96 * 64 * 3});
         EXPECT_EQ(TestPictures().lastProgressWindow, 0u);
+        EXPECT_EQ(TestPictures().lastContext, app().moduleContext);
         for (ULONG i = 0; i < c.pictures; ++i) EXPECT_NE(View()->cells[i].bitmap, 0u) << i;
         // The sheet fits the window: no scrolling.
         EXPECT_FALSE(driver::IsEnabled(View()->scrollBar));

@@ -1,18 +1,22 @@
 // A full Wemb picture decoded by our decoder, and the same coded data as a
 // JPEG file decoded by libjpeg-turbo: to RGB (its whole pipeline) and to raw
 // planes (entropy decoding and transform only). The ratio of the first two
-// is the figure we track.
+// is the figure we track, for a synthetic picture and for the camera
+// simulator's chart and photo scenes as the simulated camera codes them.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 // jpeglib.h needs size_t and FILE first.
 #include <jpeglib.h>
 
+#include "camsim/scene.h"
 #include "velmora/wemb_decoder.h"
 #include "velmora/wemb_encoder.h"
 
@@ -35,15 +39,15 @@ std::vector<uint8_t> Scene() {
     return rgb;
 }
 
-// The same planes as the camera data, at the quality the camera data uses.
+// The same planes as the camera data, at the quality the camera data uses:
+// the simulated camera's 90, lower until the data fits.
 struct Fixture {
     std::vector<uint8_t> cameraData;
     std::vector<uint8_t> jpeg;
-    Fixture() {
-        const auto rgb = Scene();
+    explicit Fixture(const std::vector<uint8_t>& rgb) {
         std::string error;
         const velmora::WembPlanes planes = velmora::WembPlanesFromRgb({320, 240, 960, rgb.data()});
-        for (int quality = 95; quality > 0 && cameraData.empty(); quality -= 5) {
+        for (int quality = 90; quality > 0 && cameraData.empty(); quality -= 5) {
             jpeg = velmora::WembCompressPlanes(planes, quality, &error);
             auto data = velmora::WembWrapJpeg(jpeg, &error);
             if (!data.empty() && data.size() <= velmora::kWembPictureDataLimit) cameraData = data;
@@ -51,23 +55,36 @@ struct Fixture {
     }
 };
 
-const Fixture& Data() {
-    static const Fixture fixture;
-    return fixture;
+enum class Picture { kSynthetic, kChart, kPhoto };
+
+const Fixture& Data(Picture picture) {
+    static std::map<Picture, Fixture> fixtures;
+    auto found = fixtures.find(picture);
+    if (found != fixtures.end()) return found->second;
+    std::vector<uint8_t> rgb;
+    if (picture == Picture::kSynthetic) {
+        rgb = Scene();
+    } else {
+        using velmora::camsim::Scene;
+        rgb = velmora::camsim::RenderScene(
+                  picture == Picture::kChart ? Scene::ColourChart : Scene::Photo, 320, 240)
+                  .rgb;
+    }
+    return fixtures.emplace(picture, Fixture(rgb)).first->second;
 }
 
-void BM_WembDecodePicture(benchmark::State& state) {
+void BM_WembDecodePicture(benchmark::State& state, Picture which) {
     std::vector<uint8_t> picture(velmora::kWembPictureBytes);
     for (auto _ : state) {
-        if (velmora::WembDecodePicture(Data().cameraData, picture) != velmora::WembResult::kOk)
+        if (velmora::WembDecodePicture(Data(which).cameraData, picture) != velmora::WembResult::kOk)
             state.SkipWithError("decode failed");
         benchmark::DoNotOptimize(picture.data());
     }
-    state.counters["bytes"] = static_cast<double>(Data().cameraData.size());
+    state.counters["bytes"] = static_cast<double>(Data(which).cameraData.size());
 }
 
-void LibjpegDecode(benchmark::State& state, bool raw) {
-    const auto& jpeg = Data().jpeg;
+void BM_LibjpegTurboDecode(benchmark::State& state, Picture which, bool raw) {
+    const auto& jpeg = Data(which).jpeg;
     std::vector<uint8_t> out(480 * 240 * 3);
     for (auto _ : state) {
         jpeg_decompress_struct info{};
@@ -102,17 +119,55 @@ void LibjpegDecode(benchmark::State& state, bool raw) {
     }
 }
 
-void BM_LibjpegTurboDecodeRgb(benchmark::State& state) {
-    LibjpegDecode(state, false);
-}
-void BM_LibjpegTurboDecodeRaw(benchmark::State& state) {
-    LibjpegDecode(state, true);
-}
+// Keeps each benchmark's time per iteration for the ratio (the median when
+// runs are repeated).
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const bool aggregate = run.run_type == Run::RT_Aggregate;
+            if (aggregate && run.aggregate_name != "median") continue;
+            const std::string name = run.run_name.str();
+            if (aggregate || !medians_.count(name)) times[name] = run.GetAdjustedRealTime();
+            if (aggregate) medians_.insert(name);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
 
-BENCHMARK(BM_WembDecodePicture)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LibjpegTurboDecodeRgb)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LibjpegTurboDecodeRaw)->Unit(benchmark::kMillisecond);
+  private:
+    std::set<std::string> medians_;
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const std::pair<Picture, const char*> pictures[] = {
+        {Picture::kSynthetic, "synthetic"}, {Picture::kChart, "chart"}, {Picture::kPhoto, "photo"}};
+    for (const auto& [picture, name] : pictures) {
+        const std::string suffix = std::string("/") + name;
+        benchmark::RegisterBenchmark(("WembDecodePicture" + suffix).c_str(), BM_WembDecodePicture,
+                                     picture)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("LibjpegTurboDecodeRgb" + suffix).c_str(),
+                                     BM_LibjpegTurboDecode, picture, false)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("LibjpegTurboDecodeRaw" + suffix).c_str(),
+                                     BM_LibjpegTurboDecode, picture, true)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const auto& [picture, name] : pictures) {
+        const std::string suffix = std::string("/") + name;
+        const double ours = reporter.times["WembDecodePicture" + suffix];
+        const double rgb = reporter.times["LibjpegTurboDecodeRgb" + suffix];
+        if (ours > 0 && rgb > 0)
+            std::printf("ratio WembDecodePicture%s / libjpeg-turbo (to RGB): %.2f\n",
+                        suffix.c_str(), ours / rgb);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -157,6 +157,13 @@ void PackColourTables(ColourTables& tables) {
                         << (kPackedLaneBits * c);
             tables.packed[k][v] = word;
         }
+    for (int c = 0; c < 3; ++c)
+        for (int k = 0; k < 3; ++k)
+            for (int v = 0; v < 256; ++v) {
+                const auto entry = static_cast<uint16_t>(tables.colour[c][k][v]);
+                tables.colourBytes[c][k][0][v] = static_cast<uint8_t>(entry);
+                tables.colourBytes[c][k][1][v] = static_cast<uint8_t>(entry >> 8);
+            }
 }
 
 }  // namespace tarqip

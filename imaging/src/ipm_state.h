@@ -21,6 +21,9 @@ struct ColourTables {
     // input channel sums all three outputs exactly, plus laneBias.
     uint64_t packed[3][256];
     int32_t laneBias;
+    // The same entries split into low and high bytes, [channel][input][byte],
+    // for byte permutes.
+    uint8_t colourBytes[3][3][2][256];
     int16_t linearisation[256];
     uint8_t tone[1025];
     // tone[clamp(v)] at [v + kWideToneOffset] for v of -2048..4095, and

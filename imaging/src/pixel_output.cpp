@@ -98,6 +98,109 @@ __attribute__((target("ssse3"))) int CoreSsse3(const int8_t* coring, const uint8
 }
 
 const bool kHasSsse3 = __builtin_cpu_supports("ssse3");
+
+#define TARQIP_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+// GCC 12's AVX-512 headers start some results from an undefined register
+// and then warn about it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// table[index] for 64 byte indices (the table need not be aligned).
+TARQIP_AVX512 [[gnu::always_inline]] inline __m512i Lookup256(const uint8_t* table, __m512i index) {
+    const __m512i lower =
+        _mm512_permutex2var_epi8(_mm512_loadu_si512(table), index, _mm512_loadu_si512(table + 64));
+    const __m512i upper = _mm512_permutex2var_epi8(_mm512_loadu_si512(table + 128), index,
+                                                   _mm512_loadu_si512(table + 192));
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), lower, upper);
+}
+
+// One output channel of 64 pixels: the three entries summed in 16-bit
+// lanes (exact, since every sum lies in -2048..4095), limited to 0..1023,
+// through the tone table, plus the sharpening with saturation.
+TARQIP_AVX512 [[gnu::always_inline]] inline __m512i ColourChannel(const ColourTables& t, int c,
+                                                                  const __m512i (&input)[3],
+                                                                  __m512i up, __m512i down) {
+    __m512i low = _mm512_setzero_si512(), high = _mm512_setzero_si512();
+    for (int k = 0; k < 3; ++k) {
+        const __m512i lo = Lookup256(t.colourBytes[c][k][0], input[k]);
+        const __m512i hi = Lookup256(t.colourBytes[c][k][1], input[k]);
+        low = _mm512_add_epi16(low, _mm512_unpacklo_epi8(lo, hi));
+        high = _mm512_add_epi16(high, _mm512_unpackhi_epi8(lo, hi));
+    }
+    const __m512i zero = _mm512_setzero_si512(), top = _mm512_set1_epi16(1023);
+    low = _mm512_min_epi16(_mm512_max_epi16(low, zero), top);
+    high = _mm512_min_epi16(_mm512_max_epi16(high, zero), top);
+    // packus undoes the unpacks' lane order.
+    const __m512i seven = _mm512_set1_epi16(127);
+    const __m512i offset =
+        _mm512_packus_epi16(_mm512_and_si512(low, seven), _mm512_and_si512(high, seven));
+    const __m512i chunk =
+        _mm512_packus_epi16(_mm512_srli_epi16(low, 7), _mm512_srli_epi16(high, 7));
+    __m512i toned = _mm512_permutex2var_epi8(_mm512_loadu_si512(t.tone), offset,
+                                             _mm512_loadu_si512(t.tone + 64));
+    for (int j = 1; j < 8; ++j) {
+        const __m512i part = _mm512_permutex2var_epi8(_mm512_loadu_si512(t.tone + 128 * j), offset,
+                                                      _mm512_loadu_si512(t.tone + 128 * j + 64));
+        toned =
+            _mm512_mask_mov_epi8(toned, _mm512_cmpeq_epi8_mask(chunk, _mm512_set1_epi8(j)), part);
+    }
+    return _mm512_subs_epu8(_mm512_adds_epu8(toned, up), down);
+}
+
+struct InterleaveIndices {
+    alignas(64) uint8_t blueGreen[3][64], red[3][64];
+    uint64_t redBytes[3];
+    InterleaveIndices() {
+        for (int chunk = 0; chunk < 3; ++chunk) {
+            redBytes[chunk] = 0;
+            for (int i = 0; i < 64; ++i) {
+                const int o = 64 * chunk + i, pixel = o / 3, channel = o % 3;
+                blueGreen[chunk][i] = static_cast<uint8_t>(pixel + (channel == 1 ? 64 : 0));
+                red[chunk][i] = static_cast<uint8_t>(pixel);
+                if (channel == 2) redBytes[chunk] |= uint64_t{1} << i;
+            }
+        }
+    }
+};
+
+// Sixty-four pixels a step, the last step ending at the row's end (it
+// writes some pixels again, with the same bytes). For rows of at least 64
+// pixels whose colour sums lie in the wide tone table's range.
+TARQIP_AVX512 void ColourPixelsAvx512(const ColourTables& t, const uint8_t* red,
+                                      const uint8_t* green, const uint8_t* blue,
+                                      const int8_t* sharpening, int columns, uint8_t* out) {
+    static const InterleaveIndices kInterleave;
+    const __m512i zero = _mm512_setzero_si512();
+    for (int x = 0;; x += 64) {
+        if (x > columns - 64) x = columns - 64;
+        const __m512i input[3] = {_mm512_loadu_si512(red + x), _mm512_loadu_si512(green + x),
+                                  _mm512_loadu_si512(blue + x)};
+        const __m512i e = _mm512_loadu_si512(sharpening + x);
+        const __mmask64 negative = _mm512_movepi8_mask(e);
+        const __m512i up = _mm512_mask_mov_epi8(e, negative, zero);
+        const __m512i down = _mm512_maskz_sub_epi8(negative, zero, e);  // -128 gives 128
+        const __m512i r = ColourChannel(t, 0, input, up, down);
+        const __m512i g = ColourChannel(t, 1, input, up, down);
+        const __m512i b = ColourChannel(t, 2, input, up, down);
+        uint8_t* bytes = out + 3 * x;
+        for (int chunk = 0; chunk < 3; ++chunk) {
+            const __m512i bg =
+                _mm512_permutex2var_epi8(b, _mm512_load_si512(kInterleave.blueGreen[chunk]), g);
+            _mm512_storeu_si512(
+                bytes + 64 * chunk,
+                _mm512_mask_permutexvar_epi8(bg, kInterleave.redBytes[chunk],
+                                             _mm512_load_si512(kInterleave.red[chunk]), r));
+        }
+        if (x == columns - 64) return;
+    }
+}
+
+#pragma GCC diagnostic pop
+
+const bool kHasAvx512Vbmi = __builtin_cpu_supports("avx512f") &&
+                            __builtin_cpu_supports("avx512bw") &&
+                            __builtin_cpu_supports("avx512vbmi");
 #endif
 
 }  // namespace
@@ -133,6 +236,12 @@ void GreyPixels(const ColourTables& t, const uint8_t* green, const int8_t* sharp
 
 void ColourPixels(const ColourTables& t, const uint8_t* red, const uint8_t* green,
                   const uint8_t* blue, const int8_t* sharpening, int columns, uint8_t* out) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (kHasAvx512Vbmi && t.sumsInWideTone && columns >= 64) {
+        ColourPixelsAvx512(t, red, green, blue, sharpening, columns, out);
+        return;
+    }
+#endif
     if (t.sumsInWideTone)
         TonedPixels<true>(t, red, green, blue, columns, out);
     else

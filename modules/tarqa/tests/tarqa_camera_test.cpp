@@ -3,7 +3,6 @@
 // pictures, pictures and thumbnails equal to velmora-cli's, and cancel.
 #include <filesystem>
 
-#include "camsim/camsim_launcher.h"
 #include "velmora/module_fixture.h"
 
 namespace velmora::testing {
@@ -16,26 +15,14 @@ class TarqaCameraTest : public ModuleTest {
   protected:
     void SetUp() override {
         ModuleTest::SetUp();
-        if (access(camsim::CamsimExecutableBesideSelf().c_str(), X_OK) != 0)
-            GTEST_SKIP() << "velmora-camsim is not built";
+        if (!SimulatorBuilt()) GTEST_SKIP() << "velmora-camsim is not built";
         Load("tarqa");
     }
 
-    // A camera with `count` pictures, answered Yes to the question.
-    std::optional<camsim::CamsimProcess> StartCamera(int count,
-                                                     std::vector<std::string> more = {}) {
-        camsim::LaunchOptions options;
-        options.camera = "tarq";
-        options.arguments = {"--count", std::to_string(count)};
-        options.arguments.insert(options.arguments.end(), more.begin(), more.end());
-        std::string error;
-        auto simulator = camsim::CamsimProcess::Launch(options, &error);
-        EXPECT_TRUE(simulator.has_value()) << error;
-        return simulator;
-    }
-    ULONG InitConnected(const camsim::CamsimProcess& simulator) {
+    // InitCamera on the camera, answered Yes to the question.
+    ULONG InitConnected(const camsim::CamsimProcess& camera) {
         driver::AnswerMessageBox(MBID_YES);
-        return Init(simulator.Device());
+        return Init(camera.Device());
     }
 
     HWND CameraPage() { return Page(0); }
@@ -48,9 +35,9 @@ class TarqaCameraTest : public ModuleTest {
 };
 
 TEST_F(TarqaCameraTest, AsksForTheCameraAndShowsBothPagesCameraFirst) {
-    auto simulator = StartCamera(3);
-    ASSERT_TRUE(simulator);
-    ASSERT_EQ(InitConnected(*simulator), AM_OK);
+    auto* camera = StartCamera("tarq", 3);
+    ASSERT_TRUE(camera);
+    ASSERT_EQ(InitConnected(*camera), AM_OK);
 
     const auto boxes = driver::MessageBoxesShown();
     ASSERT_EQ(boxes.size(), 1u);
@@ -102,9 +89,9 @@ TEST_F(TarqaCameraTest, CameraPageFollowsThePictureCount) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
-        auto simulator = StartCamera(c.count);
-        ASSERT_TRUE(simulator);
-        ASSERT_EQ(InitConnected(*simulator), AM_OK);
+        auto* camera = StartCamera("tarq", c.count);
+        ASSERT_TRUE(camera);
+        ASSERT_EQ(InitConnected(*camera), AM_OK);
         EXPECT_EQ(driver::Text(driver::Control(CameraPage(), 386)),
                   "Tarq 撮影枚数 " + std::to_string(c.count) + "枚");
         EXPECT_EQ(EnabledRange(387, 400), c.enabled);
@@ -129,9 +116,9 @@ TEST_F(TarqaCameraTest, CameraPageFollowsThePictureCount) {
 }
 
 TEST_F(TarqaCameraTest, RangeButtonsAndSpinLimits) {
-    auto simulator = StartCamera(5);
-    ASSERT_TRUE(simulator);
-    ASSERT_EQ(InitConnected(*simulator), AM_OK);
+    auto* camera = StartCamera("tarq", 5);
+    ASSERT_TRUE(camera);
+    ASSERT_EQ(InitConnected(*camera), AM_OK);
     const HWND page = CameraPage();
     EXPECT_EQ(driver::CheckState(page, 393), 1);
     auto from = driver::Spin(page, 395), to = driver::Spin(page, 397);
@@ -164,17 +151,17 @@ TEST_F(TarqaCameraTest, RangeButtonsAndSpinLimits) {
 }
 
 TEST_F(TarqaCameraTest, PictureAndThumbnailEqualWhatTheCliWrites) {
-    auto simulator = StartCamera(3);
-    ASSERT_TRUE(simulator);
+    auto* camera = StartCamera("tarq", 3);
+    ASSERT_TRUE(camera);
     const fs::path folder = fs::temp_directory_path() / ("tarqa-cli-" + std::to_string(getpid()));
     fs::remove_all(folder);
-    ASSERT_EQ(RunCli("-c tarq -p " + simulator->Device() + " get 2 -f bmp -o " + folder.string() +
+    ASSERT_EQ(RunCli("-c tarq -p " + camera->Device() + " get 2 -f bmp -o " + folder.string() +
                      " -n pic%"),
               0);
-    ASSERT_EQ(RunCli("-c tarq -p " + simulator->Device() + " thumbs 2 -f bmp -o " +
-                     folder.string() + " -n thumb%"),
+    ASSERT_EQ(RunCli("-c tarq -p " + camera->Device() + " thumbs 2 -f bmp -o " + folder.string() +
+                     " -n thumb%"),
               0);
-    ASSERT_EQ(InitConnected(*simulator), AM_OK);
+    ASSERT_EQ(InitConnected(*camera), AM_OK);
 
     const Fetched picture = Fetch(2, AM_KIND_PICTURE);
     ASSERT_EQ(picture.result, AM_OK);
@@ -191,9 +178,9 @@ TEST_F(TarqaCameraTest, PictureAndThumbnailEqualWhatTheCliWrites) {
 }
 
 TEST_F(TarqaCameraTest, CancelStopsTheTransferAndTheNextPictureStillComes) {
-    auto simulator = StartCamera(2, {"--timing"});
-    ASSERT_TRUE(simulator);
-    ASSERT_EQ(InitConnected(*simulator), AM_OK);
+    auto* camera = StartCamera("tarq", 2, {"--timing"});
+    ASSERT_TRUE(camera);
+    ASSERT_EQ(InitConnected(*camera), AM_OK);
     bool cancelled = false;
     OnProgress() = [&](ULONG percent) {
         // A picture window closed during its transfer.

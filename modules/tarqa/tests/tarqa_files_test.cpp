@@ -5,7 +5,6 @@
 
 #include <filesystem>
 
-#include "camsim/camsim_launcher.h"
 #include "velmora/module_fixture.h"
 
 namespace velmora::testing {
@@ -18,7 +17,7 @@ class TarqaFilesTest : public ModuleTest {
   protected:
     static void SetUpTestSuite() {
         // Native files and the CLI's own decoding of them, once for the suite.
-        if (access(camsim::CamsimExecutableBesideSelf().c_str(), X_OK) != 0) return;
+        if (!SimulatorBuilt()) return;
         folder_ = fs::temp_directory_path() / ("tarqa-files-" + std::to_string(getpid()));
         fs::remove_all(folder_);
         camsim::LaunchOptions options;
@@ -130,14 +129,10 @@ TEST_F(TarqaFilesTest, FilePicturesEqualWhatTheCliConvertsAndADamagedFileFailsAl
 }
 
 TEST_F(TarqaFilesTest, FilesFollowTheCameraPicturesAndReplaceEachOther) {
-    camsim::LaunchOptions options;
-    options.camera = "tarq";
-    options.arguments = {"--count", "5"};
-    std::string error;
-    auto simulator = camsim::CamsimProcess::Launch(options, &error);
-    ASSERT_TRUE(simulator) << error;
+    auto* camera = StartCamera("tarq", 5);
+    ASSERT_TRUE(camera);
     driver::AnswerMessageBox(MBID_YES);
-    ASSERT_EQ(Init(simulator->Device()), AM_OK);
+    ASSERT_EQ(Init(camera->Device()), AM_OK);
 
     Choose({File(1), File(2), File(3)});
     EXPECT_EQ(Shown(269), "No.6 ～ 8");

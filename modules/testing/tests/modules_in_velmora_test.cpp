@@ -3,7 +3,13 @@
 // the virtual line; the module's pages join velmora's notebook, velmora
 // makes a record per picture, and the pages' runs reach velmora's main
 // client.
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+
 #include "camsim/camsim_launcher.h"
+#include "picture_record.h"
+#include "velmora/module_fixture.h"
 #include "velmora_fixture.h"
 
 namespace velmora::app::testing {
@@ -18,10 +24,12 @@ class ModulesInVelmoraTest : public VelmoraTest {
         if (access(camsim::CamsimExecutableBesideSelf().c_str(), X_OK) != 0)
             GTEST_SKIP() << "velmora-camsim is not built";
     }
-    std::optional<camsim::CamsimProcess> Camera(const std::string& model, int count) {
+    std::optional<camsim::CamsimProcess> Camera(const std::string& model, int count,
+                                                std::vector<std::string> more = {}) {
         camsim::LaunchOptions options;
         options.camera = model;
         options.arguments = {"--count", std::to_string(count)};
+        options.arguments.insert(options.arguments.end(), more.begin(), more.end());
         std::string error;
         auto simulator = camsim::CamsimProcess::Launch(options, &error);
         EXPECT_TRUE(simulator.has_value()) << error;
@@ -35,6 +43,39 @@ class ModulesInVelmoraTest : public VelmoraTest {
         ASSERT_NE(found, list.entries.end()) << name;
         StartCamera(static_cast<LONG>(found - list.entries.begin()), 1);
         driver::Pump();
+    }
+    // The user closes the main window (velmora calls TermCamera), then it goes.
+    void CloseVelmora() {
+        ASSERT_TRUE(driver::CloseFrame(app().frame));
+        driver::Pump();
+        QMSG quit{};  // the program would end here; the next start needs the queue
+        WinPeekMsg(app().hab, &quit, 0, WM_QUIT, WM_QUIT, PM_REMOVE);
+        EndVelmora();
+        ResetDriver();
+    }
+    // velmora bound to the camera, its module's camera page on top.
+    HWND Bind(const std::string& name) {
+        StartVelmora();
+        driver::AnswerMessageBox(MBID_YES);
+        Start(name);
+        const auto book = driver::Notebook(app().notebook);
+        for (const auto& page : book.pages)
+            if (page.id == book.topPage) return page.window;
+        return 0;
+    }
+    // The user asks for picture n on the module's page.
+    void AskForPicture(HWND page, ULONG spin, ULONG button, LONG n) {
+        ASSERT_TRUE(driver::SetSpinValue(page, spin, n));
+        ASSERT_TRUE(driver::Click(page, button));
+    }
+    PictureRecord& Record(SHORT n) { return app().pictures[n - 1]; }
+    bool Shown(SHORT n) { return Record(n).flags & kRecordDataComplete; }
+    std::vector<BYTE> Pixels(SHORT n) {
+        constexpr size_t kHeader = 78;
+        const BYTE* block = Record(n).image;
+        uint32_t size = 0;  // the BMP file size
+        std::memcpy(&size, block + 2, sizeof size);
+        return std::vector<BYTE>(block + kHeader, block + size);
     }
     std::vector<std::string> Tabs() {
         std::vector<std::string> tabs;
@@ -78,8 +119,9 @@ TEST_F(ModulesInVelmoraTest, EachCameraModuleJoinsTheNotebookWithItsPictures) {
         driver::Pump();
         EXPECT_FALSE(WinIsWindowEnabled(WinWindowFromID(cameraPage, c.pictureButton)))
             << "the page waits for the run to end";
-        EndVelmora();
-        ResetDriver();
+        // velmora ends with its picture windows open, not while one starts.
+        EXPECT_TRUE(driver::WaitUntil([&] { return Shown(1); }, std::chrono::seconds(120)));
+        CloseVelmora();
     }
 }
 
@@ -93,6 +135,75 @@ TEST_F(ModulesInVelmoraTest, TarqWithoutACameraOffersItsFilePageOnly) {
     const auto tabs = Tabs();
     ASSERT_EQ(tabs.size(), velmoraPages + 1);
     EXPECT_EQ(tabs.back(), "Image ~File");
+    CloseVelmora();
+}
+
+struct CameraCase {
+    const char* name;
+    const char* model;
+    ULONG spin, button;  // picture number and "通常イメージ(~N)" on the module's camera page
+};
+const CameraCase kCameras[] = {
+    {"Halvex Tarq", "tarq", 388, 391},
+    {"Halvex Zolk", "zolk", 260, 263},
+    {"ZELTA Wemb", "wemb", 260, 263},
+};
+
+TEST_F(ModulesInVelmoraTest, APictureShownByVelmoraEqualsWhatTheCliWrites) {
+    namespace fs = std::filesystem;
+    for (const CameraCase& c : kCameras) {
+        SCOPED_TRACE(c.name);
+        auto simulator = Camera(c.model, 3);
+        ASSERT_TRUE(simulator);
+        const fs::path folder = fs::path(dir().path()) / c.model;
+        ASSERT_EQ(
+            velmora::testing::RunCli(std::string("-c ") + c.model + " -p " + simulator->Device() +
+                                     " get 2 -f bmp -o " + folder.string() + " -n pic%"),
+            0);
+        const HWND page = Bind(c.name);
+        AskForPicture(page, c.spin, c.button, 2);
+        ASSERT_TRUE(driver::WaitUntil([&] { return Shown(2); }, std::chrono::seconds(120)));
+        EXPECT_EQ(Pixels(2), velmora::testing::BmpPixels((folder / "pic2.bmp").string()));
+        ASSERT_TRUE(driver::WaitUntil(
+            [&] { return WinIsWindowEnabled(WinWindowFromID(page, c.button)) != 0; },
+            std::chrono::seconds(10)))
+            << "the page comes back when the picture is shown";
+        CloseVelmora();
+    }
+}
+
+TEST_F(ModulesInVelmoraTest, ClosingAPictureWindowStopsItsTransferAndTheNextPictureComes) {
+    for (const CameraCase& c : kCameras) {
+        if (std::string(c.model) == "zolk") continue;  // its paced pictures take minutes
+        SCOPED_TRACE(c.name);
+        auto simulator = Camera(c.model, 2, {"--timing"});
+        ASSERT_TRUE(simulator);
+        const HWND page = Bind(c.name);
+        AskForPicture(page, c.spin, c.button, 1);
+        ASSERT_TRUE(driver::WaitUntil(
+            [&] { return Record(1).frame != 0u && (Record(1).flags & kRecordGetImageRunning); },
+            std::chrono::seconds(30)));
+        driver::WaitUntil([] { return false; }, std::chrono::seconds(1));  // well into the transfer
+        const auto closed = std::chrono::steady_clock::now();
+        ASSERT_TRUE(driver::CloseFrame(Record(1).frame));
+        ASSERT_TRUE(driver::WaitUntil(
+            [&] { return WinIsWindowEnabled(WinWindowFromID(page, c.button)) != 0; },
+            std::chrono::seconds(60)));
+        const auto stopped = std::chrono::steady_clock::now() - closed;
+        EXPECT_FALSE(Shown(1));
+
+        const auto asked = std::chrono::steady_clock::now();
+        AskForPicture(page, c.spin, c.button, 2);
+        ASSERT_TRUE(driver::WaitUntil([&] { return Shown(2); }, std::chrono::seconds(120)))
+            << "the continue flag is set again for the next picture";
+        // The Wemb protocol has no abort: the rest of that picture is still
+        // read off the line, only not decoded.
+        if (std::string(c.model) == "tarq") {
+            EXPECT_LT(stopped, std::chrono::steady_clock::now() - asked)
+                << "the closed picture stopped before a whole transfer";
+        }
+        CloseVelmora();
+    }
 }
 
 }  // namespace

@@ -11,23 +11,29 @@ void Clear(WembCoefficients* block) {
     block->setCount = 0;
 }
 
-// A value of `category` bits: the top bit set means positive, else it counts
-// up from -(2^category - 1).
-int32_t ExtendValue(uint32_t bits, int category) {
-    if (category == 0) return 0;
-    const auto value = static_cast<int32_t>(bits);
-    return (bits >> (category - 1)) != 0 ? value : value - (1 << category) + 1;
-}
-
 bool Fits16(int32_t value) {
     return value >= -32768 && value <= 32767;
 }
 
-[[gnu::always_inline]] inline int DecodeSymbol(WembBitReader& reader, const WembCodeTable& table) {
+// The next code and the value of the bits its symbol's low four bits ask
+// for; false when no code matches.
+[[gnu::always_inline]] inline bool DecodeCode(WembBitReader& reader, const WembCodeTable& table,
+                                              int& symbol, int32_t& value) {
+    const uint32_t window = reader.Peek16();
+    const WembFastCode& fast = table.Fast(window);
+    if (fast.length != 0) {
+        reader.Skip(fast.length);
+        symbol = fast.symbol;
+        value = fast.value;
+        return true;
+    }
     int length = 0;
-    const int symbol = table.LookUp(reader.Peek16(), &length);
-    if (symbol >= 0) reader.Skip(length);
-    return symbol;
+    symbol = table.LookUp(window, &length);
+    if (symbol < 0) return false;
+    reader.Skip(length);
+    const int size = symbol & 0x0F;
+    value = WembExtendValue(reader.Take(size), size);
+    return true;
 }
 
 // Dequantised values of corrupt data may not fit 32 bits: they wrap as the
@@ -42,23 +48,22 @@ bool WembDecodeBlock(WembBitReader& reader, const WembCodeTables& codes,
                      const std::array<uint16_t, 64>& quant, int32_t& predictor,
                      WembCoefficients* block) {
     Clear(block);
-    const int category = DecodeSymbol(reader, codes.dc);
-    if (category < 0) return false;
-    predictor += ExtendValue(reader.Take(category), category);
+    int category = 0;
+    int32_t difference = 0;
+    if (!DecodeCode(reader, codes.dc, category, difference)) return false;
+    predictor += difference;
     block->values[0] = Wrap(static_cast<uint32_t>(predictor) * quant[0]);
     block->usedColumns = 1;
     block->fitsInt16 = Fits16(block->values[0]);
 
     for (int position = 1; position < 64;) {
-        const int symbol = DecodeSymbol(reader, codes.ac);
-        if (symbol < 0) return false;
+        int symbol = 0;
+        int32_t value = 0;
+        if (!DecodeCode(reader, codes.ac, symbol, value)) return false;
         if (symbol == 0x00) break;
-        const int run = symbol >> 4;
-        const int size = symbol & 0x0F;
-        position += run;
+        position += symbol >> 4;
         if (position > 63) return false;
         const int natural = kWembZigzag[position];
-        const int32_t value = ExtendValue(reader.Take(size), size);
         block->values[natural] = Wrap(static_cast<uint32_t>(value) * quant[natural]);
         block->set[block->setCount++] = static_cast<uint8_t>(natural);
         block->usedColumns |= static_cast<uint8_t>(1u << (natural & 7));

@@ -60,9 +60,16 @@ WembCodeTable::WembCodeTable(const WembCodeSpec& spec) {
             symbols_[index] = symbol;
             if (length <= kFastBits) {
                 const int shift = kFastBits - length;
+                const int size = symbol & 0x0F;
                 for (int fill = 0; fill < (1 << shift); ++fill) {
-                    fastLength_[(code << shift) | fill] = static_cast<uint8_t>(length);
-                    fastSymbol_[(code << shift) | fill] = symbol;
+                    const int entry = (code << shift) | fill;
+                    fastLength_[entry] = static_cast<uint8_t>(length);
+                    fastSymbol_[entry] = symbol;
+                    if (length + size <= kFastBits) {
+                        const uint32_t bits = static_cast<uint32_t>(fill) >> (shift - size);
+                        fast_[entry] = {static_cast<int16_t>(WembExtendValue(bits, size)), symbol,
+                                        static_cast<uint8_t>(length + size)};
+                    }
                 }
             }
         }

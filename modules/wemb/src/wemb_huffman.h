@@ -17,9 +17,30 @@ struct WembCodeSpec {
     int symbolCount;
 };
 
+// A value of `size` bits: the top bit set means positive, else it counts up
+// from -(2^size - 1).
+inline int32_t WembExtendValue(uint32_t bits, int size) {
+    if (size == 0) return 0;
+    const auto value = static_cast<int32_t>(bits);
+    return (bits >> (size - 1)) != 0 ? value : value - (1 << size) + 1;
+}
+
+// A code and the value bits after it (the symbol's low four bits say how
+// many), where both lie in the first kFastBits bits of the window: the
+// whole step in one lookup. `length` covers code and value; 0 where the
+// window needs the slower way.
+struct WembFastCode {
+    int16_t value;
+    uint8_t symbol;
+    uint8_t length;
+};
+
 class WembCodeTable {
   public:
     explicit WembCodeTable(const WembCodeSpec& spec);
+
+    static constexpr int kFastBits = 10;
+    const WembFastCode& Fast(uint32_t window) const { return fast_[window >> (16 - kFastBits)]; }
 
     // The symbol whose code is a prefix of `window` (16 bits), with its length
     // in *length; -1 when no code matches.
@@ -33,9 +54,9 @@ class WembCodeTable {
     }
 
   private:
-    static constexpr int kFastBits = 9;
     int LookUpLong(uint32_t window, int* length) const;
 
+    std::array<WembFastCode, 1 << kFastBits> fast_{};
     std::array<uint8_t, 1 << kFastBits> fastLength_{};
     std::array<uint8_t, 1 << kFastBits> fastSymbol_{};
     std::array<int32_t, 17> maxCode_{};     // last code of each length, -1 if none

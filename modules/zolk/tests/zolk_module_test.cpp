@@ -3,7 +3,6 @@
 // and thumbnails equal to velmora-cli's, cancel, and the information box.
 #include <filesystem>
 
-#include "camsim/camsim_launcher.h"
 #include "velmora/module_fixture.h"
 
 namespace velmora::testing {
@@ -16,20 +15,8 @@ class ZolkModuleTest : public ModuleTest {
   protected:
     void SetUp() override {
         ModuleTest::SetUp();
-        if (access(camsim::CamsimExecutableBesideSelf().c_str(), X_OK) != 0)
-            GTEST_SKIP() << "velmora-camsim is not built";
+        if (!SimulatorBuilt()) GTEST_SKIP() << "velmora-camsim is not built";
         Load("zolk");
-    }
-    std::optional<camsim::CamsimProcess> StartCamera(int count,
-                                                     std::vector<std::string> more = {}) {
-        camsim::LaunchOptions options;
-        options.camera = "zolk";
-        options.arguments = {"--count", std::to_string(count)};
-        options.arguments.insert(options.arguments.end(), more.begin(), more.end());
-        std::string error;
-        auto simulator = camsim::CamsimProcess::Launch(options, &error);
-        EXPECT_TRUE(simulator.has_value()) << error;
-        return simulator;
     }
     std::vector<bool> EnabledRange(ULONG first, ULONG last) {
         std::vector<bool> states;
@@ -64,9 +51,9 @@ TEST_F(ZolkModuleTest, PageFollowsThePictureCount) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
-        auto simulator = StartCamera(c.count);
-        ASSERT_TRUE(simulator);
-        ASSERT_EQ(Init(simulator->Device()), AM_OK);
+        auto* camera = StartCamera("zolk", c.count);
+        ASSERT_TRUE(camera);
+        ASSERT_EQ(Init(camera->Device()), AM_OK);
         const auto book = driver::Notebook(notebook);
         ASSERT_EQ(book.pages.size(), 1u);
         EXPECT_EQ(book.pages[0].tabText, "Get ~Image");
@@ -97,9 +84,9 @@ TEST_F(ZolkModuleTest, PageFollowsThePictureCount) {
 }
 
 TEST_F(ZolkModuleTest, RangeOfPicturesAndTheirLimits) {
-    auto simulator = StartCamera(4);
-    ASSERT_TRUE(simulator);
-    ASSERT_EQ(Init(simulator->Device()), AM_OK);
+    auto* camera = StartCamera("zolk", 4);
+    ASSERT_TRUE(camera);
+    ASSERT_EQ(Init(camera->Device()), AM_OK);
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), driver::Control(mainPage, 271));
     ASSERT_TRUE(driver::Click(mainPage, 266));
     ASSERT_TRUE(driver::SetSpinValue(mainPage, 267, 2));
@@ -130,14 +117,14 @@ TEST_F(ZolkModuleTest, EveryJapaneseTextHasItsEnglish) {
 }
 
 TEST_F(ZolkModuleTest, PictureAndThumbnailEqualWhatTheCliWrites) {
-    auto simulator = StartCamera(3);
-    ASSERT_TRUE(simulator);
+    auto* camera = StartCamera("zolk", 3);
+    ASSERT_TRUE(camera);
     const fs::path folder = fs::temp_directory_path() / ("zolk-cli-" + std::to_string(getpid()));
     fs::remove_all(folder);
-    const std::string port = "-c zolk -p " + simulator->Device();
+    const std::string port = "-c zolk -p " + camera->Device();
     ASSERT_EQ(RunCli(port + " get 3 -f bmp -o " + folder.string() + " -n pic%"), 0);
     ASSERT_EQ(RunCli(port + " thumbs 3 -f bmp -o " + folder.string() + " -n thumb%"), 0);
-    ASSERT_EQ(Init(simulator->Device()), AM_OK);
+    ASSERT_EQ(Init(camera->Device()), AM_OK);
 
     const Fetched picture = Fetch(3, AM_KIND_PICTURE);
     ASSERT_EQ(picture.result, AM_OK);
@@ -151,9 +138,9 @@ TEST_F(ZolkModuleTest, PictureAndThumbnailEqualWhatTheCliWrites) {
 }
 
 TEST_F(ZolkModuleTest, CancelStopsTheTransferAndTheNextPictureStillComes) {
-    auto simulator = StartCamera(2, {"--timing"});
-    ASSERT_TRUE(simulator);
-    ASSERT_EQ(Init(simulator->Device()), AM_OK);
+    auto* camera = StartCamera("zolk", 2, {"--timing"});
+    ASSERT_TRUE(camera);
+    ASSERT_EQ(Init(camera->Device()), AM_OK);
     bool cancelled = false;
     OnProgress() = [&](ULONG percent) {
         if (!cancelled && percent > 0) {

@@ -3,6 +3,7 @@
 
 #include "terminal_port.h"
 #include "velmora/serial_port.h"
+#include "velmora/serial_trace.h"
 #include "virtual_line_port.h"
 
 namespace velmora {
@@ -25,10 +26,11 @@ std::string SerialResolvePortName(const std::string& name) {
 
 std::unique_ptr<SerialPort> SerialOpen(const std::string& name, APIRET* error) {
     const std::string device = SerialResolvePortName(name);
-    if (device.rfind(kVirtualLinePrefix, 0) == 0) {
-        return VirtualLinePort::Connect(device.substr(sizeof kVirtualLinePrefix - 1), error);
-    }
-    return TerminalPort::Open(device, error);
+    std::unique_ptr<SerialPort> port =
+        device.rfind(kVirtualLinePrefix, 0) == 0
+            ? VirtualLinePort::Connect(device.substr(sizeof kVirtualLinePrefix - 1), error)
+            : TerminalPort::Open(device, error);
+    return TraceSerialPort(std::move(port), name, device);
 }
 
 }  // namespace velmora

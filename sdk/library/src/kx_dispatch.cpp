@@ -4,24 +4,6 @@
 #include "zolk_backend.h"
 
 namespace velmora::sdk {
-namespace {
-
-bool ZolkServes(ZolkSelectors zolk, ULONG selector) {
-    switch (zolk) {
-        case ZolkSelectors::kAny:
-            return true;
-        case ZolkSelectors::kConnected:
-            return selector == KX_SELECT_AUTOMATIC || selector == KX_SELECT_ZOLK;
-        case ZolkSelectors::kConnectedOrNone:
-            return selector == KX_SELECT_TARQ_OFFLINE || selector == KX_SELECT_AUTOMATIC ||
-                   selector == KX_SELECT_ZOLK;
-        case ZolkSelectors::kNever:
-            return false;
-    }
-    return false;
-}
-
-}  // namespace
 
 KxBackend* BackendOfType(ULONG cameraType) {
     switch (cameraType) {
@@ -37,7 +19,8 @@ KxBackend* BackendOfType(ULONG cameraType) {
 KxBackend* BackendFor(const KxCamera& camera, ZolkSelectors zolk, SHORT* result) {
     const ULONG type = camera.driver->cameraType;
     KxBackend* backend = BackendOfType(type);
-    if (backend == nullptr || (type == KX_CAMERA_TYPE_ZOLK && !ZolkServes(zolk, camera.selector))) {
+    if (backend == nullptr ||
+        (type == KX_CAMERA_TYPE_ZOLK && !zolk::ServesSelector(zolk, camera.selector))) {
         *result = KX_ERR_UNSUPPORTED;
         return nullptr;
     }

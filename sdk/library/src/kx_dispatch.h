@@ -1,19 +1,16 @@
 // Which back end answers an export: the driver's camera type picks it; the
-// Zolk back end is called only for the selectors an export lists.
+// Zolk back end is called only for the selectors an export lists (its rules,
+// zolk_selectors.h).
 #ifndef KX_DISPATCH_H
 #define KX_DISPATCH_H
 
 #include "kx_backend.h"
 #include "tarq.h"
+#include "zolk_selectors.h"
 
 namespace velmora::sdk {
 
-enum class ZolkSelectors {
-    kAny,              // every selector
-    kConnected,        // 1 and 100
-    kConnectedOrNone,  // 0, 1 and 100
-    kNever,            // Tarq-only exports
-};
+using zolk::ZolkSelectors;
 
 // The back end for the camera, or null with *result set (KX_ERR_UNSUPPORTED).
 KxBackend* BackendFor(const KxCamera& camera, ZolkSelectors zolk, SHORT* result);

@@ -288,7 +288,7 @@ TEST_F(TarqCameraTest, AnOpenThatRunsOutOfMemoryIsTheMemoryError) {
     for (ULONG selector : {ULONG{KX_SELECT_TARQ}, ULONG{KX_SELECT_AUTOMATIC}}) {
         SCOPED_TRACE(selector);
         EXPECT_EQ(Open(selector), KX_ERR_NO_MEMORY);
-        EXPECT_EQ(record.backend, nullptr);
+        EXPECT_TRUE(record.backend == nullptr);  // a packed field: no reference to it
         EXPECT_EQ(+driver.cameraOpen, 0);
     }
     zolk::SetZolkPortOpener(nullptr);

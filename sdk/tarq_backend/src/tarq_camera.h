@@ -8,15 +8,15 @@
 
 namespace velmora::tarq {
 
-int16_t TarqOpenOp(KxCamera& camera);
-int16_t TarqCloseOp(KxCamera& camera);
-int16_t TarqStatusOp(KxCamera& camera, KxStatus* status, KxStatusDetail* detail);
-int16_t TarqResetOp(KxCamera& camera);
+SHORT TarqOpenOp(KxCamera& camera);
+SHORT TarqCloseOp(KxCamera& camera);
+SHORT TarqStatusOp(KxCamera& camera, KxStatus* status, KxStatusDetail* detail);
+SHORT TarqResetOp(KxCamera& camera);
 // The new picture's number goes to *number.
-int16_t TarqTakePictureOp(KxCamera& camera, int* number);
-int16_t TarqDeleteOp(KxCamera& camera, SHORT which);
-int16_t TarqSetImageProcessingOp(KxCamera& camera, const KxImageProcessing& settings);
-int16_t TarqGetImageProcessingOp(KxCamera& camera, KxImageProcessing& settings);
+SHORT TarqTakePictureOp(KxCamera& camera, int* number);
+SHORT TarqDeleteOp(KxCamera& camera, SHORT which);
+SHORT TarqSetImageProcessingOp(KxCamera& camera, const KxImageProcessing& settings);
+SHORT TarqGetImageProcessingOp(KxCamera& camera, KxImageProcessing& settings);
 
 }  // namespace velmora::tarq
 

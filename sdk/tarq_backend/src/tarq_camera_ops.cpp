@@ -67,7 +67,7 @@ void FillDetail(const TarqState& state, bool extended, KxStatusDetail& out) {
     if (card) std::memcpy(out.cardLabel, status.CardLabel(), sizeof out.cardLabel - 1);
 }
 
-int16_t RunCommand(TarqState& state, uint8_t opcode) {
+SHORT RunCommand(TarqState& state, uint8_t opcode) {
     return MapLinkResult(TarqCommand(*state.link, opcode));
 }
 
@@ -80,10 +80,10 @@ int TarqState::RemainingAtQuality() const {
                                              : status.MemoryLeft(quality));
 }
 
-int16_t TarqStatusOp(KxCamera& camera, KxStatus* status, KxStatusDetail* detail) {
+SHORT TarqStatusOp(KxCamera& camera, KxStatus* status, KxStatusDetail* detail) {
     if (!ServesSelector(TarqOperation::kStatus, camera.selector)) return KX_ERR_UNSUPPORTED;
     TarqState& state = *StateOf(camera);
-    const int16_t refreshed = TarqRefresh(state);
+    const SHORT refreshed = TarqRefresh(state);
     if (refreshed != KX_OK) return refreshed;
     if (status != nullptr) FillStatus(state, *status);
     if (detail != nullptr && FillsTarqDetail(camera.selector)) {
@@ -92,26 +92,26 @@ int16_t TarqStatusOp(KxCamera& camera, KxStatus* status, KxStatusDetail* detail)
     return KX_OK;
 }
 
-int16_t TarqResetOp(KxCamera& camera) {
+SHORT TarqResetOp(KxCamera& camera) {
     if (!ServesSelector(TarqOperation::kReset, camera.selector)) return KX_ERR_UNSUPPORTED;
     TarqState& state = *StateOf(camera);
-    const int16_t refreshed = TarqRefresh(state);
+    const SHORT refreshed = TarqRefresh(state);
     if (refreshed != KX_OK) return refreshed;
     state.link->Sleep(10);
     return RunCommand(state, kOpResetCamera);
 }
 
-int16_t TarqTakePictureOp(KxCamera& camera, int* number) {
+SHORT TarqTakePictureOp(KxCamera& camera, int* number) {
     if (!ServesSelector(TarqOperation::kTakePicture, camera.selector)) return KX_ERR_UNSUPPORTED;
     TarqState& state = *StateOf(camera);
-    const int16_t refreshed = TarqRefresh(state);
+    const SHORT refreshed = TarqRefresh(state);
     if (refreshed != KX_OK) return refreshed;
     const int remaining = state.RemainingAtQuality();
     if (state.status.Quality() >= kQualityCodes) return KX_ERR_INTERNAL;
     if (remaining <= 0) return KX_ERR_MEMORY_FULL;
     const bool card = state.CardInserted();
     state.link->Sleep(10);
-    const int16_t taken = RunCommand(state, card ? kOpTakePictureToCard : kOpTakePictureToMemory);
+    const SHORT taken = RunCommand(state, card ? kOpTakePictureToCard : kOpTakePictureToMemory);
     if (taken != KX_OK) return taken;
     state.link->Sleep(10);
     TarqStatus after;
@@ -121,18 +121,18 @@ int16_t TarqTakePictureOp(KxCamera& camera, int* number) {
     return KX_OK;
 }
 
-int16_t TarqDeleteOp(KxCamera& camera, SHORT which) {
+SHORT TarqDeleteOp(KxCamera& camera, SHORT which) {
     constexpr SHORT kAll = -1, kMemory = -2, kCard = -3;
     if (!ServesSelector(TarqOperation::kDelete, camera.selector)) return KX_ERR_UNSUPPORTED;
     if (which != kAll && which != kMemory && which != kCard) return KX_ERR_PARAMETER;
     TarqState& state = *StateOf(camera);
-    const int16_t refreshed = TarqRefresh(state);
+    const SHORT refreshed = TarqRefresh(state);
     if (refreshed != KX_OK) return refreshed;
     state.link->Sleep(10);
     const bool card = state.CardInserted();
     if (which == kCard && !card) return KX_ERR_NO_CARD;
     if (which != kMemory && card && state.status.CardCount() > 0) {
-        const int16_t erased = RunCommand(state, kOpEraseCard);
+        const SHORT erased = RunCommand(state, kOpEraseCard);
         if (erased != KX_OK) return erased;
     }
     if (which != kCard && state.status.MemoryCount() > 0) return RunCommand(state, kOpEraseMemory);

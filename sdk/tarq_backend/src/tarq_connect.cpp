@@ -27,7 +27,7 @@ bool StatusAtNewSpeed(TarqState& state) {
 }
 
 // Steps down from the best speed until the camera answers at one.
-int16_t SpeedSettle(TarqState& state) {
+SHORT SpeedSettle(TarqState& state) {
     TarqLink& link = *state.link;
     link.retryCount = kNormalRetries;
     TarqBreakPulse(link, 300, 300);
@@ -62,7 +62,7 @@ void TarqBreakPulse(TarqLink& link, uint32_t raisedMs, uint32_t afterMs) {
     link.Sleep(afterMs);
 }
 
-int16_t TarqConnect(TarqState& state) {
+SHORT TarqConnect(TarqState& state) {
     TarqLink& link = *state.link;
     for (int attempt = 1;; ++attempt) {
         TarqBreakPulse(link, 300, 1000);
@@ -97,7 +97,7 @@ int16_t TarqConnect(TarqState& state) {
     return SpeedSettle(state);
 }
 
-int16_t TarqRefresh(TarqState& state) {
+SHORT TarqRefresh(TarqState& state) {
     TarqLink& link = *state.link;
     link.retryCount = 0;
     bool answered = StatusAtNewSpeed(state);

@@ -13,8 +13,8 @@ TarqResult TarqReadStatus(TarqLink& link, TarqStatus& into);
 // Break raised for t1 (+100 ms), dropped (the line back at 9600), wait t2.
 void TarqBreakPulse(TarqLink& link, uint32_t raisedMs, uint32_t afterMs);
 
-int16_t TarqConnect(TarqState& state);
-int16_t TarqRefresh(TarqState& state);
+SHORT TarqConnect(TarqState& state);
+SHORT TarqRefresh(TarqState& state);
 
 }  // namespace velmora::tarq
 

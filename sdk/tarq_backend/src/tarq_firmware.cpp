@@ -74,9 +74,9 @@ TarqResult WriteBlocks(TarqLink& link, const uint8_t* body, uint32_t length, uin
 }
 
 // Normal firmware: into boot mode, where the camera echoes the handshake.
-int16_t EnterBootMode(TarqState& state) {
+SHORT EnterBootMode(TarqState& state) {
     TarqLink& link = *state.link;
-    const int16_t refreshed = TarqRefresh(state);
+    const SHORT refreshed = TarqRefresh(state);
     if (refreshed != KX_OK) return refreshed;
     TarqBreakPulse(link, 300, 300);
     TarqLinkSetSpeed(link, kLowestSpeedIndex);
@@ -113,8 +113,8 @@ TarqResult TarqDownload(TarqLink& link, const uint8_t* body, uint32_t length, bo
     return result;
 }
 
-int16_t TarqLoadFirmware(KxCamera& camera, const uint8_t* image, uint32_t length,
-                         const KxProgress& progress) {
+SHORT TarqLoadFirmware(KxCamera& camera, const uint8_t* image, uint32_t length,
+                       const KxProgress& progress) {
     if (!TarqConnectedSelector(camera.selector)) return KX_ERR_UNSUPPORTED;
     // Bodies beyond two checksum words' reach are refused before anything is sent.
     if (length < kFirmwareHeaderSize || !sdk::Readable(image, length) ||
@@ -125,7 +125,7 @@ int16_t TarqLoadFirmware(KxCamera& camera, const uint8_t* image, uint32_t length
     TarqLink& link = *state.link;
     if (camera.driver->needsFirmware != 1) {
         if (!BannerMatches(image)) return KX_ERR_PARAMETER;
-        if (const int16_t entered = EnterBootMode(state); entered != KX_OK) return entered;
+        if (const SHORT entered = EnterBootMode(state); entered != KX_OK) return entered;
     }
     link.progress = progress.callback;
     link.progressUser = progress.user;
@@ -145,7 +145,7 @@ int16_t TarqLoadFirmware(KxCamera& camera, const uint8_t* image, uint32_t length
     TarqBreakPulse(link, 300, 300);
     TarqLinkSetSpeed(link, kLowestSpeedIndex);
     link.Sleep(200);
-    const int16_t refreshed = TarqRefresh(state);
+    const SHORT refreshed = TarqRefresh(state);
     if (refreshed != KX_OK) return refreshed;
     const TarqResult sped = TarqSetLineSpeed(link, state.currentSpeed);
     if (sped != kTarqOk) return MapLinkResult(sped);

@@ -14,8 +14,8 @@ inline constexpr uint32_t kFirmwareHeaderSize = 128;
 inline constexpr uint32_t kFirmwareMostBlocks = 512;  // what two checksum words cover
 
 // The whole download of `image` (header and body); SDK code.
-int16_t TarqLoadFirmware(KxCamera& camera, const uint8_t* image, uint32_t length,
-                         const KxProgress& progress);
+SHORT TarqLoadFirmware(KxCamera& camera, const uint8_t* image, uint32_t length,
+                       const KxProgress& progress);
 
 // The block-level download of a body; a link result (10 cancelled, 11 a
 // block read back differently). Reports through the link's progress slots.

@@ -20,13 +20,13 @@ uint32_t FileThumbnailRotation(const KxImageProcessing& settings, std::span<cons
     return NativeRotationFromFile(file, &recorded) == KX_OK ? recorded : 0;
 }
 
-int16_t TarqFileInfo(TarqState& state, ULONG selector, std::span<const uint8_t> file,
-                     LONG wantThumbnail, KxPictInfo* info, KxPictDetail* detail) {
+SHORT TarqFileInfo(TarqState& state, ULONG selector, std::span<const uint8_t> file,
+                   LONG wantThumbnail, KxPictInfo* info, KxPictDetail* detail) {
     TarqPictureHeader header{};
     if (const int decoded = NativeDecodeTarqInfo(file, &header); decoded != KX_OK) {
-        return static_cast<int16_t>(decoded);
+        return static_cast<SHORT>(decoded);
     }
-    const int16_t filled = TarqFillPictInfo(state, header, -1, selector, file, info, detail);
+    const SHORT filled = TarqFillPictInfo(state, header, -1, selector, file, info, detail);
     if (filled != KX_OK || info == nullptr || wantThumbnail != 1) return filled;
     info->thumbnail = TarqAllocateThumbnailBlock();
     if (info->thumbnail == nullptr) return KX_ERR_NO_MEMORY;
@@ -35,13 +35,13 @@ int16_t TarqFileInfo(TarqState& state, ULONG selector, std::span<const uint8_t> 
         file, settings.colorMode != 0, FileThumbnailRotation(settings, file),
         std::span<uint8_t>(info->thumbnail, kThumbnailBlockSize));
     if (converted != KX_OK) TarqReleaseThumbnailBlock(*info);
-    return static_cast<int16_t>(converted);
+    return static_cast<SHORT>(converted);
 }
 
 }  // namespace
 
-int16_t TarqNativePictInfo(KxCamera& camera, const KxBuffer& native, LONG wantThumbnail,
-                           KxPictInfo* info, KxPictDetail* detail) {
+SHORT TarqNativePictInfo(KxCamera& camera, const KxBuffer& native, LONG wantThumbnail,
+                         KxPictInfo* info, KxPictDetail* detail) {
     TarqState& state = *StateOf(camera);
     if (native.size <= 0 || !sdk::Readable(native.data, static_cast<size_t>(native.size))) {
         return KX_ERR_PARAMETER;
@@ -50,9 +50,9 @@ int16_t TarqNativePictInfo(KxCamera& camera, const KxBuffer& native, LONG wantTh
                                         static_cast<size_t>(native.size));
     NativeFamily family = NativeFamily::Tarq;
     if (const int tested = NativeCameraFamily(file, &family); tested != KX_OK) {
-        return static_cast<int16_t>(tested);
+        return static_cast<SHORT>(tested);
     }
-    int16_t result = KX_OK;
+    SHORT result = KX_OK;
     if (family == NativeFamily::Tarq) {
         result = TarqFileInfo(state, camera.selector, file, wantThumbnail, info, detail);
     } else {
@@ -60,8 +60,8 @@ int16_t TarqNativePictInfo(KxCamera& camera, const KxBuffer& native, LONG wantTh
         // caller gave, so a Zolk file fills the picture information only.
         NativeCfaPlace cfa{};
         const NativeCamera owner{state.context.get(), state.settings.get()};
-        result = static_cast<int16_t>(NativeDecodeZolkInfo(owner, file, wantThumbnail, info,
-                                                           nullptr, &cfa, AllocateThumbnail));
+        result = static_cast<SHORT>(NativeDecodeZolkInfo(owner, file, wantThumbnail, info, nullptr,
+                                                         &cfa, AllocateThumbnail));
     }
     state.nativeFlag = 1;
     return result;

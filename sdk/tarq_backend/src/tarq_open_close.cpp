@@ -45,8 +45,8 @@ bool AnswersInBootMode(TarqLink& link) {
 }
 
 // Finds the camera, names it and keeps its quality-1 compression table.
-int16_t ConnectCamera(KxCamera& camera, TarqState& state) {
-    const int16_t connected = TarqConnect(state);
+SHORT ConnectCamera(KxCamera& camera, TarqState& state) {
+    const SHORT connected = TarqConnect(state);
     if (connected != KX_OK) return connected;
     if (sdk::Writable(camera.name, kNameBufferSize)) {
         std::memcpy(camera.name, state.status.Owner(), kOwnerLength);
@@ -60,7 +60,7 @@ int16_t ConnectCamera(KxCamera& camera, TarqState& state) {
     return KX_OK;
 }
 
-int16_t PrepareLibrary(TarqState& state, bool* initialised) {
+SHORT PrepareLibrary(TarqState& state, bool* initialised) {
     IpResult result = IpInitIPM(state.context.get());
     *initialised = result == IP_OK;
     if (result == IP_OK) result = IpCalculateColorTables(state.context.get());
@@ -74,7 +74,7 @@ int16_t PrepareLibrary(TarqState& state, bool* initialised) {
 
 }  // namespace
 
-int16_t TarqOpenOp(KxCamera& camera) {
+SHORT TarqOpenOp(KxCamera& camera) {
     const ULONG selector = camera.selector;
     if (!ServesSelector(TarqOperation::kOpen, selector)) return KX_ERR_UNSUPPORTED;
     KxDriver& driver = *camera.driver;
@@ -93,7 +93,7 @@ int16_t TarqOpenOp(KxCamera& camera) {
     }
     camera.backend = state;
 
-    int16_t result = KX_OK;
+    SHORT result = KX_OK;
     bool bootMode = false;
     if (selector == KX_SELECT_TARQ_OFFLINE) {
         driver.cameraOpen = 1;
@@ -134,7 +134,7 @@ int16_t TarqOpenOp(KxCamera& camera) {
                                                                            : KX_ERR_NO_CAMERA;
 }
 
-int16_t TarqCloseOp(KxCamera& camera) {
+SHORT TarqCloseOp(KxCamera& camera) {
     if (!ServesSelector(TarqOperation::kClose, camera.selector)) return KX_ERR_UNSUPPORTED;
     std::unique_ptr<TarqState> state(StateOf(camera));
     if (state->link) TarqLinkClose(*state->link);

@@ -42,8 +42,8 @@ class OrientationKeeper {
 
 }  // namespace
 
-int16_t TarqDecode(TarqState& state, const KxPictInfo& info, const KxBuffer& native,
-                   const KxBuffer& output, const KxProgress& progress) {
+SHORT TarqDecode(TarqState& state, const KxPictInfo& info, const KxBuffer& native,
+                 const KxBuffer& output, const KxProgress& progress) {
     const auto nativeSize = static_cast<uint32_t>(native.size < 0 ? 0 : native.size);
     // The decoder is given exactly the compressed data; it must lie in the buffer.
     if (state.compressedOffset > nativeSize ||

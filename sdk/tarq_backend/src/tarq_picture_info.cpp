@@ -114,7 +114,7 @@ uint32_t ThumbnailRotation(const KxImageProcessing& settings) {
 
 }  // namespace
 
-int16_t TarqLocatePicture(const TarqState& state, int number, TarqPictureLocation* location) {
+SHORT TarqLocatePicture(const TarqState& state, int number, TarqPictureLocation* location) {
     const int memory = state.status.MemoryCount();
     const int card = state.CardInserted() ? state.status.CardCount() : 0;
     if (number < 1) return KX_ERR_PARAMETER;
@@ -127,8 +127,8 @@ int16_t TarqLocatePicture(const TarqState& state, int number, TarqPictureLocatio
     return KX_OK;
 }
 
-int16_t TarqReadPictureHeader(TarqState& state, const TarqPictureLocation& location,
-                              TarqPictureHeader* header) {
+SHORT TarqReadPictureHeader(TarqState& state, const TarqPictureLocation& location,
+                            TarqPictureHeader* header) {
     uint8_t reply[kCardInfoReplySize];
     if (location.medium == TarqMedium::kMemory) {
         const TarqResult read =
@@ -150,8 +150,8 @@ int16_t TarqReadPictureHeader(TarqState& state, const TarqPictureLocation& locat
     return KX_OK;
 }
 
-int16_t TarqFillPictInfo(TarqState& state, const TarqPictureHeader& h, int number, ULONG selector,
-                         std::span<const uint8_t> file, KxPictInfo* info, KxPictDetail* detail) {
+SHORT TarqFillPictInfo(TarqState& state, const TarqPictureHeader& h, int number, ULONG selector,
+                       std::span<const uint8_t> file, KxPictInfo* info, KxPictDetail* detail) {
     if (!FillsFirstDetail(selector) && selector != KX_SELECT_AUTOMATIC) return KX_ERR_UNSUPPORTED;
     const KxImageProcessing& settings = *state.settings;
     if (info != nullptr) {
@@ -178,7 +178,7 @@ int16_t TarqFillPictInfo(TarqState& state, const TarqPictureHeader& h, int numbe
     return KX_OK;
 }
 
-int16_t TarqReadRawThumbnail(TarqState& state, const TarqPictureLocation& location, uint8_t* raw) {
+SHORT TarqReadRawThumbnail(TarqState& state, const TarqPictureLocation& location, uint8_t* raw) {
     const uint8_t opcode =
         location.medium == TarqMedium::kMemory ? kOpReadMemoryThumbnail : kOpReadCardThumbnail;
     return MapLinkResult(TarqCommand(*state.link, opcode, location.index, 0, raw));
@@ -197,23 +197,22 @@ void TarqReleaseThumbnailBlock(KxPictInfo& info) {
     info.thumbnail = nullptr;
 }
 
-int16_t TarqPictureInfo(KxCamera& camera, int number, LONG wantThumbnail, KxPictInfo* info,
-                        KxPictDetail* detail) {
+SHORT TarqPictureInfo(KxCamera& camera, int number, LONG wantThumbnail, KxPictInfo* info,
+                      KxPictDetail* detail) {
     if (!TarqConnectedSelector(camera.selector)) return KX_ERR_UNSUPPORTED;
     TarqState& state = *StateOf(camera);
-    const int16_t refreshed = TarqRefresh(state);
+    const SHORT refreshed = TarqRefresh(state);
     if (refreshed != KX_OK) return refreshed;
     TarqPictureLocation location{};
-    if (const int16_t located = TarqLocatePicture(state, number, &location); located != KX_OK) {
+    if (const SHORT located = TarqLocatePicture(state, number, &location); located != KX_OK) {
         return located;
     }
     state.link->Sleep(10);
     TarqPictureHeader header{};
-    if (const int16_t read = TarqReadPictureHeader(state, location, &header); read != KX_OK) {
+    if (const SHORT read = TarqReadPictureHeader(state, location, &header); read != KX_OK) {
         return read;
     }
-    const int16_t filled =
-        TarqFillPictInfo(state, header, number, camera.selector, {}, info, detail);
+    const SHORT filled = TarqFillPictInfo(state, header, number, camera.selector, {}, info, detail);
     if (filled != KX_OK) return filled;
     state.nativeFlag = 0;
     if (info == nullptr || wantThumbnail != 1) return KX_OK;
@@ -221,7 +220,7 @@ int16_t TarqPictureInfo(KxCamera& camera, int number, LONG wantThumbnail, KxPict
     info->thumbnail = TarqAllocateThumbnailBlock();
     if (info->thumbnail == nullptr) return KX_ERR_NO_MEMORY;
     std::unique_ptr<uint8_t[]> raw(new (std::nothrow) uint8_t[kRawThumbnailSize]);
-    int16_t result = raw ? TarqReadRawThumbnail(state, location, raw.get()) : KX_ERR_NO_MEMORY;
+    SHORT result = raw ? TarqReadRawThumbnail(state, location, raw.get()) : KX_ERR_NO_MEMORY;
     if (result == KX_OK) {
         IpImageLayout layout{};
         layout.fullWidth = layout.cropWidth = 96;

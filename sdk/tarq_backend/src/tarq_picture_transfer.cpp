@@ -19,7 +19,7 @@ namespace {
 
 // Loads the matrix into the library unless it holds it already, so that the
 // colour tables are only computed again when they change.
-int16_t UseColorMatrix(IpContext* context, std::span<const double, kTarqMatrixElements> matrix) {
+SHORT UseColorMatrix(IpContext* context, std::span<const double, kTarqMatrixElements> matrix) {
     IpCameraColorMatrix current{};
     IpResult result = IpGetCameraColorMatrix(context, &current);
     if (result != IP_OK) return MapImagingResult(result);
@@ -31,19 +31,19 @@ int16_t UseColorMatrix(IpContext* context, std::span<const double, kTarqMatrixEl
     return MapImagingResult(result);
 }
 
-int16_t UseCompressionTable(IpContext* context, const uint8_t* table) {
+SHORT UseCompressionTable(IpContext* context, const uint8_t* table) {
     IpCompressionTable record{};
     std::memcpy(&record, table, sizeof record);
     return MapImagingResult(IpSetCompressionTable(context, &record));
 }
 
 // The file thumbnail at 1280 and the header area before it.
-int16_t WriteFileHeader(TarqState& state, const TarqPictureLocation& location,
-                        const TarqPictureHeader& header, const TarqRationalMatrix& matrix,
-                        const uint8_t* table, std::span<uint8_t> file) {
+SHORT WriteFileHeader(TarqState& state, const TarqPictureLocation& location,
+                      const TarqPictureHeader& header, const TarqRationalMatrix& matrix,
+                      const uint8_t* table, std::span<uint8_t> file) {
     std::unique_ptr<uint8_t[]> raw(new (std::nothrow) uint8_t[kRawThumbnailSize]);
     if (!raw) return KX_ERR_NO_MEMORY;
-    if (const int16_t read = TarqReadRawThumbnail(state, location, raw.get()); read != KX_OK) {
+    if (const SHORT read = TarqReadRawThumbnail(state, location, raw.get()); read != KX_OK) {
         return read;
     }
     IpImageLayout layout{};
@@ -57,15 +57,15 @@ int16_t WriteFileHeader(TarqState& state, const TarqPictureLocation& location,
         state.context.get(), raw.get(), kRawThumbnailSize, thumbnail.data(), &layout);
     if (converted != IP_OK) return MapImagingResult(converted);
     NativeFlipThumbnail(thumbnail);
-    return static_cast<int16_t>(NativeBuildTarqHeader(
+    return static_cast<SHORT>(NativeBuildTarqHeader(
         file, header, std::span<const uint8_t, kStatusReplySize>(state.status.bytes), matrix,
         std::span<const uint8_t, kNativeTableSize>(table, kNativeTableSize), *state.settings));
 }
 
 }  // namespace
 
-int16_t TarqTransferPicture(KxCamera& camera, const KxPictInfo& info, KxBuffer& native,
-                            const KxProgress& progress, bool fullFile) {
+SHORT TarqTransferPicture(KxCamera& camera, const KxPictInfo& info, KxBuffer& native,
+                          const KxProgress& progress, bool fullFile) {
     if (!TarqConnectedSelector(camera.selector)) return KX_ERR_UNSUPPORTED;
     TarqState& state = *StateOf(camera);
     // The data always lands after the header area and file thumbnail.
@@ -74,11 +74,10 @@ int16_t TarqTransferPicture(KxCamera& camera, const KxPictInfo& info, KxBuffer& 
     if (native.size < kDataOffset || total > int64_t{native.size} - kDataOffset) {
         return KX_ERR_PARAMETER;
     }
-    const int16_t refreshed = TarqRefresh(state);
+    const SHORT refreshed = TarqRefresh(state);
     if (refreshed != KX_OK) return refreshed;
     TarqPictureLocation location{};
-    if (const int16_t located = TarqLocatePicture(state, info.number, &location);
-        located != KX_OK) {
+    if (const SHORT located = TarqLocatePicture(state, info.number, &location); located != KX_OK) {
         return located;
     }
     TarqLink& link = *state.link;
@@ -87,7 +86,7 @@ int16_t TarqTransferPicture(KxCamera& camera, const KxPictInfo& info, KxBuffer& 
         return KX_ERR_CANCELLED;
     }
     TarqPictureHeader header{};
-    if (const int16_t read = TarqReadPictureHeader(state, location, &header); read != KX_OK) {
+    if (const SHORT read = TarqReadPictureHeader(state, location, &header); read != KX_OK) {
         return read;
     }
     state.nativeFlag = 0;
@@ -106,7 +105,7 @@ int16_t TarqTransferPicture(KxCamera& camera, const KxPictInfo& info, KxBuffer& 
                               rationals)) {
         return KX_ERR_INTERNAL;
     }
-    if (const int16_t used = UseColorMatrix(state.context.get(), elements); used != KX_OK)
+    if (const SHORT used = UseColorMatrix(state.context.get(), elements); used != KX_OK)
         return used;
 
     uint8_t tables[kCompressionTablesReplySize];
@@ -116,12 +115,12 @@ int16_t TarqTransferPicture(KxCamera& camera, const KxPictInfo& info, KxBuffer& 
     }
     if (header.qualityCode > 2) return KX_ERR_INTERNAL;
     const uint8_t* table = tables + kTableOffsetOfQuality[header.qualityCode];
-    if (const int16_t used = UseCompressionTable(state.context.get(), table); used != KX_OK)
+    if (const SHORT used = UseCompressionTable(state.context.get(), table); used != KX_OK)
         return used;
 
     auto* data = static_cast<uint8_t*>(native.data);
     if (fullFile) {
-        const int16_t written =
+        const SHORT written =
             WriteFileHeader(state, location, header, rationals, table,
                             std::span<uint8_t>(data, static_cast<size_t>(native.size)));
         if (written != KX_OK) return written;
@@ -134,13 +133,13 @@ int16_t TarqTransferPicture(KxCamera& camera, const KxPictInfo& info, KxBuffer& 
         return MapLinkResult(sent);
     }
     if (total <= 0) return KX_OK;
-    const int16_t received =
+    const SHORT received =
         TarqReceivePieces(link, data + kTarqDataOffset, static_cast<uint32_t>(total), progress);
     if (received == KX_OK) state.compressedLength = static_cast<uint32_t>(total);
     return received;
 }
 
-int16_t TarqPrepareFromFile(TarqState& state, const KxBuffer& native) {
+SHORT TarqPrepareFromFile(TarqState& state, const KxBuffer& native) {
     if (native.size <= 0 || !sdk::Readable(native.data, static_cast<size_t>(native.size))) {
         return KX_ERR_PARAMETER;
     }
@@ -148,19 +147,19 @@ int16_t TarqPrepareFromFile(TarqState& state, const KxBuffer& native) {
                                         static_cast<size_t>(native.size));
     NativeCfaPlace place{};
     if (const int found = NativeCfaData(file, &place); found != KX_OK) {
-        return static_cast<int16_t>(found);
+        return static_cast<SHORT>(found);
     }
     state.compressedOffset = place.offset;
     state.compressedLength = place.length;
     uint8_t table[kNativeTableSize];
     if (const int read = NativeCompressionTable(file, table); read != KX_OK) {
-        return static_cast<int16_t>(read);
+        return static_cast<SHORT>(read);
     }
-    if (const int16_t used = UseCompressionTable(state.context.get(), table); used != KX_OK)
+    if (const SHORT used = UseCompressionTable(state.context.get(), table); used != KX_OK)
         return used;
     double matrix[kTarqMatrixElements];
     if (const int read = NativeGetColorMatrix(file, matrix); read != KX_OK) {
-        return static_cast<int16_t>(read);
+        return static_cast<SHORT>(read);
     }
     return UseColorMatrix(state.context.get(), matrix);
 }

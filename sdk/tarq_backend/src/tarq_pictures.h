@@ -32,39 +32,39 @@ struct TarqPictureLocation {
 };
 
 // Memory pictures first, then the card's; KX_ERR_PARAMETER outside both.
-int16_t TarqLocatePicture(const TarqState& state, int number, TarqPictureLocation* location);
+SHORT TarqLocatePicture(const TarqState& state, int number, TarqPictureLocation* location);
 
 // The picture-information reply of the camera as a header.
-int16_t TarqReadPictureHeader(TarqState& state, const TarqPictureLocation& location,
-                              TarqPictureHeader* header);
+SHORT TarqReadPictureHeader(TarqState& state, const TarqPictureLocation& location,
+                            TarqPictureHeader* header);
 
 // Fills info and detail (either may be null) from a header. `number` is -1
 // for a native file, whose bytes are then `file` (else empty).
-int16_t TarqFillPictInfo(TarqState& state, const TarqPictureHeader& header, int number,
-                         ULONG selector, std::span<const uint8_t> file, KxPictInfo* info,
-                         KxPictDetail* detail);
+SHORT TarqFillPictInfo(TarqState& state, const TarqPictureHeader& header, int number,
+                       ULONG selector, std::span<const uint8_t> file, KxPictInfo* info,
+                       KxPictDetail* detail);
 
 // The camera's raw thumbnail (kRawThumbnailSize bytes) of a picture.
-int16_t TarqReadRawThumbnail(TarqState& state, const TarqPictureLocation& location, uint8_t* raw);
+SHORT TarqReadRawThumbnail(TarqState& state, const TarqPictureLocation& location, uint8_t* raw);
 
-int16_t TarqPictureInfo(KxCamera& camera, int number, LONG wantThumbnail, KxPictInfo* info,
-                        KxPictDetail* detail);
+SHORT TarqPictureInfo(KxCamera& camera, int number, LONG wantThumbnail, KxPictInfo* info,
+                      KxPictDetail* detail);
 
 // Compressed data (with fullFile, the whole native file) into `native`; the
 // library is prepared for the picture.
-int16_t TarqTransferPicture(KxCamera& camera, const KxPictInfo& info, KxBuffer& native,
-                            const KxProgress& progress, bool fullFile);
+SHORT TarqTransferPicture(KxCamera& camera, const KxPictInfo& info, KxBuffer& native,
+                          const KxProgress& progress, bool fullFile);
 
 // The library prepared for the picture of a native file.
-int16_t TarqPrepareFromFile(TarqState& state, const KxBuffer& native);
+SHORT TarqPrepareFromFile(TarqState& state, const KxBuffer& native);
 
 // Pixels of the prepared picture into `output`, whole or strip by strip.
-int16_t TarqDecode(TarqState& state, const KxPictInfo& info, const KxBuffer& native,
-                   const KxBuffer& output, const KxProgress& progress);
+SHORT TarqDecode(TarqState& state, const KxPictInfo& info, const KxBuffer& native,
+                 const KxBuffer& output, const KxProgress& progress);
 
 // Information of a native file in the caller's buffer (either family).
-int16_t TarqNativePictInfo(KxCamera& camera, const KxBuffer& native, LONG wantThumbnail,
-                           KxPictInfo* info, KxPictDetail* detail);
+SHORT TarqNativePictInfo(KxCamera& camera, const KxBuffer& native, LONG wantThumbnail,
+                         KxPictInfo* info, KxPictDetail* detail);
 
 // A thumbnail block the caller releases with KxMemFree; null when missing.
 uint8_t* TarqAllocateThumbnailBlock();

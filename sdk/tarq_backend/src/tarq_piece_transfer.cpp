@@ -11,8 +11,7 @@ constexpr uint16_t kPieceBlockSize = 1025;
 
 }  // namespace
 
-int16_t TarqReceivePieces(TarqLink& link, uint8_t* data, uint32_t total,
-                          const KxProgress& progress) {
+SHORT TarqReceivePieces(TarqLink& link, uint8_t* data, uint32_t total, const KxProgress& progress) {
     uint32_t received = 0;
     while (received < total) {
         const bool last = received + kPieceSize >= total;

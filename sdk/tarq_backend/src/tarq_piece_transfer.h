@@ -13,8 +13,7 @@ namespace velmora::tarq {
 // `total` bytes into `data`; the last piece is followed by the completion
 // byte. A cancel answered before everything has arrived stops the camera
 // with one abort piece. SDK code.
-int16_t TarqReceivePieces(TarqLink& link, uint8_t* data, uint32_t total,
-                          const KxProgress& progress);
+SHORT TarqReceivePieces(TarqLink& link, uint8_t* data, uint32_t total, const KxProgress& progress);
 
 }  // namespace velmora::tarq
 

@@ -19,7 +19,7 @@ bool ServesPreview(ULONG selector) {
     return selector == KX_SELECT_TARQ_REDUCED || selector == KX_SELECT_TARQ;
 }
 
-int16_t ConvertPreview(TarqState& state, const uint8_t* raw, void* rgb) {
+SHORT ConvertPreview(TarqState& state, const uint8_t* raw, void* rgb) {
     IpImageLayout& layout = *state.layout;
     const uint32_t saved = layout.orientation;
     if (layout.orientation == 4 || state.settings->rotationEnabled == 0) layout.orientation = 0;
@@ -43,7 +43,7 @@ int16_t ConvertPreview(TarqState& state, const uint8_t* raw, void* rgb) {
 
 }  // namespace
 
-int16_t TarqPreviewInfo(KxCamera& camera, KxPreviewInfo& info) {
+SHORT TarqPreviewInfo(KxCamera& camera, KxPreviewInfo& info) {
     if (camera.selector == KX_SELECT_AUTOMATIC) {
         info = {0, -1, -1, -1, -1, -1, -1};
         return KX_OK;
@@ -54,11 +54,11 @@ int16_t TarqPreviewInfo(KxCamera& camera, KxPreviewInfo& info) {
     return colorMode == 0 || colorMode == 1 ? KX_OK : KX_ERR_PARAMETER;
 }
 
-int16_t TarqPreviewPicture(KxCamera& camera, const KxBuffer& raw, const KxBuffer& rgb,
-                           const KxProgress& progress) {
+SHORT TarqPreviewPicture(KxCamera& camera, const KxBuffer& raw, const KxBuffer& rgb,
+                         const KxProgress& progress) {
     if (!ServesPreview(camera.selector)) return KX_ERR_UNSUPPORTED;
     TarqState& state = *StateOf(camera);
-    const int16_t refreshed = TarqRefresh(state);
+    const SHORT refreshed = TarqRefresh(state);
     if (refreshed != KX_OK) return refreshed;
     if (!ReportProgress(progress, KX_STAGE_BEGIN, 0, KX_TEXT_TRANSFER_BEGIN)) {
         return KX_ERR_CANCELLED;
@@ -70,16 +70,16 @@ int16_t TarqPreviewPicture(KxCamera& camera, const KxBuffer& raw, const KxBuffer
     }
     link.Sleep(10);
     auto* data = static_cast<uint8_t*>(raw.data);
-    const int16_t received = TarqReceivePieces(link, data, kRawPreviewSize, progress);
+    const SHORT received = TarqReceivePieces(link, data, kRawPreviewSize, progress);
     if (received != KX_OK) return received;
     return ConvertPreview(state, data, rgb.data);
 }
 
-int16_t TarqPreviewStore(KxCamera& camera, LONG wantThumbnail, KxPictInfo* info,
-                         KxPictDetail* detail) {
+SHORT TarqPreviewStore(KxCamera& camera, LONG wantThumbnail, KxPictInfo* info,
+                       KxPictDetail* detail) {
     if (!ServesPreview(camera.selector)) return KX_ERR_UNSUPPORTED;
     TarqState& state = *StateOf(camera);
-    int16_t refreshed = TarqRefresh(state);
+    SHORT refreshed = TarqRefresh(state);
     if (refreshed != KX_OK) return refreshed;
     if (state.status.Quality() > 2) return KX_ERR_INTERNAL;
     if (state.RemainingAtQuality() < 1) return KX_ERR_MEMORY_FULL;
@@ -95,19 +95,19 @@ int16_t TarqPreviewStore(KxCamera& camera, LONG wantThumbnail, KxPictInfo* info,
     return TarqPictureInfo(camera, number, wantThumbnail, info, detail);
 }
 
-int16_t TarqPreviewErase(KxCamera& camera) {
+SHORT TarqPreviewErase(KxCamera& camera) {
     if (!ServesPreview(camera.selector)) return KX_ERR_UNSUPPORTED;
     TarqState& state = *StateOf(camera);
-    const int16_t refreshed = TarqRefresh(state);
+    const SHORT refreshed = TarqRefresh(state);
     if (refreshed != KX_OK) return refreshed;
     state.link->Sleep(10);
     return MapLinkResult(TarqCommand(*state.link, kOpErasePreview));
 }
 
-int16_t TarqCopyToCard(KxCamera& camera, SHORT which) {
+SHORT TarqCopyToCard(KxCamera& camera, SHORT which) {
     if (camera.selector != KX_SELECT_TARQ) return KX_ERR_UNSUPPORTED;
     TarqState& state = *StateOf(camera);
-    const int16_t refreshed = TarqRefresh(state);
+    const SHORT refreshed = TarqRefresh(state);
     if (refreshed != KX_OK) return refreshed;
     if (!state.CardInserted()) return KX_ERR_NO_CARD;
     const int inMemory = state.status.MemoryCount();

@@ -7,14 +7,14 @@
 
 namespace velmora::tarq {
 
-int16_t TarqPreviewInfo(KxCamera& camera, KxPreviewInfo& info);
-int16_t TarqPreviewPicture(KxCamera& camera, const KxBuffer& raw, const KxBuffer& rgb,
-                           const KxProgress& progress);
-int16_t TarqPreviewStore(KxCamera& camera, LONG wantThumbnail, KxPictInfo* info,
-                         KxPictDetail* detail);
-int16_t TarqPreviewErase(KxCamera& camera);
+SHORT TarqPreviewInfo(KxCamera& camera, KxPreviewInfo& info);
+SHORT TarqPreviewPicture(KxCamera& camera, const KxBuffer& raw, const KxBuffer& rgb,
+                         const KxProgress& progress);
+SHORT TarqPreviewStore(KxCamera& camera, LONG wantThumbnail, KxPictInfo* info,
+                       KxPictDetail* detail);
+SHORT TarqPreviewErase(KxCamera& camera);
 // which: a picture number in internal memory, or -1 for all of them.
-int16_t TarqCopyToCard(KxCamera& camera, SHORT which);
+SHORT TarqCopyToCard(KxCamera& camera, SHORT which);
 
 }  // namespace velmora::tarq
 

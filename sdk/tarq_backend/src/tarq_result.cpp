@@ -4,7 +4,7 @@
 
 namespace velmora::tarq {
 
-int16_t MapLinkResult(TarqResult result) {
+SHORT MapLinkResult(TarqResult result) {
     switch (result) {
         case kTarqOk:
             return KX_OK;
@@ -20,7 +20,7 @@ int16_t MapLinkResult(TarqResult result) {
     }
 }
 
-int16_t MapImagingResult(int result) {
+SHORT MapImagingResult(int result) {
     constexpr int kImagingOutOfMemory = -620;
     if (result == 0) return KX_OK;
     return result == kImagingOutOfMemory ? KX_ERR_NO_MEMORY : KX_ERR_IMAGE_PROCESSING;

@@ -3,7 +3,7 @@
 #ifndef TARQ_RESULT_H
 #define TARQ_RESULT_H
 
-#include <cstdint>
+#include "velmora/os_types.h"
 
 namespace velmora::tarq {
 
@@ -25,9 +25,9 @@ enum class TarqResult : int {
 using enum TarqResult;
 
 // The SDK code for a link or protocol result.
-int16_t MapLinkResult(TarqResult result);
+SHORT MapLinkResult(TarqResult result);
 // The SDK code for an image library result (-620 is its out-of-memory).
-int16_t MapImagingResult(int result);
+SHORT MapImagingResult(int result);
 
 }  // namespace velmora::tarq
 

@@ -75,12 +75,12 @@ class SettingsWriter {
   public:
     explicit SettingsWriter(TarqState& state) : state_(state), link_(*state.link) {}
 
-    int16_t Clock(const KxClockConfig& config) {
+    SHORT Clock(const KxClockConfig& config) {
         if (!sdk::Readable(&config, 4) || !ValidClock(config.clock)) return KX_ERR_PARAMETER;
         uint32_t value = 0;
         if (!ClockBits(config.clock, &value)) return KX_ERR_PARAMETER;
         link_.Sleep(10);
-        if (const int16_t sent = Send(kOpSetClock, value); sent != KX_OK) {
+        if (const SHORT sent = Send(kOpSetClock, value); sent != KX_OK) {
             return sent;
         }
         link_.Sleep(10);
@@ -92,48 +92,48 @@ class SettingsWriter {
         return MapLinkResult(TarqCommand(link_, kOpSetOwnerText, 0, 0, text));
     }
 
-    int16_t LensMode(const KxCameraConfig& config) {
+    SHORT LensMode(const KxCameraConfig& config) {
         if (config.lensMode > 2) return KX_ERR_PARAMETER;
         link_.Sleep(10);
         return Send(kOpSetLensMode, config.lensMode);
     }
 
-    int16_t Shooting(const KxCameraConfig& config) {
+    SHORT Shooting(const KxCameraConfig& config) {
         if (config.timing < 60 || config.timing > 255) return KX_ERR_PARAMETER;
         link_.Sleep(10);
-        if (int16_t sent = Send(kOpSetTiming, static_cast<uint32_t>(config.timing)); sent != KX_OK)
+        if (SHORT sent = Send(kOpSetTiming, static_cast<uint32_t>(config.timing)); sent != KX_OK)
             return sent;
         link_.Sleep(10);
         if (config.selfTimer != 0 && config.selfTimer != 10) return KX_ERR_PARAMETER;
-        if (int16_t sent = Send(kOpSetSelfTimer, config.selfTimer == 10 ? 1 : 0); sent != KX_OK)
+        if (SHORT sent = Send(kOpSetSelfTimer, config.selfTimer == 10 ? 1 : 0); sent != KX_OK)
             return sent;
         link_.Sleep(10);
         if (config.flashMode > 2) return KX_ERR_PARAMETER;
-        if (int16_t sent = Send(kOpSetFlashMode, config.flashMode); sent != KX_OK) return sent;
+        if (SHORT sent = Send(kOpSetFlashMode, config.flashMode); sent != KX_OK) return sent;
         link_.Sleep(10);
         uint8_t quality = 0;
         if (!CodeOf(kQualities, config.quality, &quality)) return KX_ERR_PARAMETER;
-        if (int16_t sent = Send(kOpSetQuality, quality); sent != KX_OK) return sent;
+        if (SHORT sent = Send(kOpSetQuality, quality); sent != KX_OK) return sent;
         link_.Sleep(10);
-        if (const int16_t zoomed = Zoom(config); zoomed != KX_OK) return zoomed;
+        if (const SHORT zoomed = Zoom(config); zoomed != KX_OK) return zoomed;
         return Exposure(config);
     }
 
-    int16_t KeepExposure(const KxCameraConfig& config) {
+    SHORT KeepExposure(const KxCameraConfig& config) {
         link_.Sleep(10);
         if (config.keepExposure == 0) return Send(kOpSetExposureTime, kDefaultExposureTime);
-        const int16_t refreshed = TarqRefresh(state_);
+        const SHORT refreshed = TarqRefresh(state_);
         if (refreshed != KX_OK) return refreshed;
         return Send(kOpSetExposureTime,
                     static_cast<uint32_t>(state_.status.Word(24)) << 16 | state_.status.Word(26));
     }
 
   private:
-    int16_t Send(uint8_t opcode, uint32_t parameter) {
+    SHORT Send(uint8_t opcode, uint32_t parameter) {
         return MapLinkResult(TarqCommand(link_, opcode, parameter));
     }
 
-    int16_t Zoom(const KxCameraConfig& config) {
+    SHORT Zoom(const KxCameraConfig& config) {
         uint8_t zoom = 0;
         if (config.zoom < 0 || config.zoom > 100 || !CodeOf(kZooms, config.zoom, &zoom)) {
             return KX_ERR_PARAMETER;
@@ -146,17 +146,17 @@ class SettingsWriter {
         return KX_OK;
     }
 
-    int16_t Exposure(const KxCameraConfig& config) {
+    SHORT Exposure(const KxCameraConfig& config) {
         constexpr int32_t kShortest = 5700, kLongest = 20000000, kMostAdjustment = 75;
         if (config.manualExposure == 1) {
-            if (int16_t sent = Send(kOpSetExposureMode, 1); sent != KX_OK) return sent;
+            if (SHORT sent = Send(kOpSetExposureMode, 1); sent != KX_OK) return sent;
             link_.Sleep(10);
             if (config.exposureTime < kShortest || config.exposureTime > kLongest) {
                 return KX_ERR_PARAMETER;
             }
             return Send(kOpSetExposureTime, static_cast<uint32_t>(config.exposureTime / 10));
         }
-        if (int16_t sent = Send(kOpSetExposureMode, 0); sent != KX_OK) return sent;
+        if (SHORT sent = Send(kOpSetExposureMode, 0); sent != KX_OK) return sent;
         link_.Sleep(10);
         if (config.adjustment < -kMostAdjustment || config.adjustment > kMostAdjustment) {
             return KX_ERR_PARAMETER;
@@ -186,10 +186,10 @@ SHORT AdjustmentValue(uint8_t stored) {
 
 }  // namespace
 
-int16_t TarqGetSettings(KxCamera& camera, KxClockConfig* clock, KxCameraConfig* config) {
+SHORT TarqGetSettings(KxCamera& camera, KxClockConfig* clock, KxCameraConfig* config) {
     if (!TarqConnectedSelector(camera.selector)) return KX_ERR_UNSUPPORTED;
     TarqState& state = *StateOf(camera);
-    const int16_t refreshed = TarqRefresh(state);
+    const SHORT refreshed = TarqRefresh(state);
     if (refreshed != KX_OK) return refreshed;
     const TarqStatus& status = state.status;
     const uint8_t* bytes = status.bytes.data();
@@ -221,23 +221,22 @@ int16_t TarqGetSettings(KxCamera& camera, KxClockConfig* clock, KxCameraConfig* 
     return KX_OK;
 }
 
-int16_t TarqSetSettings(KxCamera& camera, const KxClockConfig* clock,
-                        const KxCameraConfig* config) {
+SHORT TarqSetSettings(KxCamera& camera, const KxClockConfig* clock, const KxCameraConfig* config) {
     if (!TarqConnectedSelector(camera.selector)) return KX_ERR_UNSUPPORTED;
     TarqState& state = *StateOf(camera);
-    const int16_t refreshed = TarqRefresh(state);
+    const SHORT refreshed = TarqRefresh(state);
     if (refreshed != KX_OK) return refreshed;
     SettingsWriter writer(state);
     if (clock != nullptr) {
-        if (const int16_t set = writer.Clock(*clock); set != KX_OK) return set;
+        if (const SHORT set = writer.Clock(*clock); set != KX_OK) return set;
     }
     if (config == nullptr) return KX_OK;
     const bool full = camera.selector == KX_SELECT_TARQ;
     if (full) {
-        if (const int16_t set = writer.LensMode(*config); set != KX_OK) return set;
+        if (const SHORT set = writer.LensMode(*config); set != KX_OK) return set;
     }
     if (full || camera.selector == KX_SELECT_TARQ_REDUCED) {
-        if (const int16_t set = writer.Shooting(*config); set != KX_OK) return set;
+        if (const SHORT set = writer.Shooting(*config); set != KX_OK) return set;
     }
     return full ? writer.KeepExposure(*config) : KX_OK;
 }

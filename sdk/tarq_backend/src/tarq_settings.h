@@ -7,9 +7,9 @@
 
 namespace velmora::tarq {
 
-int16_t TarqGetSettings(KxCamera& camera, KxClockConfig* clock, KxCameraConfig* config);
+SHORT TarqGetSettings(KxCamera& camera, KxClockConfig* clock, KxCameraConfig* config);
 // Applies the records in order; the first refusal stops, steps before it stay.
-int16_t TarqSetSettings(KxCamera& camera, const KxClockConfig* clock, const KxCameraConfig* config);
+SHORT TarqSetSettings(KxCamera& camera, const KxClockConfig* clock, const KxCameraConfig* config);
 
 }  // namespace velmora::tarq
 

@@ -1,46 +1,13 @@
 // The image-processing settings of a Zolk camera: colour mode, rotation and
 // display characteristics, kept in the back-end state and the library.
-#include <cstring>
-
+#include "image_settings.h"
 #include "zolk_camera.h"
 
 namespace velmora::zolk {
-namespace {
-
-constexpr ULONG kReportedOtherMode = 3;
-
-SHORT ApplyDisplay(ZolkState& state, const KxImageProcessing& requested) {
-    IpContext* context = state.context.get();
-    IpDisplayCharacteristics display{};
-    if (requested.useDefaultDisplay == 1) {
-        IpResult result = IpInitDisplayCharacteristics(context);
-        if (result == IP_OK) result = IpCalculateColorTables(context);
-        if (result == IP_OK) result = IpGetDisplayCharacteristics(context, &display);
-        if (result == IP_OK) std::memcpy(state.settings->display, &display, sizeof display);
-        return ZolkImagingError(result);
-    }
-    std::memcpy(state.settings->display, requested.display, sizeof requested.display);
-    std::memcpy(&display, requested.display, sizeof display);
-    IpResult result = IpSetDisplayCharacteristics(context, &display);
-    if (result == IP_OK) result = IpCalculateColorTables(context);
-    return ZolkImagingError(result);
-}
-
-}  // namespace
 
 SHORT ZolkGetImageProcessingOp(KxCamera& camera, KxImageProcessing& out) {
     ZolkState& state = *StateOf(camera);
-    KxImageProcessing& stored = *state.settings;
-    if (state.layout->outputFormat == IP_FORMAT_GREY) {
-        stored.colorMode = 0;
-        out.colorMode = 0;
-    } else {
-        out.colorMode = stored.colorMode == 1 ? 1 : kReportedOtherMode;
-    }
-    out.rotationEnabled = stored.rotationEnabled;
-    out.rotationCode = stored.rotationCode;
-    out.useDefaultDisplay = stored.useDefaultDisplay;
-    std::memcpy(out.display, stored.display, sizeof out.display);
+    native::ReportImageSettings(*state.layout, *state.settings, out);
     return KX_OK;
 }
 
@@ -58,7 +25,7 @@ SHORT ZolkSetImageProcessingOp(KxCamera& camera, const KxImageProcessing& in) {
     stored.rotationCode = in.rotationCode;
     state.layout->orientation = in.rotationCode;
     stored.useDefaultDisplay = in.useDefaultDisplay;
-    return ApplyDisplay(state, in);
+    return ZolkImagingError(native::ApplyDisplaySettings(state.context.get(), stored, in));
 }
 
 }  // namespace velmora::zolk

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "zolk_protocol_constants.h"
+
 namespace velmora::zolk::testing {
 namespace {
 
-constexpr uint8_t kEsc = 0x1B, kAck = 0x06, kNak = 0x15, kEot = 0x04, kCan = 0x18;
-constexpr size_t kFirmwareBlock = 128;
+constexpr size_t kFirmwareBlock = kFirmwareBlockData + 1;
 constexpr size_t kFirmwareBlocks = 325;
-constexpr uint32_t kBlockSizes[] = {16, 32, 64, 128, 256, 377, 497, 512, 1024};
 
 size_t CommandLength(uint8_t letter) {
     switch (letter) {

@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 
 #include "cli_error.h"
@@ -13,13 +14,21 @@ namespace {
 constexpr int kStoppingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 volatile std::sig_atomic_t g_interrupted = 0;
+// Threads that hold the signals back; the signal then reaches another one,
+// which must not end the process under them.
+std::atomic<int> g_holding{0};
+volatile std::sig_atomic_t g_quitWhenReleased = 0;
 
 void Say(const char* text, size_t length) {
     (void)!::write(STDERR_FILENO, text, length);
 }
 
 void OnInterrupt(int signal) {
-    if (g_interrupted) _exit(kExitInterrupted);
+    if (g_interrupted) {
+        if (g_holding.load() == 0) _exit(kExitInterrupted);
+        g_quitWhenReleased = 1;
+        return;
+    }
     g_interrupted = 1;
     // Standard error may be the broken pipe itself.
     if (signal == SIGPIPE) return;
@@ -52,9 +61,11 @@ bool Interrupted() {
 InterruptsHeld::InterruptsHeld() {
     sigset_t set = StoppingSet();
     pthread_sigmask(SIG_BLOCK, &set, &previous_);
+    ++g_holding;
 }
 
 InterruptsHeld::~InterruptsHeld() {
+    if (--g_holding == 0 && g_quitWhenReleased) _exit(kExitInterrupted);
     pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
 

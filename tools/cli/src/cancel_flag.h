@@ -15,7 +15,9 @@ namespace velmora::cli {
 void InstallInterruptHandler();
 bool Interrupted();
 
-// Holds the stopping signals back for its lifetime (a file being written).
+// Holds the stopping signals back for its lifetime (a file being written, or
+// a whole worker thread); a second signal that arrives meanwhile on another
+// thread ends the process once the last holder lets go.
 class InterruptsHeld {
   public:
     InterruptsHeld();

@@ -12,13 +12,14 @@ namespace {
 
 const char* const kUsageHead =
     "usage: velmora-cli [-c|--camera tarq|zolk|wemb|auto] [-p|--port PORT] [-q|--quiet] [--json]\n"
-    "                   COMMAND [ARGS] [OUTPUT OPTIONS]\n"
+    "                   [--trace FILE] COMMAND [ARGS] [OUTPUT OPTIONS]\n"
     "\n"
     "Fetches pictures from a Tarq, Zolk or Wemb camera on a serial port, and\n"
     "converts native picture files (.QPX) without a camera.\n"
     "\n"
     "PORT is COM1..COM4 (mapped through VELMORA_COMn, else /dev/ttyS0..3), a\n"
     "device path such as /dev/ttyUSB0, or sim:SOCKET for the camera simulator.\n"
+    "--trace FILE appends what goes over the line to FILE (as VELMORA_TRACE=FILE).\n"
     "The default camera 'auto' tries a Tarq, then a Zolk camera; a Wemb camera\n"
     "must be named.\n"
     "\n"
@@ -45,6 +46,9 @@ const char* const kUsageHead =
     "  --skip-existing        leave existing files and go on\n"
     "  --grey                 grey pictures\n"
     "  --rotate 0|1|2|3|auto  quarter turns, or as recorded (default auto)\n"
+    "  --thumbs               get: also the thumbnails of the range (their default\n"
+    "                         names, the same formats except qpx), same session\n"
+    "  -j, --jobs N           convert: N files at a time (default: one per processor)\n"
     "\n"
     "--json prints JSON for status, list, get, thumbs, take, config, info and\n"
     "convert (get, thumbs, convert: one object per picture with the files written\n"
@@ -113,11 +117,14 @@ std::variant<CliOptions, CliError> ParseCommandLine(int argc, char** argv) {
         } else if (arg == "--skip-existing") {
             sawSkip = true;
             options.existing = ExistingFilePolicy::kSkip;
+        } else if (arg == "--thumbs") {
+            options.thumbnails = true;
         } else if (arg == "--grey" || arg == "--gray") {
             options.render.grey = true;
         } else if (arg == "-c" || arg == "--camera" || arg == "-p" || arg == "--port" ||
                    arg == "-o" || arg == "--output" || arg == "-f" || arg == "--format" ||
-                   arg == "-n" || arg == "--name" || arg == "--index" || arg == "--rotate") {
+                   arg == "-n" || arg == "--name" || arg == "--index" || arg == "--rotate" ||
+                   arg == "--trace" || arg == "-j" || arg == "--jobs") {
             auto v = value();
             if (!v) return Usage(arg + " needs a value");
             if (arg == "-c" || arg == "--camera") {
@@ -134,6 +141,9 @@ std::variant<CliOptions, CliError> ParseCommandLine(int argc, char** argv) {
                 }
             } else if (arg == "-p" || arg == "--port") {
                 options.port = *v;
+            } else if (arg == "--trace") {
+                if (v->empty()) return Usage("--trace needs a file");
+                options.tracePath = *v;
             } else if (arg == "-o" || arg == "--output") {
                 if (v->empty()) return Usage("the output directory cannot be empty");
                 options.outputDirectory = *v;
@@ -149,6 +159,10 @@ std::variant<CliOptions, CliError> ParseCommandLine(int argc, char** argv) {
                 auto n = ParseNumber(*v);
                 if (!n || *n < 0 || *n > 999999999) return Usage("bad index '" + *v + "'");
                 options.firstIndex = static_cast<uint32_t>(*n);
+            } else if (arg == "-j" || arg == "--jobs") {
+                auto n = ParseNumber(*v);
+                if (!n || *n < 1 || *n > 1024) return Usage("bad job count '" + *v + "'");
+                options.jobs = static_cast<unsigned>(*n);
             } else {
                 auto n = ParseNumber(*v);
                 if (*v == "auto") {

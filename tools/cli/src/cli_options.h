@@ -19,6 +19,7 @@ enum class CameraModel { kAuto, kTarq, kZolk, kWemb };
 struct CliOptions {
     CameraModel camera = CameraModel::kAuto;
     std::string port = "COM1";
+    std::optional<std::string> tracePath;  // the wire trace, as VELMORA_TRACE
     bool quiet = false;
     bool json = false;
     bool help = false;
@@ -32,6 +33,8 @@ struct CliOptions {
     ExistingFilePolicy existing = ExistingFilePolicy::kRefuse;
     RenderOptions render;
     bool yes = false;
+    bool thumbnails = false;  // get: the thumbnails too, in the same session
+    unsigned jobs = 0;        // convert: files at a time, 0 for one per processor
 };
 
 std::variant<CliOptions, CliError> ParseCommandLine(int argc, char** argv);

@@ -14,17 +14,11 @@
 
 namespace velmora::cli {
 
-int RunFetch(const CliOptions& options, CameraSource& camera, bool thumbnails) {
-    auto count = camera.PictureCount();
-    if (auto* error = std::get_if<CliError>(&count)) return Report(*error);
-    auto range = ParsePictureRange(options.arguments[0], std::get<int>(count));
-    if (auto* error = std::get_if<RangeError>(&range)) return Report({kExitUsage, error->message});
-    const auto& pictures = std::get<std::vector<int>>(range);
-    if (std::string problem = EnsureOutputDirectory(options.outputDirectory); !problem.empty())
-        return Report({kExitOutput, options.outputDirectory + ": " + problem});
+namespace {
 
-    OutputReport report(options);
-    ProgressBar bar(stderr, !options.quiet && ::isatty(STDERR_FILENO));
+// The pictures (or their thumbnails) into files, one after the other.
+int FetchPictures(const CliOptions& options, CameraSource& camera, const std::vector<int>& pictures,
+                  bool thumbnails, OutputReport& report, ProgressBar& bar) {
     std::string pattern =
         options.nameTemplate.value_or(thumbnails ? kDefaultThumbnailTemplate : kDefaultTemplate);
     uint32_t index = options.firstIndex.value_or(0);
@@ -85,6 +79,38 @@ int RunFetch(const CliOptions& options, CameraSource& camera, bool thumbnails) {
         }
     }
     return kExitOk;
+}
+
+// get --thumbs: the thumbnails under their own names, in the pictures'
+// formats other than the native file (BMP when none is left).
+CliOptions ThumbnailOptions(const CliOptions& options) {
+    CliOptions thumbs = options;
+    thumbs.nameTemplate.reset();
+    thumbs.formats.clear();
+    for (OutputFormat format : options.formats)
+        if (format != OutputFormat::kQpx) thumbs.formats.push_back(format);
+    if (thumbs.formats.empty()) thumbs.formats.push_back(OutputFormat::kBmp);
+    return thumbs;
+}
+
+}  // namespace
+
+int RunFetch(const CliOptions& options, CameraSource& camera, bool thumbnails) {
+    auto count = camera.PictureCount();
+    if (auto* error = std::get_if<CliError>(&count)) return Report(*error);
+    auto range = ParsePictureRange(options.arguments[0], std::get<int>(count));
+    if (auto* error = std::get_if<RangeError>(&range)) return Report({kExitUsage, error->message});
+    const auto& pictures = std::get<std::vector<int>>(range);
+    if (std::string problem = EnsureOutputDirectory(options.outputDirectory); !problem.empty())
+        return Report({kExitOutput, options.outputDirectory + ": " + problem});
+
+    OutputReport report(options);
+    ProgressBar bar(stderr, !options.quiet && ::isatty(STDERR_FILENO));
+    int status = FetchPictures(options, camera, pictures, thumbnails, report, bar);
+    // The same camera session goes on with the thumbnails.
+    if (status == kExitOk && !thumbnails && options.thumbnails)
+        status = FetchPictures(ThumbnailOptions(options), camera, pictures, true, report, bar);
+    return status;
 }
 
 }  // namespace velmora::cli

@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <set>
+#include <thread>
 
+#include "batch_conversion.h"
 #include "camera_time.h"
 #include "cancel_flag.h"
 #include "commands.h"
@@ -41,6 +44,7 @@ std::string InfoJson(const std::string& path, const NativeFileInfo& info) {
            (info.flashFired ? (*info.flashFired ? "true" : "false") : "null") +
            ", \"thumbnail_width\": " + std::to_string(info.thumbnailWidth) +
            ", \"thumbnail_height\": " + std::to_string(info.thumbnailHeight) +
+           ", \"thumbnail_intact\": " + (info.thumbnailIntact ? "true" : "false") +
            ", \"owner\": " + JsonString(Cp932ToUtf8(info.owner)) + "}";
 }
 
@@ -57,7 +61,10 @@ void PrintInfo(const std::string& path, const NativeFileInfo& info) {
         std::printf("  flash:          %s\n", *info.flashFired ? "fired" : "not fired");
     if (!info.owner.empty())
         std::printf("  owner:          %s\n", TerminalText(Cp932ToUtf8(info.owner)).c_str());
-    std::printf("  thumbnail:      %ux%u\n", info.thumbnailWidth, info.thumbnailHeight);
+    if (info.thumbnailIntact)
+        std::printf("  thumbnail:      %ux%u\n", info.thumbnailWidth, info.thumbnailHeight);
+    else
+        std::printf("  thumbnail:      missing or damaged\n");
 }
 
 }  // namespace
@@ -94,48 +101,42 @@ int RunInfo(const CliOptions& options) {
 int RunConvert(const CliOptions& options) {
     if (std::count(options.formats.begin(), options.formats.end(), OutputFormat::kQpx))
         return Report({kExitUsage, "convert cannot write qpx"});
-    auto session = OpenFiles(options, "convert");
-    if (auto* error = std::get_if<CliError>(&session)) return Report(*error);
-    auto& sdk = *std::get<std::unique_ptr<SdkSession>>(session);
+    if (options.arguments.empty()) return Report({kExitUsage, "convert needs at least one FILE"});
     if (std::string problem = EnsureOutputDirectory(options.outputDirectory); !problem.empty())
         return Report({kExitOutput, options.outputDirectory + ": " + problem});
+    std::vector<ConversionJob> jobs;
+    std::set<std::string> names;
+    uint32_t index = options.firstIndex.value_or(1);
+    for (const auto& path : options.arguments)
+        jobs.push_back({path, options.nameTemplate
+                                  ? ExpandFileNameTemplate(*options.nameTemplate, index++)
+                                  : std::filesystem::path(path).stem().string()});
+    for (const auto& job : jobs) names.insert(job.baseName);
+    // Inputs that share an output name are taken one after the other, so
+    // that the later one meets the earlier one's file as it would today.
+    unsigned workers = options.jobs ? options.jobs : std::thread::hardware_concurrency();
+    if (names.size() != jobs.size()) workers = 1;
+
     OutputReport report(options);
     ProgressBar bar(stderr, !options.quiet && ::isatty(STDERR_FILENO));
-    uint32_t index = options.firstIndex.value_or(1);
-    int position = 0, status = kExitOk;
-    for (const auto& path : options.arguments) {
-        if (Interrupted()) return report.Error({kExitInterrupted, "interrupted"});
-        ++position;
-        report.StartInput(path);
-        std::string base = options.nameTemplate
-                               ? ExpandFileNameTemplate(*options.nameTemplate, index++)
-                               : std::filesystem::path(path).stem().string();
-        auto file = ReadNativeFile(path);
-        if (auto* error = std::get_if<CliError>(&file)) {
-            status = report.Error(*error);
-            continue;
-        }
-        bar.StartItem(std::filesystem::path(path).filename().string(), position,
-                      static_cast<int>(options.arguments.size()));
-        TransferProgress progress{[&](int percent, uint64_t bytes, uint64_t total) {
-            bar.Update(percent, bytes, total);
-            return !Interrupted();
-        }};
-        auto block = ConvertNativeFile(sdk, path, std::get<std::vector<uint8_t>>(file),
-                                       options.render, progress);
+    int status = kExitOk;
+    auto deliver = [&](size_t i, const ConversionOutcome& outcome) {
+        report.StartInput(jobs[i].path);
+        bar.StartItem(std::filesystem::path(jobs[i].path).filename().string(),
+                      static_cast<int>(i + 1), static_cast<int>(jobs.size()));
         bar.FinishItem();
-        if (auto* error = std::get_if<CliError>(&block)) {
-            if (error->exitStatus == kExitInterrupted) return report.Error(*error);
-            status = report.Error(*error);
-            continue;
+        if (outcome.error) {
+            status = report.Error(*outcome.error);
+            return outcome.error->exitStatus != kExitInterrupted;
         }
-        for (OutputFormat format : options.formats) {
-            OutputResult written =
-                WritePictureBlock(OutputPath(options.outputDirectory, base, format),
-                                  std::get<std::vector<uint8_t>>(block), format, options.existing);
-            if (int result = report.File(written, format); result != kExitOk) return result;
-        }
-    }
+        for (const auto& [format, written] : outcome.files)
+            if (int result = report.File(written, format); result != kExitOk) {
+                status = result;
+                return false;
+            }
+        return true;
+    };
+    if (auto error = ConvertFiles(options, jobs, workers, deliver)) return Report(*error);
     return status;
 }
 

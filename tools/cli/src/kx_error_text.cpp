@@ -38,7 +38,8 @@ std::string KxErrorText(int result) {
         case KX_ERR_VERSION:
             return "SDK interface version mismatch";
         case KX_ERR_INTERNAL:
-            return "unexpected answer from the camera";
+            // The code the SDK gives a camera that answers "busy", too.
+            return "the camera is busy or gave an unexpected answer (try again)";
         case KX_ERR_NOT_ACCEPTED:
             return "the camera did not accept the settings";
         case KX_ERR_MEMORY_FULL:

@@ -1,9 +1,11 @@
 // velmora-cli: the cameras and their native files from the command line.
 #include <cstdio>
+#include <cstdlib>
 
 #include "cancel_flag.h"
 #include "cli_options.h"
 #include "commands.h"
+#include "velmora/serial_trace.h"
 
 int main(int argc, char** argv) {
     using namespace velmora::cli;
@@ -14,6 +16,8 @@ int main(int argc, char** argv) {
         PrintUsage();
         return kExitOk;
     }
+    // Every port the run opens reads the trace file from the environment.
+    if (options.tracePath) setenv(velmora::kSerialTraceVariable, options.tracePath->c_str(), 1);
     InstallInterruptHandler();
     return RunCommand(options);
 }

@@ -34,6 +34,17 @@ Outcome<KxPictInfo> FileInfo(SdkSession& session, const std::string& path,
     return info;
 }
 
+// The picture can be whole while its thumbnail is cut off or points outside
+// the file: the SDK then gives no thumbnail.
+bool ThumbnailIntact(SdkSession& session, std::vector<uint8_t>& file) {
+    KxBuffer buffer{file.data(), static_cast<LONG>(file.size()), nullptr, 0};
+    KxPictInfo info{};
+    SHORT rc = KxGetNativePictInfo(session.camera(), &buffer, 1, &info, nullptr);
+    bool intact = rc == 0 && info.thumbnail != nullptr;
+    if (info.thumbnail) KxMemFree(info.thumbnail);
+    return intact;
+}
+
 }  // namespace
 
 Outcome<std::vector<uint8_t>> ReadNativeFile(const std::string& path) {
@@ -69,6 +80,7 @@ Outcome<NativeFileInfo> DescribeNativeFile(SdkSession& session, const std::strin
     }
     result.thumbnailWidth = static_cast<uint16_t>(pict.thumbnailWidth);
     result.thumbnailHeight = static_cast<uint16_t>(pict.thumbnailHeight);
+    result.thumbnailIntact = ThumbnailIntact(session, file);
     return result;
 }
 

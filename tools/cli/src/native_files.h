@@ -21,6 +21,8 @@ struct NativeFileInfo {
     std::optional<bool> flashFired;
     std::string owner;
     uint32_t thumbnailWidth = 0, thumbnailHeight = 0;
+    // False when the file names a thumbnail it does not hold whole.
+    bool thumbnailIntact = false;
 };
 
 // The whole file; a missing, unreadable or non-native file is kExitBadInput.

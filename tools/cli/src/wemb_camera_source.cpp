@@ -15,14 +15,6 @@ CliError WembFailure(const std::string& what, WembResult result) {
     return {kExitCamera, what + ": " + WembResultText(result)};
 }
 
-// The Wemb camera only delivers colour pictures in the recorded orientation.
-std::optional<CliError> CheckRender(const RenderOptions& render) {
-    if (render.grey) return CliError{kExitUsage, "--grey is not supported by the Wemb camera"};
-    if (render.rotation != 0 && render.rotation != 4)
-        return CliError{kExitUsage, "--rotate is not supported by the Wemb camera"};
-    return std::nullopt;
-}
-
 }  // namespace
 
 Outcome<std::unique_ptr<CameraSource>> WembCameraSource::Open(const std::string& port) {
@@ -61,10 +53,10 @@ Outcome<PictureSummary> WembCameraSource::Describe(int number) {
     return summary;
 }
 
-Outcome<std::vector<uint8_t>> WembCameraSource::FetchPicture(int number,
-                                                             const RenderOptions& render,
+// --grey and --rotate are refused before the camera is opened: the Wemb
+// camera only delivers colour pictures in the recorded orientation.
+Outcome<std::vector<uint8_t>> WembCameraSource::FetchPicture(int number, const RenderOptions&,
                                                              const TransferProgress& progress) {
-    if (auto error = CheckRender(render)) return *error;
     std::vector<uint8_t> pixels(kWembPictureBytes);
     auto report = [&](int percent) {
         if (Interrupted()) return false;
@@ -75,9 +67,7 @@ Outcome<std::vector<uint8_t>> WembCameraSource::FetchPicture(int number,
     return BuildPictureBlock(pixels, kWembPictureWidth, kWembPictureHeight, 3, RowOrder::kBottomUp);
 }
 
-Outcome<std::vector<uint8_t>> WembCameraSource::FetchThumbnail(int number,
-                                                               const RenderOptions& render) {
-    if (auto error = CheckRender(render)) return *error;
+Outcome<std::vector<uint8_t>> WembCameraSource::FetchThumbnail(int number, const RenderOptions&) {
     std::vector<uint8_t> pixels(kWembThumbnailBytes);
     WembResult result = WembFetchThumbnail(*port_, number, pixels);
     if (result != WembResult::kOk)

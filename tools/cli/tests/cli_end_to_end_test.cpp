@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -20,6 +21,14 @@ TEST_F(CliEndToEnd, WembPicturesAndThumbnailsInEveryFormat) {
     ASSERT_EQ(Cli(port + "get 2 -o " + (dir_ / "bmp").string(), &out), 0) << out;
     ASSERT_EQ(Cli(port + "get 2 -o " + (dir_ / "bmp26").string() + " -f bmp26", &out), 0) << out;
     ASSERT_EQ(Cli(port + "thumbs 1 -o " + (dir_ / "thumbs").string(), &out), 0) << out;
+    // Pictures and thumbnails in one run: the same files as the two commands.
+    ASSERT_EQ(Cli(port + "get 1-2 --thumbs -f bmp,png -o " + (dir_ / "both").string(), &out), 0)
+        << out;
+    EXPECT_EQ(ReadFile(dir_ / "both/vlm0002.bmp"), ReadFile(dir_ / "bmp/vlm0002.bmp"));
+    EXPECT_EQ(ReadFile(dir_ / "both/vlm0001-thumb.bmp"),
+              ReadFile(dir_ / "thumbs/vlm0001-thumb.bmp"));
+    EXPECT_TRUE(fs::exists(dir_ / "both/vlm0002-thumb.bmp"));
+    EXPECT_NE(Identify(dir_ / "both/vlm0001-thumb.png").find("52 36 8"), std::string::npos);
 
     EXPECT_EQ(Identify(dir_ / "png/vlm0001.png").substr(0, 6), "320 24");
     EXPECT_TRUE(fs::exists(dir_ / "png/vlm0002.png"));
@@ -32,6 +41,34 @@ TEST_F(CliEndToEnd, WembPicturesAndThumbnailsInEveryFormat) {
     auto full = ReadFile(dir_ / "bmp/vlm0002.bmp");
     auto shortForm = ReadFile(dir_ / "bmp26/vlm0002.bmp");
     EXPECT_TRUE(std::equal(full.begin() + 78, full.end(), shortForm.begin() + 26, shortForm.end()));
+}
+
+// --trace records the exchange with a simulated camera, appending run after
+// run: the ENQ/ACK transaction, the rate change, one stamped line each.
+TEST_F(CliEndToEnd, TraceRecordsWhatWentOverTheLine) {
+    auto sim = Start("wemb", {"--count", "1"});
+    const fs::path trace = dir_ / "wire.trace";
+    const std::string arguments =
+        "--trace " + trace.string() + " -c wemb -p " + sim.Device() + " -q list";
+    std::string out;
+    ASSERT_EQ(Cli(arguments, &out), 0) << out;
+    ASSERT_EQ(Cli(arguments, &out), 0) << out;
+
+    std::ifstream in(trace);
+    std::vector<std::string> events;
+    for (std::string line; std::getline(in, line);) {
+        const size_t stamp = line.find(' ');
+        ASSERT_NE(stamp, std::string::npos) << line;
+        ASSERT_EQ(line.compare(stamp + 1, sim.Device().size() + 1, sim.Device() + " "), 0) << line;
+        events.push_back(line.substr(stamp + sim.Device().size() + 2));
+    }
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(std::count(events.begin(), events.end(), "open " + sim.Device()), 2);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "close"), 2);
+    EXPECT_EQ(events.back(), "close");
+    for (const char* expected : {"-> 1 | 05 | .", "<- 1 | 06 | .", "rate 38400"}) {
+        EXPECT_NE(std::find(events.begin(), events.end(), expected), events.end()) << expected;
+    }
 }
 
 // The Tarq camera through the SDK: pictures from the camera, their native
@@ -64,6 +101,33 @@ TEST_F(CliEndToEnd, TarqPicturesNativeFilesAndConversionAgree) {
         << out;
     for (const char* name : {"vlm0001.bmp", "vlm0002.bmp"})
         EXPECT_EQ(ReadFile(converted / name), ReadFile(dir_ / name)) << name;
+    // A batch on several threads: the same files, reported in input order,
+    // and a damaged file fails only itself.
+    fs::path batch = dir_ / "batch";
+    fs::create_directories(batch);
+    std::string inputs;
+    for (int i = 0; i < 12; ++i) {
+        fs::path input = batch / ("in" + std::to_string(i) + ".qpx");
+        if (i == 5)
+            std::ofstream(input) << "not a picture";
+        else
+            fs::copy_file(dir_ / (i % 2 ? "vlm0002.qpx" : "vlm0001.qpx"), input);
+        inputs += " " + input.string();
+    }
+    EXPECT_EQ(Cli("convert --json -j 4 -o " + (batch / "out").string() + inputs, &out), 3) << out;
+    size_t previous = 0;
+    for (int i = 0; i < 12; ++i) {
+        const size_t at = out.find("in" + std::to_string(i) + ".qpx\"");
+        ASSERT_NE(at, std::string::npos) << out;
+        EXPECT_GT(at, previous) << out;
+        previous = at;
+        fs::path written = batch / "out" / ("in" + std::to_string(i) + ".bmp");
+        if (i == 5)
+            EXPECT_FALSE(fs::exists(written));
+        else
+            EXPECT_EQ(ReadFile(written), ReadFile(dir_ / (i % 2 ? "vlm0002.bmp" : "vlm0001.bmp")))
+                << i;
+    }
     ASSERT_EQ(Cli("info --json " + (dir_ / "vlm0001.qpx").string(), &out), 0) << out;
     EXPECT_NE(out.find("\"family\": \"Tarq\""), std::string::npos) << out;
 }

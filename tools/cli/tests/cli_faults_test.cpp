@@ -2,6 +2,7 @@
 // files, ports that are taken or wrong, and arguments that can be judged
 // before a camera is woken up.
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -154,6 +155,27 @@ TEST_F(CliEndToEnd, PortErrorsTellTheirCauseAndBothNames) {
                 << camera << out;
         }
     }
+}
+
+// A device the user may not open: as root, run the tool as nobody on a
+// pseudo-terminal that belongs to root.
+TEST_F(CliEndToEnd, APortTheUserMayNotOpenSaysHowToGetAccess) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the tool as another user";
+    int master = -1, slave = -1;
+    char name[256];
+    ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+    ::fchmod(slave, 0600);
+    const std::string asNobody =
+        "setpriv --reuid=65534 --regid=65534 --clear-groups " + CliPath() + " ";
+    int status = -1;
+    Shell(asNobody + "--help >/dev/null 2>&1", &status);
+    if (status != 0) GTEST_SKIP() << "the tool cannot be run as nobody from where it lies";
+    std::string out = Shell(asNobody + "-p " + name + " status 2>&1", &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find(std::string(name) + ": permission denied"), std::string::npos) << out;
+    EXPECT_NE(out.find("dialout"), std::string::npos) << out;
+    ::close(slave);
+    ::close(master);
 }
 
 TEST_F(CliEndToEnd, ArgumentsAreCheckedBeforeThePortIsOpened) {
@@ -336,6 +358,63 @@ TEST_F(CliEndToEnd, CameraAndFileTextsReachTheTerminalEscaped) {
     }
     ASSERT_EQ(Cli(port + "--json status", &out), 0);
     EXPECT_NE(out.find("A\\u001b[31mB\\u0007C"), std::string::npos) << out;
+}
+
+// Sets the value of a LONG entry of a big-endian file's first directory.
+void PatchIfd0Long(const fs::path& file, uint16_t tag, uint32_t value) {
+    auto bytes = ReadFile(file);
+    auto be = [&](size_t at, int n) {
+        uint32_t v = 0;
+        for (int i = 0; i < n; ++i) v = (v << 8) | bytes.at(at + static_cast<size_t>(i));
+        return v;
+    };
+    size_t ifd = be(4, 4);
+    for (uint32_t k = 0, n = be(ifd, 2); k < n; ++k) {
+        size_t entry = ifd + 2 + 12 * k;
+        if (be(entry, 2) != tag) continue;
+        for (int i = 0; i < 4; ++i)
+            bytes.at(entry + 8 + static_cast<size_t>(i)) =
+                static_cast<uint8_t>(value >> (24 - 8 * i));
+    }
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+// The picture of these files is whole, so they convert; their thumbnail is
+// not, and info must not show it as there.
+TEST_F(CliEndToEnd, InfoTellsAThumbnailThatIsMissingOrDamaged) {
+    std::string out;
+    for (const char* camera : {"tarq", "zolk"}) {
+        auto sim = Start(camera, {"--count", "1"});
+        fs::path file = dir_ / (std::string(camera) + ".qpx");
+        ASSERT_EQ(Cli(std::string("-q -c ") + camera + " -p " + sim.Device() + " get 1 -f qpx -n " +
+                          camera + " -o " + dir_.string(),
+                      &out),
+                  0)
+            << out;
+        ASSERT_EQ(Cli("info " + file.string(), &out), 0) << out;
+        EXPECT_NE(out.find("thumbnail:      96x64"), std::string::npos) << out;
+        if (std::string(camera) == "tarq")
+            PatchIfd0Long(file, 273, 0x7FFFFFF0);  // the thumbnail's StripOffsets
+        else
+            fs::resize_file(file, fs::file_size(file) - 100);  // cut inside the thumbnail
+        EXPECT_EQ(Cli("info " + file.string(), &out), 0) << out;
+        EXPECT_NE(out.find("thumbnail:      missing or damaged"), std::string::npos) << out;
+        EXPECT_EQ(Cli("--json info " + file.string(), &out), 0) << out;
+        EXPECT_NE(out.find("\"thumbnail_intact\": false"), std::string::npos) << out;
+        EXPECT_EQ(Cli("-q convert -o " + (dir_ / "out").string() + " " + file.string(), &out), 0)
+            << out;
+    }
+}
+
+TEST_F(CliEndToEnd, ABusyCameraIsToldAsBusy) {
+    // The 12th command of a Tarq "get 1" is the picture transfer.
+    auto sim = Start("tarq", {"--count", "1", "--faults", "busy@12"});
+    std::string out;
+    EXPECT_EQ(Cli("-c tarq -p " + sim.Device() + " get 1 -o " + dir_.string(), &out), 1) << out;
+    EXPECT_NE(out.find("picture 1: the camera is busy"), std::string::npos) << out;
+    EXPECT_NE(sim.ReadLog().find("0x51 00 01 00 00 -> fault: busy"), std::string::npos);
 }
 
 }  // namespace

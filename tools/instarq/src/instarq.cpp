@@ -1,25 +1,18 @@
 #include "instarq.h"
 
 #include <velmora/profile.h>
+#include <velmora/velmora_ini.h>
 
 #include <string>
 
 namespace velmora::instarq {
 namespace {
 
-constexpr const char* kSettingsFile = "velmora.ini";
-constexpr const char* kTarqCamera = "Halvex Tarq";
+using app::kCameraListSection;
+using app::kSettingsFile;
+using app::SeedCameraList;
 
-struct LibraryEntry {
-    const char* camera;
-    const char* module;
-};
-// The camera list velmora starts with, in its order.
-constexpr LibraryEntry kDefaultLibrary[] = {
-    {"Halvex Zolk", "zolk"},
-    {"Halvex Tarq", "tarqa"},
-    {"ZELTA Wemb", "wemb"},
-};
+constexpr const char* kTarqCamera = "Halvex Tarq";
 
 enum Message { kSetUpDone, kSetUpFailed, kSettingsNotOpened };
 
@@ -52,19 +45,13 @@ int RunInstarq(std::FILE* out, VELMORA_LANGUAGE language) {
         return kExitFailure;
     }
     // A write that fails (a full disk, a read-only folder) is a failed set-up.
-    bool written = true;
-    ULONG size = 0;
-    PrfQueryProfileSize(settings, "Library", nullptr, &size);
-    if (size != 0) {
-        ULONG tarqSize = 0;
-        PrfQueryProfileSize(settings, "Library", kTarqCamera, &tarqSize);
-        if (tarqSize == 0)
-            written = PrfWriteProfileString(settings, "Library", kTarqCamera, "tarqa");
-    } else {
-        for (const LibraryEntry& entry : kDefaultLibrary) {
-            written =
-                written && PrfWriteProfileString(settings, "Library", entry.camera, entry.module);
-        }
+    // An empty list gets velmora's whole default list, Tarq among it; an
+    // existing Tarq entry is kept.
+    bool written = SeedCameraList(settings);
+    ULONG tarqSize = 0;
+    PrfQueryProfileSize(settings, kCameraListSection, kTarqCamera, &tarqSize);
+    if (written && tarqSize == 0) {
+        written = PrfWriteProfileString(settings, kCameraListSection, kTarqCamera, "tarqa");
     }
     written = written && PrfWriteProfileString(settings, "Last", "Library", kTarqCamera);
     PrfCloseProfile(settings);

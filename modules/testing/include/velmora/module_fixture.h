@@ -20,10 +20,13 @@
 #include <functional>
 #include <future>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include "camsim/camsim_launcher.h"
 
 namespace velmora::testing {
 
@@ -104,10 +107,31 @@ class ModuleTest : public ::testing::Test {
 
     void TearDown() override {
         if (context != nullptr) TermCamera(context);
+        simulator.reset();  // after TermCamera: closing still talks to the camera
         if (module != 0) DosFreeModule(module);
         WinDestroyWindow(notebook);
         WinDestroyMsgQueue(hmq);
         WinTerminate(hab);
+    }
+
+    // velmora-camsim playing `model` with `count` pictures on the virtual
+    // line, kept until the test's end (or the next camera); null if it did
+    // not start.
+    const camsim::CamsimProcess* StartCamera(const std::string& model, int count,
+                                             const std::vector<std::string>& more = {}) {
+        simulator.reset();
+        camsim::LaunchOptions options;
+        options.camera = model;
+        options.arguments = {"--count", std::to_string(count)};
+        options.arguments.insert(options.arguments.end(), more.begin(), more.end());
+        std::string error;
+        auto launched = camsim::CamsimProcess::Launch(options, &error);
+        EXPECT_TRUE(launched.has_value()) << error;
+        if (launched) simulator.emplace(std::move(*launched));
+        return simulator ? &*simulator : nullptr;
+    }
+    static bool SimulatorBuilt() {
+        return access(camsim::CamsimExecutableBesideSelf().c_str(), X_OK) == 0;
     }
 
     // Loads the module and resolves its four exports.
@@ -218,6 +242,7 @@ class ModuleTest : public ::testing::Test {
     HMQ hmq = 0;
     HWND notebook = 0, mainClient = 0, progressWindow = 0;
     HMODULE module = 0;
+    std::optional<camsim::CamsimProcess> simulator;
     HINI profile = 0;
     ULONG mainPage = 0;
     PVOID context = nullptr;

@@ -3,7 +3,6 @@
 // pictures, pictures and thumbnails equal to velmora-cli's, and cancel.
 #include <filesystem>
 
-#include "camsim/camsim_launcher.h"
 #include "velmora/module_fixture.h"
 
 namespace velmora::testing {
@@ -16,20 +15,8 @@ class WembModuleTest : public ModuleTest {
   protected:
     void SetUp() override {
         ModuleTest::SetUp();
-        if (access(camsim::CamsimExecutableBesideSelf().c_str(), X_OK) != 0)
-            GTEST_SKIP() << "velmora-camsim is not built";
+        if (!SimulatorBuilt()) GTEST_SKIP() << "velmora-camsim is not built";
         Load("wemb");
-    }
-    std::optional<camsim::CamsimProcess> StartCamera(int count,
-                                                     std::vector<std::string> more = {}) {
-        camsim::LaunchOptions options;
-        options.camera = "wemb";
-        options.arguments = {"--count", std::to_string(count)};
-        options.arguments.insert(options.arguments.end(), more.begin(), more.end());
-        std::string error;
-        auto simulator = camsim::CamsimProcess::Launch(options, &error);
-        EXPECT_TRUE(simulator.has_value()) << error;
-        return simulator;
     }
     std::vector<bool> EnabledRange(ULONG first, ULONG last) {
         std::vector<bool> states;
@@ -74,9 +61,9 @@ TEST_F(WembModuleTest, PageFollowsThePictureCount) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto simulator = StartCamera(c.count, c.faults);
-        ASSERT_TRUE(simulator);
-        ASSERT_EQ(Init(simulator->Device()), AM_OK);
+        auto* camera = StartCamera("wemb", c.count, c.faults);
+        ASSERT_TRUE(camera);
+        ASSERT_EQ(Init(camera->Device()), AM_OK);
         const auto book = driver::Notebook(notebook);
         ASSERT_EQ(book.pages.size(), 1u);
         EXPECT_EQ(book.pages[0].tabText, "Get ~Image");
@@ -103,9 +90,9 @@ TEST_F(WembModuleTest, PageFollowsThePictureCount) {
 }
 
 TEST_F(WembModuleTest, PartOfTheRangeAndTheAnswers) {
-    auto simulator = StartCamera(5);
-    ASSERT_TRUE(simulator);
-    ASSERT_EQ(Init(simulator->Device()), AM_OK);
+    auto* camera = StartCamera("wemb", 5);
+    ASSERT_TRUE(camera);
+    ASSERT_EQ(Init(camera->Device()), AM_OK);
     ASSERT_TRUE(driver::Click(mainPage, 266));
     ASSERT_TRUE(driver::SetSpinValue(mainPage, 267, 3));
     ASSERT_TRUE(driver::SetSpinValue(mainPage, 269, 5));
@@ -127,14 +114,14 @@ TEST_F(WembModuleTest, PartOfTheRangeAndTheAnswers) {
 }
 
 TEST_F(WembModuleTest, PictureAndThumbnailEqualWhatTheCliWrites) {
-    auto simulator = StartCamera(3);
-    ASSERT_TRUE(simulator);
+    auto* camera = StartCamera("wemb", 3);
+    ASSERT_TRUE(camera);
     const fs::path folder = fs::temp_directory_path() / ("wemb-cli-" + std::to_string(getpid()));
     fs::remove_all(folder);
-    const std::string port = "-c wemb -p " + simulator->Device();
+    const std::string port = "-c wemb -p " + camera->Device();
     ASSERT_EQ(RunCli(port + " get 2 -f bmp -o " + folder.string() + " -n pic%"), 0);
     ASSERT_EQ(RunCli(port + " thumbs 2 -f bmp -o " + folder.string() + " -n thumb%"), 0);
-    ASSERT_EQ(Init(simulator->Device()), AM_OK);
+    ASSERT_EQ(Init(camera->Device()), AM_OK);
 
     const Fetched picture = Fetch(2, AM_KIND_PICTURE);
     ASSERT_EQ(picture.result, AM_OK);
@@ -149,9 +136,9 @@ TEST_F(WembModuleTest, PictureAndThumbnailEqualWhatTheCliWrites) {
 }
 
 TEST_F(WembModuleTest, CancelStopsTheTransferAndTheNextPictureStillComes) {
-    auto simulator = StartCamera(2, {"--timing"});
-    ASSERT_TRUE(simulator);
-    ASSERT_EQ(Init(simulator->Device()), AM_OK);
+    auto* camera = StartCamera("wemb", 2, {"--timing"});
+    ASSERT_TRUE(camera);
+    ASSERT_EQ(Init(camera->Device()), AM_OK);
     bool cancelled = false;
     OnProgress() = [&](ULONG percent) {
         if (!cancelled && percent > 0) {
@@ -168,9 +155,9 @@ TEST_F(WembModuleTest, CancelStopsTheTransferAndTheNextPictureStillComes) {
 TEST_F(WembModuleTest, EnglishTexts) {
     ExpectEnglishForEveryJapaneseText();
     driver::SetLanguage(VELMORA_LANGUAGE_ENGLISH);
-    auto simulator = StartCamera(3);
-    ASSERT_TRUE(simulator);
-    ASSERT_EQ(Init(simulator->Device()), AM_OK);
+    auto* camera = StartCamera("wemb", 3);
+    ASSERT_TRUE(camera);
+    ASSERT_EQ(Init(camera->Device()), AM_OK);
     EXPECT_EQ(driver::Text(driver::Control(mainPage, 258)), "Wemb: 3 pictures taken");
     EXPECT_EQ(driver::Text(driver::Control(mainPage, 263)), "~Normal image");
     EXPECT_EQ(driver::Text(driver::Control(mainPage, 268)), "to");

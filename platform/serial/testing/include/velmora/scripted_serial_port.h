@@ -1,9 +1,10 @@
 // The host's side of a serial line whose far end is a test's camera model.
 // It keeps what every test port repeats: the device control block, bit
 // rates, line control, modem lines, break, queue counts and flushes, on a
-// virtual clock, with reads that wait as the control block says. A derived port answers what the
-// host sends through OnWrite / OnTransmitImmediate, queueing the camera's bytes with Deliver(), and
-// may hear of changes to the line through Noted().
+// virtual clock, with reads that wait as the control block says. A derived
+// port answers what the host sends through OnWrite / OnTransmitImmediate,
+// queueing the camera's bytes with Deliver(), and may hear of changes to the
+// line through Noted().
 #ifndef VELMORA_SCRIPTED_SERIAL_PORT_H
 #define VELMORA_SCRIPTED_SERIAL_PORT_H
 

@@ -1,10 +1,10 @@
 // libjpeg as the camera's entropy coder: raw planes in, a sequential JPEG
 // with one scan per component out.
 #include <csetjmp>
-#include <cstring>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 // jpeglib.h needs size_t and FILE first.
 #include <jpeglib.h>
 
