@@ -123,14 +123,13 @@ void InitDialog(HWND dialog, DialogState& state) {
 void Browse(HWND dialog) {
     FILEDLG chooser{};
     chooser.cbSize = sizeof chooser;
-    chooser.fl = FDS_OPEN_DIALOG;
     SWP place{};
     WinQueryWindowPos(dialog, &place);
     chooser.x = static_cast<SHORT>(place.x);
     chooser.y = static_cast<SHORT>(place.y);
     std::string directory = QueryText(dialog, kDirectoryField, kDirectoryLimit);
     std::strncpy(chooser.szFullFile, directory.c_str(), sizeof chooser.szFullFile - 1);
-    if (WinFileDlg(HWND_DESKTOP, dialog, &chooser) != 0 && chooser.lReturn == DID_OK) {
+    if (WinDirDlg(HWND_DESKTOP, dialog, &chooser) != 0 && chooser.lReturn == DID_OK) {
         WinSetDlgItemText(dialog, kDirectoryField, chooser.szFullFile);
     }
 }

@@ -109,9 +109,6 @@ TEST_F(FileSettingTest, OkRefusesAnEmptyOrEscapingTemplateAndStaysOpen) {
         driver::WhenDialogRuns(kFileSettingDialog, [text](HWND dialog) {
             EXPECT_TRUE(driver::Type(dialog, kTemplateField, text));
             EXPECT_TRUE(driver::Click(dialog, kFileSettingOk));
-            // The click's messages have all run; the layer's modal loop then
-            // waits for one more before it looks for the next act.
-            WinPostMsg(dialog, WM_NULL, 0, 0);
         });
     }
     EXPECT_EQ(Run(), ULONG{DID_OK});
@@ -133,7 +130,7 @@ TEST_F(FileSettingTest, BrowseStartsAtTheDirectoryAndTakesTheChosenName) {
     });
     EXPECT_EQ(Run(), ULONG{DID_CANCEL});
     ASSERT_EQ(driver::FileDialogsShown().size(), 1u);
-    EXPECT_EQ(driver::FileDialogsShown()[0].flags, ULONG{FDS_OPEN_DIALOG});
+    EXPECT_TRUE(driver::FileDialogsShown()[0].directory);
     EXPECT_EQ(driver::FileDialogsShown()[0].initialName, "/srv");
 }
 

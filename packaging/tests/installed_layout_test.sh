@@ -17,6 +17,12 @@ if ldd "$prefix/bin/velmora-cli" | grep -q "$build_dir"; then
 fi
 grep -q "^Exec=$prefix/bin/velmora-desktop$" "$prefix/share/applications/velmora.desktop" \
     || fail "desktop entry does not name the installed launcher"
+# The desktop entry's icon in the hicolor sizes, PNG files of their size.
+for size in 16 32 48; do
+    icon="$prefix/share/icons/hicolor/${size}x$size/apps/velmora.png"
+    [ "$(identify -format '%m %wx%h' "$icon")" = "PNG ${size}x$size" ] \
+        || fail "icon ${size}x$size missing or not a $size-pel PNG"
+done
 # Each plug-in the build made is installed (velmora lands before them).
 for plugin in tarqa zolk wemb; do
     if [ -f "$build_dir/lib/velmora/$plugin.so" ]; then

@@ -1,5 +1,6 @@
 // velmora's one resource set and its English table, registered when the
 // program starts.
+#include "app_icon.h"
 #include "app_tables.h"
 
 namespace velmora::app {
@@ -24,3 +25,4 @@ const RESOURCESET& AppResources() {
 }  // namespace velmora::app
 
 VELMORA_RESOURCES_TRANSLATED(velmora::app::kAppResources, velmora::app::kAppEnglish)
+VELMORA_ICONS(velmora::app::AppIcons())

@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+#include <velmora/win_surface.h>
 #include FT_FREETYPE_H
 
 #include <mutex>
@@ -19,6 +20,7 @@ struct Font {
     std::mutex mutex;
     FT_Library library = nullptr;
     FT_Face face = nullptr;
+    std::string file;  // of the face loaded
 };
 
 // A configuration of our own, destroyed once the file is found, so that
@@ -50,6 +52,8 @@ Font& TheFont() {
         if (FT_New_Face(loaded->library, file.c_str(), 0, &loaded->face) != 0 ||
             FT_Set_Pixel_Sizes(loaded->face, 0, kPelSize) != 0) {
             loaded->face = nullptr;
+        } else {
+            loaded->file = file;
         }
         return loaded;
     }();
@@ -122,3 +126,12 @@ void DrawTextAt(const Surface& surface, std::string_view utf8, POINTL origin, ui
 }
 
 }  // namespace velmora::win::graphics
+
+namespace velmora::win {
+
+TextFont DrawingFont() {
+    auto& font = graphics::TheFont();
+    return font.face != nullptr ? TextFont{font.file, LONG{graphics::kPelSize}} : TextFont{};
+}
+
+}  // namespace velmora::win

@@ -130,9 +130,11 @@ VELMORA_EXPORT ULONG WinProcessDlg(HWND hwndDlg) {
         if (auto act = NextDialogAct(templateId)) {
             scripted = true;
             act(hwndDlg);
-        } else if (UnscriptedBehaviour() == driver::Unscripted::kAnswer) {
-            WinDismissDlg(hwndDlg, DID_CANCEL);
+            return true;
         }
+        if (UnscriptedBehaviour() == driver::Unscripted::kAnswer)
+            WinDismissDlg(hwndDlg, DID_CANCEL);
+        return false;
     };
     RunModalLoop(dismissed, whenIdle);
 

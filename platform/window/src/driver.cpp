@@ -361,4 +361,14 @@ ULONG FrameFlags(HWND frame) {
     return flags;
 }
 
+FrameIconId FrameIcon(HWND frame) {
+    FrameIconId icon;
+    OnWindowThread(frame, [&] {
+        auto* data = ControlOf<FrameData>(frame);
+        if (data != nullptr && data->hasIcon) icon = {true, data->iconModule, data->iconId};
+        return true;
+    });
+    return icon;
+}
+
 }  // namespace velmora::win::driver

@@ -1,6 +1,6 @@
-// The standard file dialog, modal with a nested message loop. Headless, the
-// script chooses the files once the thread is idle; without a scripted
-// answer the dialog is cancelled.
+// The standard file dialog and the directory chooser, modal with a nested
+// message loop. Headless, the script chooses the files once the thread is
+// idle; without a scripted answer the dialog is cancelled.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,8 +52,9 @@ std::string CurrentFolder() {
 // The request to the presenter: the initial name split, the position on
 // the desktop.
 FileDialogRequest RequestOf(HWND hwndParent, HWND hwndOwner, HWND ownerFrame, const FILEDLG& dialog,
-                            const std::string& initialName) {
+                            const std::string& initialName, bool directory) {
     FileDialogStart start = SplitInitialName(initialName, CurrentFolder(), IsFolder);
+    if (directory) start.pattern.clear();  // a folder name is never a pattern of files
     POINTL at{dialog.x, dialog.y};
     if (hwndParent > HWND_OBJECT) WinMapWindowPoints(hwndParent, HWND_DESKTOP, &at, 1);
     return FileDialogRequest{hwndOwner,
@@ -66,12 +67,11 @@ FileDialogRequest RequestOf(HWND hwndParent, HWND hwndOwner, HWND ownerFrame, co
                              start.pattern,
                              start.name,
                              at.x,
-                             at.y};
+                             at.y,
+                             directory};
 }
 
-}  // namespace
-
-VELMORA_EXPORT HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild) {
+HWND RunFileDialog(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild, bool directory) {
     if (pfild == nullptr || pfild->cbSize < sizeof(FILEDLG)) return 0;
     const char* initial = pfild->szFullFile;
     std::string initialName(initial, strnlen(initial, CCHMAXPATH));
@@ -91,20 +91,24 @@ VELMORA_EXPORT HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild) 
         scripted = NextFileDialogAnswer();
         if (!scripted) {
             shown = AskPresenter(
-                RequestOf(hwndParent, hwndOwner, blocked.Frame(), *pfild, initialName));
+                RequestOf(hwndParent, hwndOwner, blocked.Frame(), *pfild, initialName, directory));
             if (shown) return;
         }
         answered = true;
     };
     if (CurrentThread()->hmq != 0) {
-        RunModalLoop([&] { return answered; }, answerNow);
+        RunModalLoop([&] { return answered; },
+                     [&] {
+                         answerNow();  // answered, or waiting for the presenter's answer
+                         return false;
+                     });
     } else {
         answerNow();
     }
     driver::FileDialogAnswer answer =
         scripted ? *scripted : chosen.value_or(driver::FileDialogAnswer{false, {}});
     RecordFileDialog({pfild->fl, pfild->pszTitle ? pfild->pszTitle : "", initialName, pfild->x,
-                      pfild->y, scripted.has_value()});
+                      pfild->y, scripted.has_value(), directory});
 
     pfild->lSRC = FDS_SUCCESSFUL;
     pfild->papszFQFilename = nullptr;
@@ -113,11 +117,12 @@ VELMORA_EXPORT HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild) 
         pfild->lReturn = DID_CANCEL;
         return 1;
     }
-    if (!(pfild->fl & FDS_MULTIPLESEL)) answer.files.resize(1);
+    bool multiple = !directory && (pfild->fl & FDS_MULTIPLESEL);
+    if (!multiple) answer.files.resize(1);
     pfild->lReturn = DID_OK;
     CopyText(answer.files.front(), CCHMAXPATH, pfild->szFullFile);
     pfild->ulFQFCount = static_cast<ULONG>(answer.files.size());
-    if (pfild->fl & FDS_MULTIPLESEL) {
+    if (multiple) {
         pfild->papszFQFilename = FileList(answer.files);
         if (pfild->papszFQFilename == nullptr) {
             pfild->lReturn = DID_CANCEL;
@@ -126,6 +131,16 @@ VELMORA_EXPORT HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild) 
         }
     }
     return 1;
+}
+
+}  // namespace
+
+VELMORA_EXPORT HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild) {
+    return RunFileDialog(hwndParent, hwndOwner, pfild, false);
+}
+
+VELMORA_EXPORT HWND WinDirDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild) {
+    return RunFileDialog(hwndParent, hwndOwner, pfild, true);
 }
 
 VELMORA_EXPORT BOOL WinFreeFileDlgList(PAPSZ papszFQFilename) {

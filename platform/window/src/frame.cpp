@@ -91,6 +91,11 @@ VELMORA_EXPORT HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pf
     if (frame == 0) return 0;
     auto data = std::make_unique<FrameData>();
     data->createFlags = flags;
+    if ((flags & FCF_ICON) && WinQueryIconSizes(hmod, idResources, nullptr, 0) > 0) {
+        data->hasIcon = true;
+        data->iconModule = hmod;
+        data->iconId = idResources;
+    }
     SetControlData(frame, std::move(data));
 
     bool complete = true;

@@ -73,7 +73,11 @@ VELMORA_EXPORT ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText
         settle(scripted.value_or(defaultAnswer));
     };
     if (CurrentThread()->hmq != 0) {
-        RunModalLoop([&] { return answered; }, answerNow);  // WM_QUIT first: MBID_ERROR
+        RunModalLoop([&] { return answered; },
+                     [&] {
+                         answerNow();  // answered, or waiting for the presenter's answer
+                         return false;
+                     });  // WM_QUIT first: MBID_ERROR
     } else {
         answerNow();
     }

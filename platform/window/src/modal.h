@@ -10,8 +10,10 @@ namespace velmora::win {
 
 // Runs the calling thread's messages until `done` answers true. False when
 // WM_QUIT arrived first; it stays in the queue for the outer loop.
-// `whenIdle` runs each time the queue is empty and `done` is still false.
-bool RunModalLoop(const std::function<bool()>& done, const std::function<void()>& whenIdle);
+// `whenIdle` runs each time the queue is empty and `done` is still false; it
+// answers true when it acted (the loop then looks again at once), false when
+// the loop should wait for the next message.
+bool RunModalLoop(const std::function<bool()>& done, const std::function<bool()>& whenIdle);
 
 // The top-level window (a child of the desktop) that holds `owner`, where a
 // user would click; 0 for none.

@@ -25,14 +25,14 @@ MPARAM RunOnWindowThreadKey() {
     return MPFROMP(&key);
 }
 
-bool RunModalLoop(const std::function<bool()>& done, const std::function<void()>& whenIdle) {
+bool RunModalLoop(const std::function<bool()>& done, const std::function<bool()>& whenIdle) {
     HAB hab = CurrentThread()->hab;
     QMSG message;
     while (!done()) {
-        if (!WinPeekMsg(hab, &message, 0, 0, 0, PM_NOREMOVE)) {
-            whenIdle();
-            if (done()) break;
-        }
+        // An act may leave the queue empty (the driver pumps its clicks
+        // itself): look again rather than wait for a message that never comes.
+        if (!WinPeekMsg(hab, &message, 0, 0, 0, PM_NOREMOVE) && whenIdle()) continue;
+        if (done()) break;
         if (!WinGetMsg(hab, &message, 0, 0, 0)) {
             WinPostMsg(0, WM_QUIT, 0, 0);
             return false;

@@ -34,12 +34,6 @@ ResourceTable& Resources() {
     return table;
 }
 
-const void* ProgramBase() {
-    Dl_info info{};
-    auto headers = reinterpret_cast<const void*>(getauxval(AT_PHDR));
-    return dladdr(headers, &info) != 0 ? info.dli_fbase : nullptr;
-}
-
 // Visits the resource sets of a module until `visit` answers true: the
 // program's own for handle 0, else the one the module exports.
 template <typename Visit>
@@ -95,6 +89,12 @@ PCSZ EnglishRow(const TRANSLATIONSET* english, PCSZ original) {
 std::atomic<int> chosenLanguage{-1};
 
 }  // namespace
+
+const void* ProgramBase() {
+    Dl_info info{};
+    auto headers = reinterpret_cast<const void*>(getauxval(AT_PHDR));
+    return dladdr(headers, &info) != 0 ? info.dli_fbase : nullptr;
+}
 
 PCSZ ResourceLanguage::Shown(PCSZ original) const {
     if (ShownLanguage() != VELMORA_LANGUAGE_ENGLISH) return original;

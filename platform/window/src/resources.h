@@ -23,6 +23,10 @@ const DLGTABLE* FindDialogResource(HMODULE hmod, ULONG id, ResourceLanguage* lan
 const MENUTABLE* FindMenuResource(HMODULE hmod, ULONG id, ResourceLanguage* language = nullptr);
 const ACCELTABLEROW* FindAccelResource(HMODULE hmod, ULONG id);
 
+// The load address of the program itself: the registrations of module 0
+// are those made from it.
+const void* ProgramBase();
+
 // The language resources are shown in: the process's, unless a test chose.
 VELMORA_LANGUAGE ShownLanguage();
 void SetShownLanguage(VELMORA_LANGUAGE language);

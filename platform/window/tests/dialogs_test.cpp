@@ -51,6 +51,25 @@ TEST_F(DialogsTest, ModalDialogAnswersWithHowItWasEnded) {
     EXPECT_TRUE(runs.back().scripted);
 }
 
+TEST_F(DialogsTest, ActsThatLeaveTheQueueEmptyAreFollowedByTheNextAct) {
+    // A check box click is pumped by the driver itself, so the dialog's queue
+    // is empty again when the act returns: the next act must still run.
+    int checked = -1;
+    driver::WhenDialogRuns(kFileSetting, [](HWND d) { driver::Click(d, kOverwrite); });
+    driver::WhenDialogRuns(kFileSetting, [](HWND d) { driver::Type(d, kTemplate, "x%"); });
+    driver::WhenDialogRuns(kFileSetting, [&](HWND d) {
+        checked = driver::CheckState(d, kOverwrite);
+        driver::Click(d, kOk);
+    });
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, PlainDialogProc, 0, kFileSetting, nullptr),
+              ULONG{kOk});
+    EXPECT_EQ(checked, 1);
+    // With the acts used up, an idle dialog is cancelled rather than left waiting.
+    driver::WhenDialogRuns(kFileSetting, [](HWND d) { driver::Click(d, kOverwrite); });
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, PlainDialogProc, 0, kFileSetting, nullptr),
+              ULONG{DID_CANCEL});
+}
+
 TEST_F(DialogsTest, UnscriptedModalDialogIsCancelledAndAMissingTemplateIsAnError) {
     EXPECT_EQ(WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, PlainDialogProc, 0, kFileSetting, nullptr),
               static_cast<ULONG>(DID_CANCEL));

@@ -116,6 +116,74 @@ TEST_F(ModalOwnerTest, FileDialogBlocksItsOwnerAndStartsInTheFolderOfItsPattern)
     std::filesystem::remove_all(root);
 }
 
+TEST_F(ModalOwnerTest, DirectoryChooserAsksForAFolderAndAnswersOne) {
+    auto root = std::filesystem::temp_directory_path() / ("dir-dialog-" + std::to_string(getpid()));
+    std::filesystem::create_directories(root / "pics");
+    std::string pics = (root / "pics").string();
+    FileDialogRequest asked;
+    SetModalPresenter(
+        {{}, [&](const FileDialogRequest& request, std::function<void(FileDialogResult)> answer) {
+             asked = request;
+             RecordOwnerState();
+             answer({true, {pics, root.string()}});
+         }});
+    struct Case {
+        std::string initial;
+        std::string folder;
+    };
+    // A wild card in a folder's name is no pattern of files.
+    const Case cases[] = {{pics, pics}, {pics + "/", pics}, {pics + "/*", pics}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.initial);
+        FILEDLG dialog;
+        std::memset(&dialog, 0, sizeof dialog);
+        dialog.cbSize = sizeof dialog;
+        dialog.fl = FDS_OPEN_DIALOG | FDS_MULTIPLESEL;
+        std::strcpy(dialog.szFullFile, c.initial.c_str());
+        ASSERT_NE(WinDirDlg(frame, button, &dialog), 0u);
+        EXPECT_TRUE(asked.directory);
+        EXPECT_EQ(asked.folder, c.folder);
+        EXPECT_EQ(asked.pattern, "");
+        EXPECT_FALSE(frameEnabled);
+        EXPECT_FALSE(clicked);
+        EXPECT_EQ(dialog.lReturn, DID_OK);
+        EXPECT_STREQ(dialog.szFullFile, pics.c_str());
+        EXPECT_EQ(dialog.ulFQFCount, 1u) << "one folder, whatever the flags";
+        EXPECT_EQ(dialog.papszFQFilename, nullptr);
+        EXPECT_TRUE(WinIsWindowEnabled(frame));
+    }
+    // The file dialog's requests say they are not for folders.
+    FILEDLG files;
+    std::memset(&files, 0, sizeof files);
+    files.cbSize = sizeof files;
+    std::strcpy(files.szFullFile, pics.c_str());
+    WinFileDlg(frame, button, &files);
+    EXPECT_FALSE(asked.directory);
+
+    // Headless: scripted like the file dialog and recorded as a chooser;
+    // unscripted it is cancelled and the name stays.
+    SetModalPresenter({});
+    driver::AnswerFileDialog({true, {"/srv/pictures"}});
+    FILEDLG dialog;
+    std::memset(&dialog, 0, sizeof dialog);
+    dialog.cbSize = sizeof dialog;
+    std::strcpy(dialog.szFullFile, "/srv");
+    WinDirDlg(HWND_DESKTOP, button, &dialog);
+    EXPECT_EQ(dialog.lReturn, DID_OK);
+    EXPECT_STREQ(dialog.szFullFile, "/srv/pictures");
+    WinDirDlg(HWND_DESKTOP, button, &dialog);
+    EXPECT_EQ(dialog.lReturn, DID_CANCEL);
+    EXPECT_STREQ(dialog.szFullFile, "/srv/pictures");
+    auto shown = driver::FileDialogsShown();
+    ASSERT_EQ(shown.size(), std::size(cases) + 3);
+    EXPECT_TRUE(shown[0].directory);
+    EXPECT_FALSE(shown[std::size(cases)].directory);
+    EXPECT_TRUE(shown.end()[-2].directory);
+    EXPECT_TRUE(shown.end()[-2].scripted);
+    EXPECT_FALSE(shown.back().scripted);
+    std::filesystem::remove_all(root);
+}
+
 TEST(DrivePathsTest, JoinAndSplitTheDriveAndThePathBelowIt) {
     struct Join {
         const char *drive, *path, *name, *full;

@@ -10,6 +10,17 @@ namespace {
 
 using ResourcesTest = WindowTest;
 
+// Icon 7 in two sizes, listed largest first; icon 8 has a short row.
+const ULONG kColours[] = {0xFFFF0000u, 0xFF0000FFu};
+const PCSZ kSmallRows[] = {"r.", "br"};
+const PCSZ kLargeRows[] = {"rrr", "b.b", "rrr"};
+const PCSZ kShortRows[] = {"rr", "r"};
+const ICONIMAGE kSevenImages[] = {{3, 3, "rb", kColours, kLargeRows},
+                                  {2, 2, "rb", kColours, kSmallRows}};
+const ICONIMAGE kEightImages[] = {{2, 2, "rb", kColours, kShortRows}};
+const ICONTABLE kIcons[] = {{7, VELMORA_ROWS(kSevenImages)}, {8, VELMORA_ROWS(kEightImages)}};
+const ICONSET kIconSet = {VELMORA_ROWS(kIcons)};
+
 TEST_F(ResourcesTest, PluginResourcesAreFoundByItsModuleHandle) {
     driver::SetLanguage(VELMORA_LANGUAGE_JAPANESE);
     std::string directory = WINDOW_TEST_PLUGIN;
@@ -81,5 +92,40 @@ TEST_F(ResourcesTest, PluginInsertsItsOwnPageIntoTheProgramsNotebook) {
     EXPECT_EQ(DosFreeModule(plugin), 0u);
 }
 
+TEST_F(ResourcesTest, IconsComeInSizesOfKeyedPelsAndFramesWithTheFlagTakeThem) {
+    ULONG sizes[4] = {};
+    EXPECT_EQ(WinQueryIconSizes(0, 7, sizes, 4), 2u);
+    EXPECT_EQ(sizes[0], 2u) << "smallest first";
+    EXPECT_EQ(sizes[1], 3u);
+    EXPECT_EQ(WinQueryIconSizes(0, 9, sizes, 4), 0u);
+
+    ULONG pels[9] = {};
+    ASSERT_TRUE(WinQueryIconPels(0, 7, 2, pels, 4));
+    EXPECT_EQ(pels[0], 0xFFFF0000u);
+    EXPECT_EQ(pels[1], 0u) << "a key outside the palette is transparent";
+    EXPECT_EQ(pels[2], 0xFF0000FFu) << "top row first";
+    EXPECT_FALSE(WinQueryIconPels(0, 7, 3, pels, 8)) << "too few pels given";
+    EXPECT_FALSE(WinQueryIconPels(0, 7, 4, pels, 9)) << "no such size";
+    EXPECT_FALSE(WinQueryIconPels(0, 8, 2, pels, 9)) << "a short row";
+
+    struct Case {
+        ULONG flags, id;
+        bool found;
+    };
+    for (Case c : {Case{FCF_TITLEBAR | FCF_ICON, 7, true}, Case{FCF_TITLEBAR, 7, false},
+                   Case{FCF_TITLEBAR | FCF_ICON, 9, false}}) {
+        HWND client = 0;
+        HWND frame =
+            WinCreateStdWindow(HWND_DESKTOP, 0, &c.flags, nullptr, "Icon", 0, 0, c.id, &client);
+        ASSERT_NE(frame, 0u);
+        driver::FrameIconId icon = driver::FrameIcon(frame);
+        EXPECT_EQ(icon.found, c.found) << c.flags << " " << c.id;
+        EXPECT_EQ(icon.id, c.found ? c.id : 0u);
+        WinDestroyWindow(frame);
+    }
+}
+
 }  // namespace
 }  // namespace velmora::win::testing
+
+VELMORA_ICONS(velmora::win::testing::kIconSet)

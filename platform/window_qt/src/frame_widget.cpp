@@ -1,9 +1,16 @@
 // A top-level frame.
+#include <xcb/xcb.h>
+
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMoveEvent>
+#include <QPixmap>
 #include <QResizeEvent>
 #include <QWindow>
+#include <cstdlib>
+#include <cstring>
 
 #include "widgets.h"
 
@@ -49,10 +56,60 @@ void FrameWidget::SetFrameFlags(ULONG flags) {
         setFixedSize(placed_.size());
     }
     setWindowFlags(shown);  // hides it; the tree shows it again
+    outOfTaskBar_ = false;  // a new native window
+}
+
+bool FrameWidget::KeepOutOfTaskBar(QWindow* window) {
+    // Qt's window flags have no task-bar hint on X; the window manager reads
+    // _NET_WM_STATE, which Qt keeps when it maps the window.
+    // The offscreen platform may answer for X too, without a connection.
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || window == nullptr || QGuiApplication::platformName() != "xcb") {
+        return false;
+    }
+    xcb_connection_t* connection = x11->connection();
+    if (connection == nullptr) return false;
+    auto atom = [connection](const char* name) {
+        auto cookie =
+            xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+        xcb_atom_t found = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return found;
+    };
+    xcb_atom_t state = atom("_NET_WM_STATE"), skip = atom("_NET_WM_STATE_SKIP_TASKBAR");
+    if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE) return false;
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND,
+                        static_cast<xcb_window_t>(window->winId()), state, XCB_ATOM_ATOM, 32, 1,
+                        &skip);
+    xcb_flush(connection);
+    return true;
+}
+
+void FrameWidget::SetIcon(const win::driver::FrameIconId& icon) {
+    if (!icon.found || (icon_ && *icon_ == std::pair(icon.hmod, icon.id))) return;
+    icon_ = std::pair(icon.hmod, icon.id);
+    ULONG sizes[8] = {};
+    ULONG count = std::min<ULONG>(WinQueryIconSizes(icon.hmod, icon.id, sizes, 8), 8);
+    QIcon shown;
+    for (ULONG i = 0; i < count; ++i) {
+        QImage image(static_cast<int>(sizes[i]), static_cast<int>(sizes[i]), QImage::Format_ARGB32);
+        auto* pels = reinterpret_cast<PULONG>(image.bits());
+        if (image.bytesPerLine() != image.width() * 4 ||
+            !WinQueryIconPels(icon.hmod, icon.id, sizes[i], pels, sizes[i] * sizes[i])) {
+            continue;  // a size that is not square, or a broken image
+        }
+        shown.addPixmap(QPixmap::fromImage(image));
+    }
+    setWindowIcon(shown);
 }
 
 void FrameWidget::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // Shown before the native window is mapped, when its state may be set.
+    if (frameFlags_ && !(*frameFlags_ & FCF_TASKLIST) && !outOfTaskBar_) {
+        outOfTaskBar_ = KeepOutOfTaskBar(windowHandle());
+    }
     if (windowHandle() != nullptr) windowHandle()->installEventFilter(this);
 }
 

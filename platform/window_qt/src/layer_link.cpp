@@ -11,8 +11,8 @@ constexpr auto kFrame = std::chrono::milliseconds(16);
 constexpr auto kUnreportedChanges = std::chrono::seconds(5);
 
 std::string FingerprintOf(const LayerSnapshot& snapshot) {
-    std::string all =
-        std::to_string(snapshot.desktopHeight) + ',' + std::to_string(snapshot.active) + '\n';
+    std::string all = std::to_string(snapshot.desktopHeight) + ',' +
+                      std::to_string(snapshot.active) + ',' + std::to_string(snapshot.focus) + '\n';
     for (const auto& view : snapshot.windows)
         all += std::to_string(view.hwnd) + Fingerprint(view) + '\n';
     return all;

@@ -58,6 +58,7 @@ void Read(HWND hwnd, HWND parent, size_t order, LayerSnapshot& snapshot) {
     switch (view.kind) {
         case WindowKind::kFrame:
             view.frameFlags = driver::FrameFlags(hwnd);
+            view.icon = driver::FrameIcon(hwnd);
             break;
         case WindowKind::kCheckBox:
         case WindowKind::kRadioButton:
@@ -95,6 +96,7 @@ LayerSnapshot TakeSnapshot() {
     LayerSnapshot snapshot;
     snapshot.desktopHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
     snapshot.active = WinQueryActiveWindow(HWND_DESKTOP);
+    snapshot.focus = WinQueryFocus(HWND_DESKTOP);
     for (HWND root : {HWND_DESKTOP, HWND_OBJECT}) {
         size_t order = 0;
         for (HWND top : win::ChildWindows(root)) Read(top, root, order++, snapshot);
@@ -106,8 +108,8 @@ std::string Fingerprint(const WindowView& v) {
     std::ostringstream out;
     out << v.parent << '|' << int(v.kind) << '|' << v.id << '|' << v.style << '|' << v.text << '|'
         << v.x << ',' << v.y << ',' << v.cx << ',' << v.cy << '|' << v.visible << v.enabled << '|'
-        << v.frameFlags << '|' << v.check << '|' << v.generation << '|' << v.order << '|'
-        << v.combo.selection;
+        << v.frameFlags << '|' << v.icon.found << v.icon.hmod << ',' << v.icon.id << '|' << v.check
+        << '|' << v.generation << '|' << v.order << '|' << v.combo.selection;
     for (const auto& entry : v.combo.entries) out << '\x1f' << entry;
     out << '|' << v.spin.value << ',' << v.spin.lower << ',' << v.spin.upper << ',' << v.spin.shown;
     for (const auto& entry : v.spin.array) out << '\x1f' << entry;

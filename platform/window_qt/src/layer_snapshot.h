@@ -43,9 +43,10 @@ struct WindowView {
     win::driver::NotebookState notebook;
     win::driver::MenuState menu;
     win::driver::ScrollBarState scroll;
-    uint64_t generation = 0;  // of a client's backing image
-    ULONG frameFlags = 0;     // FCF_… of a frame
-    size_t order = 0;         // among its siblings, topmost first
+    uint64_t generation = 0;        // of a client's backing image
+    ULONG frameFlags = 0;           // FCF_… of a frame
+    win::driver::FrameIconId icon;  // a frame's icon
+    size_t order = 0;               // among its siblings, topmost first
 };
 
 // Every window in tree order: parents before children.
@@ -53,6 +54,7 @@ struct LayerSnapshot {
     std::vector<WindowView> windows;
     LONG desktopHeight = 0;
     HWND active = 0;  // the layer's active frame
+    HWND focus = 0;   // the layer's focus window
 };
 
 LayerSnapshot TakeSnapshot();

@@ -100,9 +100,11 @@ void ShowFileDialog(const win::FileDialogRequest& request,
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     bool save = (request.flags & FDS_SAVEAS_DIALOG) != 0;
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog->setFileMode(save                                ? QFileDialog::AnyFile
+    dialog->setFileMode(request.directory                   ? QFileDialog::Directory
+                        : save                              ? QFileDialog::AnyFile
                         : (request.flags & FDS_MULTIPLESEL) ? QFileDialog::ExistingFiles
                                                             : QFileDialog::ExistingFile);
+    if (request.directory) dialog->setOption(QFileDialog::ShowDirsOnly);
     if (!request.okButton.empty()) {
         dialog->setLabelText(QFileDialog::Accept, QString::fromStdString(request.okButton));
     }

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFont>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QScreen>
 #include <QThread>
@@ -53,6 +55,19 @@ win::Pixels ToPixels(const QImage& shown) {
     return pixels;
 }
 
+// The widgets draw with the layer's own font, at its size, so that controls
+// and what the program draws with WinDrawText look alike.
+void UseDrawingFont() {
+    win::TextFont font = win::DrawingFont();
+    if (font.file.empty()) return;
+    int id = QFontDatabase::addApplicationFont(QString::fromStdString(font.file));
+    QStringList families = QFontDatabase::applicationFontFamilies(id);
+    if (families.isEmpty()) return;
+    QFont shown(families.front());
+    shown.setPixelSize(static_cast<int>(font.pelSize));
+    QApplication::setFont(shown);
+}
+
 // Dialog units follow the font the controls are drawn with: the average
 // width of the letters, as the host measures it, and the line height.
 void MeasureDialogFont() {
@@ -91,6 +106,7 @@ int RunWithPresenter(int argc, char** argv, std::function<int()> program) {
     QApplication application(qtArgc, arguments.data());
     QSize desktop = QGuiApplication::primaryScreen()->geometry().size();
     win::driver::SetDesktopSize(desktop.width(), desktop.height());
+    UseDrawingFont();
     MeasureDialogFont();
     InstallAccessibility();
 

@@ -151,6 +151,7 @@ void WidgetTree::Apply(const LayerSnapshot& snapshot) {
             case WindowKind::kFrame:
                 if (IsTopLevel(view)) {
                     static_cast<FrameWidget*>(widget)->SetFrameFlags(view.frameFlags);
+                    static_cast<FrameWidget*>(widget)->SetIcon(view.icon);
                     std::string title = view.text;
                     for (const auto& other : snapshot.windows) {
                         if (other.parent == view.hwnd && other.kind == WindowKind::kTitleBar) {
@@ -229,6 +230,16 @@ void WidgetTree::KeepStacking(const LayerSnapshot& snapshot) {
         active_ = snapshot.active;
         QWidget* widget = active_ != 0 ? WidgetOf(active_) : nullptr;
         if (widget != nullptr && widget->isVisible()) widget->activateWindow();
+    }
+    // Qt's focus follows the layer's (so the accessibility interface reports
+    // the control that has it); only on a change, so a user's move in Qt
+    // stands until the layer decides otherwise.
+    if (snapshot.focus != focus_) {
+        QWidget* widget = snapshot.focus != 0 ? WidgetOf(snapshot.focus) : nullptr;
+        if (widget != nullptr && widget->isVisible()) {
+            focus_ = snapshot.focus;
+            widget->setFocus(Qt::OtherFocusReason);
+        }
     }
 }
 

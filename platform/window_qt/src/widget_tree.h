@@ -47,6 +47,7 @@ class WidgetTree : public QObject {
     std::map<HWND, std::pair<LONG, LONG>> insets_;
     std::vector<HWND> stacking_;  // frames bottom first, as last raised
     HWND active_ = 0;             // the layer's active frame, as last activated
+    HWND focus_ = 0;              // the layer's focus window, as last given Qt's focus
 };
 
 }  // namespace velmora::presenter

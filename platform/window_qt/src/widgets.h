@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "layer_snapshot.h"
 
@@ -66,8 +67,11 @@ class FrameWidget : public QWidget {
     void SetLayerFrame(const WindowView& frame, LONG left, LONG top, LONG desktopHeight);
     // The frame creation flags as the desktop's decorations: title bar,
     // system menu with close, minimise and maximise buttons; without a size
-    // border the user cannot resize the window.
+    // border the user cannot resize the window; without a task-list entry
+    // it stays out of the task bar.
     void SetFrameFlags(ULONG flags);
+    // The frame's icon resource, in all its sizes, as the window's icon.
+    void SetIcon(const win::driver::FrameIconId& icon);
     QRect LayerRect() const { return layerRect_; }  // the whole frame, top-left origin
     LONG TitleHeight() const { return top_ - left_; }
     LONG Border() const { return left_; }
@@ -90,7 +94,10 @@ class FrameWidget : public QWidget {
     QRect placed_;  // the content geometry last set from the layer
     bool placing_ = false;
     bool resizable_ = true;
-    std::optional<ULONG> frameFlags_;  // as last shown
+    std::optional<ULONG> frameFlags_;                // as last shown
+    std::optional<std::pair<HMODULE, ULONG>> icon_;  // as last shown
+    bool outOfTaskBar_ = false;                      // without FCF_TASKLIST, once per native window
+    static bool KeepOutOfTaskBar(QWindow* window);
 };
 
 // A notebook drawn where the layer's layout puts its parts: major tabs of

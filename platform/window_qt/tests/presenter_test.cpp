@@ -2,18 +2,25 @@
 // layer's state, input through them reaches the layer, client windows show
 // what was painted and blitted, and a screenshot is written.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <velmora/win.h>
 #include <velmora/win_driver.h>
 #include <velmora/win_presenter.h>
+#include <velmora/win_surface.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -24,8 +31,11 @@
 #include <QWindow>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -69,6 +79,93 @@ Widget* Shown(HWND hwnd) {
 
 std::string Platform() {
     return QGuiApplication::platformName().toStdString();
+}
+
+// The file dialog on screen, if one is.
+QFileDialog* OpenFileDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        if (dialog && dialog->isVisible()) return dialog;
+    }
+    return nullptr;
+}
+
+std::set<QString> Listed(QFileDialog* dialog) {
+    std::set<QString> names;
+    auto* list = dialog->findChild<QListView*>("listView");
+    if (list == nullptr || list->model() == nullptr) return names;
+    for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+        names.insert(list->model()->index(row, 0, list->rootIndex()).data().toString());
+    }
+    return names;
+}
+
+// The file dialog opens in its pattern's folder with the pattern as its
+// filter and lists the folder's matching files; the directory chooser lists
+// the folders only. Both are answered through Qt's dialog, over `owner`.
+void UseTheFileDialogs(HWND owner) {
+    auto root =
+        std::filesystem::temp_directory_path() / ("presenter-files-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "sub");
+    for (const char* name : {"a.QPX", "b.QPX", "c.bmp"}) std::ofstream(root / name) << "x";
+    const QString folder = QString::fromStdString(root.string());
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+
+    std::set<QString> files, folders;
+    bool filtered = false, directoryMode = false, over = false;
+    std::thread user([&] {
+        auto answer = [&](const std::set<QString>& wanted, const QString& chosen,
+                          std::set<QString>& listed) {
+            bool shown = WaitInGui([&] {
+                QFileDialog* dialog = OpenFileDialog();
+                return dialog && Listed(dialog) == wanted;
+            });
+            InGui([&] {
+                QFileDialog* dialog = OpenFileDialog();
+                if (dialog == nullptr) return false;
+                listed = Listed(dialog);
+                filtered = dialog->nameFilters() == QStringList{"*.QPX"} &&
+                           dialog->directory().absolutePath() == folder;
+                directoryMode = dialog->fileMode() == QFileDialog::Directory &&
+                                dialog->testOption(QFileDialog::ShowDirsOnly);
+                over = dialog->windowHandle() && dialog->windowHandle()->transientParent() ==
+                                                     Shown<QWidget>(owner)->windowHandle();
+                // Typed as a user would type it into the name field.
+                auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+                if (shown && name) name->setText(chosen);
+                static_cast<QDialog*>(dialog)->accept();  // QFileDialog keeps it protected
+                return true;
+            });
+        };
+        answer({"a.QPX", "b.QPX", "sub"}, "b.QPX", files);
+        EXPECT_TRUE(filtered) << "opened in the pattern's folder, filtered by it";
+        EXPECT_FALSE(directoryMode);
+        EXPECT_TRUE(over);
+        answer({"sub"}, "sub", folders);
+        EXPECT_TRUE(directoryMode);
+        EXPECT_TRUE(over);
+    });
+    FILEDLG dialog;
+    std::memset(&dialog, 0, sizeof dialog);
+    dialog.cbSize = sizeof dialog;
+    dialog.fl = FDS_OPEN_DIALOG;
+    std::snprintf(dialog.szFullFile, sizeof dialog.szFullFile, "%s/*.QPX", root.c_str());
+    WinFileDlg(HWND_DESKTOP, owner, &dialog);
+    EXPECT_EQ(dialog.lReturn, DID_OK);
+    EXPECT_EQ(std::string(dialog.szFullFile), (root / "b.QPX").string());
+    std::snprintf(dialog.szFullFile, sizeof dialog.szFullFile, "%s", root.c_str());
+    WinDirDlg(HWND_DESKTOP, owner, &dialog);
+    user.join();
+    EXPECT_EQ(files, (std::set<QString>{"a.QPX", "b.QPX", "sub"})) << "c.bmp is not listed";
+    EXPECT_EQ(folders, std::set<QString>{"sub"});
+    EXPECT_EQ(dialog.lReturn, DID_OK);
+    EXPECT_EQ(std::string(dialog.szFullFile), (root / "sub").string());
+    EXPECT_TRUE(WaitInGui([&] { return Shown<QWidget>(owner)->isEnabled(); }))
+        << "the owner takes input again";
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+    std::filesystem::remove_all(root);
 }
 
 // What the steps hand on to each other.
@@ -216,6 +313,30 @@ void UseTheSample(SampleApp& app, const std::atomic<bool>& loopEnded) {
                  return combo && combo->isEnabled();
              })) << "the dialog's owner is enabled again";
          }},
+        {"the widgets use the font WinDrawText draws with",
+         [&] {
+             HWND page = scene.page;
+             win::TextFont drawing = win::DrawingFont();
+             ASSERT_FALSE(drawing.file.empty()) << "the layer found a font";
+             EXPECT_TRUE(InGui([&] {
+                 QFont shown = Shown<QLabel>(driver::Control(page, kTitle))->font();
+                 QFontInfo info(shown);
+                 return shown.pixelSize() == drawing.pelSize &&
+                        QFontDatabase::applicationFontFamilies(0).contains(info.family());
+             }));
+         }},
+        {"the layer's focus becomes Qt's",
+         [&] {
+             HWND page = scene.page;
+             HWND cameraList = driver::Control(page, kCameraList);
+             WinSetFocus(HWND_DESKTOP, cameraList);
+             EXPECT_TRUE(WaitInGui([&] { return Shown<QComboBox>(cameraList)->hasFocus(); }));
+             WinSetFocus(HWND_DESKTOP, driver::Control(page, kStart));
+             EXPECT_TRUE(WaitInGui([&] {
+                 return Shown<QPushButton>(driver::Control(page, kStart))->hasFocus() &&
+                        !Shown<QComboBox>(cameraList)->hasFocus();
+             }));
+         }},
         {"input through the widgets becomes the layer's",
          [&] {
              HWND page = scene.page;
@@ -354,6 +475,8 @@ void UseTheSample(SampleApp& app, const std::atomic<bool>& loopEnded) {
              EXPECT_TRUE(WaitInGui(
                  [&] { return app.viewerFrame == 0 && Shown<QWidget>(viewerClient) == nullptr; }));
          }},
+        {"the file dialog and the directory chooser list their folder",
+         [&] { UseTheFileDialogs(app.frame); }},
         {"Ctrl+C reaches the frame's accelerators and closes",
          [&] {
              // A key no control takes reaches the frame's accelerators: Ctrl+C closes.

@@ -109,6 +109,10 @@ VELMORA_EXPORT BOOL WinTranslateAccel(HAB hab, HWND hwnd, HACCEL haccel, PQMSG p
 VELMORA_EXPORT ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption,
                                    ULONG idWindow, ULONG flStyle);
 VELMORA_EXPORT HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild);
+/* The directory chooser: a FILEDLG whose szFullFile names the folder to start
+   in and answers the chosen folder (lReturn DID_OK); FDS_MULTIPLESEL is
+   ignored. Modal and scripted like WinFileDlg. */
+VELMORA_EXPORT HWND WinDirDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild);
 VELMORA_EXPORT BOOL WinFreeFileDlgList(PAPSZ papszFQFilename);
 
 /* Drive-and-path names on this host: the drive is the mount point that

@@ -136,6 +136,15 @@ ScrollBarState ScrollBar(HWND scrollBar);
 // Frame creation flags of a frame or dialog.
 ULONG FrameFlags(HWND frame);
 
+// The icon a frame shows (FCF_ICON and an icon of its resource id): the
+// module and id to query with WinQueryIconPels; `found` false for none.
+struct FrameIconId {
+    bool found = false;
+    HMODULE hmod = 0;
+    ULONG id = 0;
+};
+FrameIconId FrameIcon(HWND frame);
+
 // Scripted answers of modal calls, used in the order given.
 void AnswerMessageBox(ULONG answer);  // MBID_…, for the next box whatever it is
 
@@ -148,6 +157,7 @@ struct MessageBoxMatch {
 };
 void AnswerMessageBox(const MessageBoxMatch& match, ULONG answer);
 
+// Answers the next file dialog or directory chooser (in `files`, one folder).
 struct FileDialogAnswer {
     bool ok = true;
     std::vector<std::string> files;
@@ -180,6 +190,7 @@ struct ShownFileDialog {
     std::string title, initialName;
     LONG x = 0, y = 0;
     bool scripted = false;
+    bool directory = false;  // WinDirDlg
 };
 std::vector<ShownFileDialog> FileDialogsShown();
 

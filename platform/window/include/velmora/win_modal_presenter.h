@@ -32,7 +32,8 @@ struct FileDialogRequest {
     ULONG flags = 0;  // FDS_…
     std::string title, okButton, initialName;
     std::string folder, pattern, name;
-    LONG x = 0, y = 0;  // the dialog's lower left corner on the desktop
+    LONG x = 0, y = 0;       // the dialog's lower left corner on the desktop
+    bool directory = false;  // WinDirDlg: a folder is chosen, not files
 };
 
 struct FileDialogResult {

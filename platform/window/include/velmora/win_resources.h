@@ -103,6 +103,39 @@ typedef struct _TRANSLATIONSET {
     ULONG cRows;
 } TRANSLATIONSET;
 
+/* Icons: each id has one image per size, drawn as text rows (top row first,
+ * one key character per pel) with a palette of keys and their 0xAARRGGBB
+ * colours; a key not in the palette is transparent. Registered with
+ * VELMORA_ICONS(set) beside the resources; a frame made with FCF_ICON takes
+ * the icon of its resource id from the frame's module. */
+typedef struct _ICONIMAGE {
+    USHORT cx;
+    USHORT cy;
+    PCSZ pszKeys;        /* the palette's keys ... */
+    const ULONG* colours; /* ... and their colours, one each */
+    const PCSZ* rows;    /* cy rows of cx keys */
+} ICONIMAGE;
+typedef struct _ICONTABLE {
+    ULONG id;
+    const ICONIMAGE* images;
+    ULONG cImages;
+} ICONTABLE;
+typedef struct _ICONSET {
+    const ICONTABLE* icons;
+    ULONG cIcons;
+} ICONSET;
+VELMORA_EXPORT BOOL WinRegisterIcons(const ICONSET* pSet);
+VELMORA_EXPORT BOOL WinUnregisterIcons(const ICONSET* pSet);
+/* The sizes (widths) an icon comes in, smallest first: writes up to cMax and
+ * answers how many there are (0: no such icon). */
+VELMORA_EXPORT ULONG WinQueryIconSizes(HMODULE hmod, ULONG id, PULONG acx, ULONG cMax);
+/* The pels of one size, 0xAARRGGBB, top row first, cx * cy of them (cPels
+ * at least that); FALSE when the icon has no such size or a row is short. */
+VELMORA_EXPORT BOOL WinQueryIconPels(HMODULE hmod, ULONG id, ULONG cx, PULONG aulPels,
+                                     ULONG cPels);
+#define VELMORA_ICONS_EXPORT "VelmoraIcons"
+typedef const ICONSET* (*PFNICONS)(void);
+
 /* Called by VELMORA_RESOURCES when the program starts (or a plug-in is
  * loaded) and again when it ends; module handle 0 finds the program's sets. */
 VELMORA_EXPORT BOOL WinRegisterResources(const RESOURCESET* pSet);
@@ -154,6 +187,17 @@ typedef const TRANSLATIONSET* (*PFNTRANSLATION)(void);
         VelmoraResourceRegistration() { WinRegisterTranslatedResources(&(set), &(english)); }     \
         ~VelmoraResourceRegistration() { WinUnregisterResources(&(set)); }                        \
     } velmoraResourceRegistration;                                                                \
+    }
+
+#define VELMORA_ICONS(set)                                                                 \
+    extern "C" __attribute__((visibility("default"))) const ICONSET* VelmoraIcons(void) { \
+        return &(set);                                                                     \
+    }                                                                                      \
+    namespace {                                                                            \
+    const struct VelmoraIconRegistration {                                                 \
+        VelmoraIconRegistration() { WinRegisterIcons(&(set)); }                            \
+        ~VelmoraIconRegistration() { WinUnregisterIcons(&(set)); }                         \
+    } velmoraIconRegistration;                                                             \
     }
 #endif
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #pragma GCC visibility push(default)
@@ -34,6 +35,14 @@ bool IsClientWindow(HWND window);
 // A window's children, topmost first, read in one step (walking them with
 // QW_NEXT while other threads change the tree could miss some).
 std::vector<HWND> ChildWindows(HWND parent);
+
+// The font WinDrawText draws with: its file (empty when none was found)
+// and its size in pels. The presenter's widgets use the same font.
+struct TextFont {
+    std::string file;
+    LONG pelSize = 0;
+};
+TextFont DrawingFont();
 
 // The dialog font's average character width and height in pels, which
 // dialog units follow from now on (6 x 12 until a presenter measures its
