@@ -12,4 +12,9 @@ ULONG InsertNotebookPage(HWND notebook, HWND page, const std::string& tabText) {
     return id;
 }
 
+void FocusPageControl(HWND page, MPARAM mp1, ULONG defaultId) {
+    const ULONG id = SHORT1FROMMP(mp1) != 0 ? SHORT1FROMMP(mp1) : defaultId;
+    WinSetFocus(HWND_DESKTOP, WinWindowFromID(page, id));
+}
+
 }  // namespace velmora

@@ -147,4 +147,23 @@ void PicturePageUnlock(const PicturePage& p) {
     if (p.count > 0) Enable(p, p.ids.SingleGroup(), p.ids.SinglePicture(), TRUE);
 }
 
+bool PicturePageMessage(const PicturePage& p, ULONG msg, MPARAM mp1) {
+    switch (msg) {
+        case WM_COMMAND:
+            PicturePageCommand(p, SHORT1FROMMP(mp1));
+            return true;
+        case WM_CONTROL:
+            PicturePageControl(p, SHORT1FROMMP(mp1));
+            return true;
+        case UM_LOCKCONTROLS:
+            PicturePageLock(p);
+            return true;
+        case UM_RUNDONE:
+            PicturePageUnlock(p);
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace velmora

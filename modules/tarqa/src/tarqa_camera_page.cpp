@@ -30,24 +30,11 @@ MRESULT CameraPageProc(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2) {
             PicturePageStart(Page(page, *c),
                              FillNumbers(ModuleString(c->module, kCountText), {c->cameraCount}));
             return 0;
-        case WM_COMMAND:
-            PicturePageCommand(Page(page, *c), SHORT1FROMMP(mp1));
+        case UM_SETFOCUS:
+            FocusPageControl(page, mp1, kDefaultFocus);
             return 0;
-        case WM_CONTROL:
-            PicturePageControl(Page(page, *c), SHORT1FROMMP(mp1));
-            return 0;
-        case UM_LOCKCONTROLS:
-            PicturePageLock(Page(page, *c));
-            return 0;
-        case UM_RUNDONE:
-            PicturePageUnlock(Page(page, *c));
-            return 0;
-        case UM_SETFOCUS: {
-            const ULONG id = SHORT1FROMMP(mp1) != 0 ? SHORT1FROMMP(mp1) : kDefaultFocus;
-            WinSetFocus(HWND_DESKTOP, WinWindowFromID(page, id));
-            return 0;
-        }
         default:
+            if (PicturePageMessage(Page(page, *c), msg, mp1)) return 0;
             return WinDefDlgProc(page, msg, mp1, mp2);
     }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "velmora/module_host.h"
 #include "velmora/sdk_camera.h"
 #include "velmora/sdk_functions.h"
 
@@ -29,12 +30,7 @@ inline constexpr ULONG kFileNumbers = 4101;
 inline constexpr USHORT kFileMode = 0x4;
 inline constexpr USHORT kFileRun = 0x8;
 
-struct ModuleContext {
-    HAB hab = 0;
-    HINI settings = 0;
-    HMODULE module = 0;
-    HWND notebook = 0;
-    HWND mainClient = 0;
+struct ModuleContext : ModuleHost {
     USHORT modeFlags = 0;
     HWND cameraPage = 0;
     HWND filePage = 0;

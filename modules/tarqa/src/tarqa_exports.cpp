@@ -3,11 +3,10 @@
 #include <velmora/access_module.h>
 #include <velmora/win.h>
 
-#include <new>
-
 #include "tarqa_context.h"
 #include "tarqa_file_pictures.h"
 #include "tarqa_pages.h"
+#include "velmora/module_host.h"
 #include "velmora/notebook_page.h"
 #include "velmora/page_text.h"
 
@@ -80,22 +79,15 @@ using namespace velmora::tarqa;
 
 VELMORA_EXPORT ULONG QueryVersion(PULONG moduleVersion, PULONG interfaceVersion,
                                   PULONG requiredHostVersion) {
-    for (PULONG word : {moduleVersion, interfaceVersion, requiredHostVersion})
-        if (word != nullptr) *word = AM_VERSION(1, 1);
-    return 0;
+    return AnswerVersion(moduleVersion, interfaceVersion, requiredHostVersion);
 }
 
 VELMORA_EXPORT ULONG InitCamera(HAB hab, HINI profile, HMODULE module, HWND notebook,
                                 HWND mainClient, ULONG port, PULONG mainPage, PPVOID context) {
     if (context == nullptr || mainPage == nullptr) return AM_ERR_MEMORY;
-    auto* c = new (std::nothrow) ModuleContext;
-    *context = c;
+    auto* c =
+        NewModuleContext<ModuleContext>({hab, profile, module, notebook, mainClient}, context);
     if (c == nullptr) return AM_ERR_MEMORY;
-    c->hab = hab;
-    c->settings = profile;
-    c->module = module;
-    c->notebook = notebook;
-    c->mainClient = mainClient;
     if (!sdkLoaded) {
         if (const USHORT loaded = LoadSdkFunctions(true, &sdk); loaded != AM_OK)
             return Fail(c, context, loaded);

@@ -224,11 +224,9 @@ MRESULT FilePageProc(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case UM_SHOWPICTURES:
             WinPostMsg(c->mainClient, msg, mp1, mp2);
             return 0;
-        case UM_SETFOCUS: {
-            const ULONG id = SHORT1FROMMP(mp1) != 0 ? SHORT1FROMMP(mp1) : kChooseFiles;
-            WinSetFocus(HWND_DESKTOP, WinWindowFromID(page, id));
+        case UM_SETFOCUS:
+            FocusPageControl(page, mp1, kChooseFiles);
             return 0;
-        }
         case UM_QUERY:
             if (AM_MP_LOW(mp1) == Q_FILENAME) return FileNameAnswer(*c, AM_MP_HIGH(mp1));
             return MRFROMLONG(Answer(*c, mp1, mp2));

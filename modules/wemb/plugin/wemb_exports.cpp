@@ -2,8 +2,7 @@
 #include <velmora/access_module.h>
 #include <velmora/win.h>
 
-#include <new>
-
+#include "velmora/module_host.h"
 #include "velmora/notebook_page.h"
 #include "velmora/page_text.h"
 #include "velmora/wemb_camera.h"
@@ -35,22 +34,15 @@ ULONG Fail(ModuleContext* c, PPVOID context, USHORT code) {
 
 VELMORA_EXPORT ULONG QueryVersion(PULONG moduleVersion, PULONG interfaceVersion,
                                   PULONG requiredHostVersion) {
-    for (PULONG word : {moduleVersion, interfaceVersion, requiredHostVersion})
-        if (word != nullptr) *word = AM_VERSION(1, 1);
-    return 0;
+    return AnswerVersion(moduleVersion, interfaceVersion, requiredHostVersion);
 }
 
 VELMORA_EXPORT ULONG InitCamera(HAB hab, HINI profile, HMODULE module, HWND notebook,
                                 HWND mainClient, ULONG port, PULONG mainPage, PPVOID context) {
     if (context == nullptr || mainPage == nullptr) return AM_ERR_MEMORY;
-    auto* c = new (std::nothrow) ModuleContext;
-    *context = c;
+    auto* c =
+        NewModuleContext<ModuleContext>({hab, profile, module, notebook, mainClient}, context);
     if (c == nullptr) return AM_ERR_MEMORY;
-    c->hab = hab;
-    c->settings = profile;
-    c->module = module;
-    c->notebook = notebook;
-    c->mainClient = mainClient;
     WembResult result = WembResult::kOk;
     c->port = WembConnect(WembPortName(static_cast<int>(port)), &result);
     if (c->port == nullptr) return Fail(c, context, AM_ERR_OPEN);

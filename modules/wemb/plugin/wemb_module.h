@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include "velmora/module_host.h"
 #include "velmora/serial_port.h"
 
 namespace velmora::wemb {
@@ -18,12 +19,7 @@ inline constexpr ULONG kTabText = 257;
 inline constexpr ULONG kCountText = 4097;
 inline constexpr ULONG kCountUnknownText = 4098;
 
-struct ModuleContext {
-    HAB hab = 0;
-    HINI settings = 0;
-    HMODULE module = 0;
-    HWND notebook = 0;
-    HWND mainClient = 0;
+struct ModuleContext : ModuleHost {
     HWND page = 0;
     std::unique_ptr<SerialPort> port;
     // A picture run and a thumbnail run may both fetch; one exchange at a time.

@@ -72,18 +72,6 @@ MRESULT PageProc(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case UM_INIT:
             PicturePageStart(Page(page, *c), CountText(*c));
             return 0;
-        case WM_COMMAND:
-            PicturePageCommand(Page(page, *c), SHORT1FROMMP(mp1));
-            return 0;
-        case WM_CONTROL:
-            PicturePageControl(Page(page, *c), SHORT1FROMMP(mp1));
-            return 0;
-        case UM_LOCKCONTROLS:
-            PicturePageLock(Page(page, *c));
-            return 0;
-        case UM_RUNDONE:
-            PicturePageUnlock(Page(page, *c));
-            return 0;
         case UM_CANCEL:
             CancelTransfer();
             return 0;
@@ -95,6 +83,7 @@ MRESULT PageProc(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case UM_PICTUREINFO:
             return 0;
         default:
+            if (PicturePageMessage(Page(page, *c), msg, mp1)) return 0;
             return WinDefDlgProc(page, msg, mp1, mp2);
     }
 }

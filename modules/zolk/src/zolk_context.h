@@ -5,6 +5,7 @@
 
 #include <velmora/os_types.h>
 
+#include "velmora/module_host.h"
 #include "velmora/sdk_camera.h"
 #include "velmora/sdk_functions.h"
 
@@ -15,12 +16,7 @@ inline constexpr ULONG kInformationDialog = 513;
 inline constexpr ULONG kTabText = 257;
 inline constexpr ULONG kCountText = 4097;
 
-struct ModuleContext {
-    HAB hab = 0;
-    HINI settings = 0;
-    HMODULE module = 0;
-    HWND notebook = 0;
-    HWND mainClient = 0;
+struct ModuleContext : ModuleHost {
     HWND page = 0;
     SdkCamera sdk;
     LONG cameraCount = 0;

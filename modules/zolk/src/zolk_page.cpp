@@ -69,18 +69,6 @@ MRESULT PageProc(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2) {
             PicturePageStart(Page(page, *c),
                              FillNumbers(ModuleString(c->module, kCountText), {c->cameraCount}));
             return 0;
-        case WM_COMMAND:
-            PicturePageCommand(Page(page, *c), SHORT1FROMMP(mp1));
-            return 0;
-        case WM_CONTROL:
-            PicturePageControl(Page(page, *c), SHORT1FROMMP(mp1));
-            return 0;
-        case UM_LOCKCONTROLS:
-            PicturePageLock(Page(page, *c));
-            return 0;
-        case UM_RUNDONE:
-            PicturePageUnlock(Page(page, *c));
-            return 0;
         case UM_CANCEL:
             SdkCancelTransfer();
             return 0;
@@ -90,14 +78,13 @@ MRESULT PageProc(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case UM_PICTUREINFO:
             ShowInformation(*c);
             return 0;
-        case UM_SETFOCUS: {
-            const ULONG id = SHORT1FROMMP(mp1) != 0 ? SHORT1FROMMP(mp1) : kDefaultFocus;
-            WinSetFocus(HWND_DESKTOP, WinWindowFromID(page, id));
+        case UM_SETFOCUS:
+            FocusPageControl(page, mp1, kDefaultFocus);
             return 0;
-        }
         case UM_QUERY:
             return MRFROMLONG(Answer(*c, mp1, mp2));
         default:
+            if (PicturePageMessage(Page(page, *c), msg, mp1)) return 0;
             return WinDefDlgProc(page, msg, mp1, mp2);
     }
 }

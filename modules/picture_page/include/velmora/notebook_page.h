@@ -19,6 +19,9 @@ Context* PageContext(HWND page) {
     return static_cast<Context*>(WinQueryWindowPtr(page, QWL_USER));
 }
 
+// UM_SETFOCUS: the control mp1 names, or defaultId when it names none.
+void FocusPageControl(HWND page, MPARAM mp1, ULONG defaultId);
+
 }  // namespace velmora
 
 #endif

@@ -61,6 +61,10 @@ void PicturePageControl(const PicturePage& p, ULONG id);
 void PicturePageLock(const PicturePage& p);
 void PicturePageUnlock(const PicturePage& p);
 
+// The messages above as a page procedure gets them: WM_COMMAND, WM_CONTROL,
+// UM_LOCKCONTROLS and UM_RUNDONE. False for any other message.
+bool PicturePageMessage(const PicturePage& p, ULONG msg, MPARAM mp1);
+
 }  // namespace velmora
 
 #endif
