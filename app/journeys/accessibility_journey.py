@@ -128,4 +128,14 @@ if not wait_for(lambda: find(app, "page tab", "Get Image") or alerts(app)) or al
         alerts(app)))
 if has_state(start, pyatspi.STATE_ENABLED):
     fail("Start stays enabled while the camera is in use")
+
+# The camera's page: the simulator holds three pictures.
+press(find(app, "page tab", "Get Image"))
+count = need(app, "label", "Zolk: 3 pictures taken")
+if not wait_for(lambda: has_state(count, pyatspi.STATE_SHOWING)):
+    fail("the picture count is not showing after turning to 'Get Image'")
+normal = need(app, "push button", "Normal image")
+if not wait_for(lambda: has_state(normal, pyatspi.STATE_SHOWING) and
+                has_state(normal, pyatspi.STATE_ENABLED)):
+    fail("'Normal image' is not showing and enabled on the 'Get Image' page")
 print("accessibility journey ok")
