@@ -177,9 +177,11 @@ void ShowPicture(HWND client, PictureRecord& record, PictureView& view) {
 
 void ClosePictureWindow(HWND client, PictureRecord& record, PictureView* view) {
     if (record.flags & kRecordGetImageRunning) {
-        if (view != nullptr) WinSendMsg(view->report, UM_CANCEL, 0, 0);
+        // The bits go first: the worker, back from the cancelled transfer,
+        // must see that the window closed and report no failure.
         record.flags &= static_cast<USHORT>(
             ~(kRecordProgressDrawn | kRecordImageAllocated | kRecordGetImageRunning));
+        if (view != nullptr) WinSendMsg(view->report, UM_CANCEL, 0, 0);
     }
     WinSetVisibleRegionNotify(client, FALSE);
     if ((record.flags & kRecordDiveBuffer) && view != nullptr) {

@@ -113,7 +113,12 @@ void RunPictureWorker(uintptr_t recordAddress) {
                 DosFreeMem(record.image);
                 record.image = nullptr;
                 record.flags &= static_cast<USHORT>(~kRecordImageAllocated);
-                Fail(order, kMsgLoadFailed);
+                // A transfer cancelled by closing the window is no failure.
+                if (closedMeanwhile) {
+                    EndRun(order);
+                } else {
+                    Fail(order, kMsgLoadFailed);
+                }
                 return;
             }
             if (closedMeanwhile) {

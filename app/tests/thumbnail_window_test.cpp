@@ -211,9 +211,13 @@ TEST_F(ThumbnailWindowTest, ViewAllOpensOnePictureAfterAnother) {
     ShowThumbnails(3, 1, 3);
     TestPictures().steps = {50};
     TestPictures().stepDelayMs = 20;
+    // The first picture is held, so the run cannot be over when the menu is read.
+    TestPictures().holdUntilCancelled = true;
     Choose(kThumbViewAll);
+    ASSERT_TRUE(RunUntil([] { return TestPictures().runningCalls == 1; }));
     ASSERT_TRUE(driver::WaitForIdle(Client()));
     EXPECT_FALSE(MenuEnabled(kThumbImageMenu));
+    TestPictures().released = true;
     ASSERT_TRUE(RunUntil([&] { return Record(3).frame != 0 && RunOver(); }));
     for (SHORT picture = 1; picture <= 3; ++picture) {
         EXPECT_NE(Record(picture).frame, 0u) << picture;
