@@ -63,6 +63,14 @@ def press(node):
     fail("%s '%s' offers no press action" % (node.getRoleName(), node.name))
 
 
+def alerts(root):
+    """The messages up, each with its text."""
+    return ["%s: %s" % (node.name, ", ".join(child.name for child in descendants(node)
+                                            if child.getRoleName() == "label"))
+            for node in descendants(root)
+            if node.getRoleName() == "alert" and has_state(node, pyatspi.STATE_SHOWING)]
+
+
 def need(root, role, name):
     node = wait_for(lambda: find(root, role, name))
     if node is None:
@@ -83,6 +91,20 @@ camera_list = need(app, "combo box", "Digital Camera")
 com1 = need(app, "radio button", "COM1")
 start = need(app, "push button", "Start")
 
+# The tabbed-dialog look shows no minor tabs: the version page is reached
+# through the page-turn buttons, as a screen-reader user reaches it.
+need(app, "label", "Page 1 of 2")
+press(need(app, "push button", "Next page"))
+if not wait_for(lambda: find(app, "label", "Page 2 of 2")):
+    fail("'Next page' did not turn to page 2 of 2")
+for role, name in (("panel", "Main Program"), ("label", "Module Version :")):
+    node = need(app, role, name)
+    if not wait_for(lambda: has_state(node, pyatspi.STATE_SHOWING)):
+        fail("the version page's %s '%s' is not showing after 'Next page'" % (role, name))
+press(need(app, "push button", "Previous page"))
+if not wait_for(lambda: has_state(start, pyatspi.STATE_SHOWING)):
+    fail("'Previous page' did not turn back to the camera selection page")
+
 # Choose the Zolk camera from the list.
 entry = need(camera_list, "list item", "Halvex Zolk")
 press(entry)
@@ -98,11 +120,22 @@ for other in ("COM2", "COM3", "COM4"):
     if has_state(need(app, "radio button", other), pyatspi.STATE_CHECKED):
         fail(other + " is checked beside COM1")
 
+
 press(start)
-if not wait_for(lambda: not has_state(start, pyatspi.STATE_ENABLED)):
-    fail("Start stays enabled after it was pressed (is a message up? %s)" % ", ".join(
-        repr(node.name) for node in descendants(app) if node.getRoleName() == "alert"))
-if wait_for(lambda: find(app, "page tab", "Get Image")) is None:
-    fail("no page tab named 'Get Image'; the tabs: %s" % ", ".join(
-        repr(node.name) for node in descendants(app) if node.getRoleName() == "page tab"))
+if not wait_for(lambda: find(app, "page tab", "Get Image") or alerts(app)) or alerts(app):
+    fail("after Start no page tab named 'Get Image'; the tabs: %s; messages up: %s" % (
+        ", ".join(repr(node.name) for node in descendants(app) if node.getRoleName() == "page tab"),
+        alerts(app)))
+if has_state(start, pyatspi.STATE_ENABLED):
+    fail("Start stays enabled while the camera is in use")
+
+# The camera's page: the simulator holds three pictures.
+press(find(app, "page tab", "Get Image"))
+count = need(app, "label", "Zolk: 3 pictures taken")
+if not wait_for(lambda: has_state(count, pyatspi.STATE_SHOWING)):
+    fail("the picture count is not showing after turning to 'Get Image'")
+normal = need(app, "push button", "Normal image")
+if not wait_for(lambda: has_state(normal, pyatspi.STATE_SHOWING) and
+                has_state(normal, pyatspi.STATE_ENABLED)):
+    fail("'Normal image' is not showing and enabled on the 'Get Image' page")
 print("accessibility journey ok")

@@ -1,8 +1,10 @@
 // Controls as native widgets. A click does not change the widget itself:
 // the layer decides, and the next snapshot shows what it decided.
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -109,9 +111,19 @@ QWidget* CreateControl(const WindowView& view, QWidget* parent, const Act& act) 
         }
         case WindowKind::kComboBox: {
             auto* combo = new QComboBox(parent);
-            QObject::connect(combo, &QComboBox::activated, combo, [=](int index) {
+            auto choose = [=](int index) {
                 act([=] { driver::ChooseComboEntry(dialog, id, index); });
-            });
+            };
+            QObject::connect(combo, &QComboBox::activated, combo, choose);
+            // Assistive technology chooses by selecting an entry of the closed
+            // list; with the list open, selection only follows the pointer.
+            QObject::connect(combo->view()->selectionModel(),
+                             &QItemSelectionModel::selectionChanged, combo,
+                             [=](const QItemSelection& selected) {
+                                 if (combo->view()->isVisible() || selected.isEmpty()) return;
+                                 int row = selected.indexes().first().row();
+                                 if (row != combo->currentIndex()) choose(row);
+                             });
             return combo;
         }
         case WindowKind::kSpinButton: {

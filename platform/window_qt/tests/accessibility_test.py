@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """The sample's controls as the desktop's accessibility interface (AT-SPI)
 sees them: roles, names without mnemonic markers, fields named by their
-labels, checked and enabled states, and a radio button pressed through it
-reaching the layer.
+labels, checked and enabled states, and a list entry chosen and a radio
+button pressed through it reaching the layer.
 
 Usage: accessibility_test.py WINDOW_SAMPLE (inside a D-Bus session with the
 accessibility bus running; see accessibility_test.sh)."""
@@ -41,6 +41,14 @@ def find(app, role, name):
 
 def has(node, state):
     return node.getState().contains(state)
+
+
+def press(node):
+    action = node.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i).lower() in ("press", "click", "toggle"):
+            action.doAction(i)
+            return
 
 
 def wait_for(condition, timeout=5):
@@ -88,6 +96,22 @@ def main():
         check(find(app, "page tab", "Camera select") is not None, "the notebook's major tab")
         start = find(app, "push button", "Start")
         check(start is not None and has(start, pyatspi.STATE_ENABLED), "Start is enabled")
+
+        # An entry selected through AT-SPI is the layer's choice: with no
+        # port yet, Start names the chosen camera in its warning.
+        tarq = find(app, "list item", "Halvex Tarq")
+        check(tarq is not None, "the camera list's entries are list items")
+        if tarq is not None and start is not None:
+            press(tarq)
+            press(start)
+            warning = "Halvex Tarq: choose the serial port"
+            check(wait_for(lambda: find(app, "label", warning) is not None),
+                  "choosing Halvex Tarq through AT-SPI reaches the layer: " + ", ".join(
+                      node.name for node in nodes(app) if node.getRoleName() == "label"))
+            ok = find(app, "push button", "OK")
+            if ok is not None:
+                press(ok)
+                wait_for(lambda: find(app, "label", warning) is None)
 
         com2 = find(app, "radio button", "COM2")
         if com2 is not None:
