@@ -5,6 +5,7 @@
 #include <QStylePainter>
 #include <QTabBar>
 #include <QToolButton>
+#include <algorithm>
 
 #include "widgets.h"
 
@@ -28,7 +29,19 @@ class NotebookTabs : public QTabBar {
     std::vector<ULONG> pages;  // the page of each tab
 
   protected:
-    QSize tabSizeHint(int /*index*/) const override { return tab_; }
+    // Tabs in a row narrower than all of them at their set size share the
+    // row, each keeping room for its whole text; only then does it scroll.
+    QSize tabSizeHint(int index) const override {
+        QSize size = tab_;
+        const bool inARow = shape() == RoundedNorth || shape() == RoundedSouth;
+        if (inARow && count() * size.width() > width()) {
+            QString text = tabText(index);
+            text.remove('&');
+            const int whole = fontMetrics().horizontalAdvance(text) + 2 * kTextMargin;
+            size.setWidth(std::min(size.width(), std::max(width() / count(), whole)));
+        }
+        return size;
+    }
     QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
     void paintEvent(QPaintEvent* /*event*/) override {
         QStylePainter painter(this);
@@ -36,13 +49,14 @@ class NotebookTabs : public QTabBar {
             QStyleOptionTab option;
             initStyleOption(&option, i);
             painter.drawControl(QStyle::CE_TabBarTabShape, option);
-            QRect text = tabRect(i).adjusted(6, 2, -6, -2);
+            QRect text = tabRect(i).adjusted(kTextMargin, 2, -kTextMargin, -2);
             painter.drawText(text, int(text_ | Qt::AlignVCenter) | Qt::TextShowMnemonic,
                              tabText(i));
         }
     }
 
   private:
+    static constexpr int kTextMargin = 6;
     QSize tab_{80, 30};
     Qt::Alignment text_ = Qt::AlignHCenter;
 };

@@ -4,6 +4,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QWindow>
+#include <algorithm>
 
 #include "accessibility.h"
 
@@ -102,6 +103,16 @@ void WidgetTree::Apply(const LayerSnapshot& snapshot) {
             IsTopLevel(*frame->second)) {
             insets_[view.parent] = {view.x, frame->second->cy - view.y};
         }
+    }
+    // The window manager draws the title outside the window, so the layer's
+    // title strip is ours to show: a dialog control that reaches into it (a
+    // group box title just under the dialog's top) is shown whole.
+    for (const auto& view : snapshot.windows) {
+        auto inset = insets_.find(view.parent);
+        if (inset == insets_.end() || view.kind == WindowKind::kTitleBar) continue;
+        const LONG below = present[view.parent]->cy - (view.y + view.cy);
+        auto& [left, top] = inset->second;
+        top = std::max(left, std::min(top, below));
     }
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (present.count(it->first) == 0 || present[it->first]->kind != it->second.view.kind) {
