@@ -46,6 +46,26 @@ void SdkClose(const SdkFunctions& f, SdkCamera& c) {
     if (c.driver.driverOpen) f.closeDriver(&c.driver);
 }
 
+USHORT SdkOpenCameraOnPort(SdkLibrary& library, bool withFirmware, SdkCamera& c, ULONG port,
+                           const std::function<SdkCameraChoice()>& choose) {
+    if (!library.loaded) {
+        if (const USHORT loaded = LoadSdkFunctions(withFirmware, &library.functions);
+            loaded != AM_OK)
+            return loaded;
+        library.loaded = true;
+    }
+    const SdkFunctions& f = library.functions;
+    if (SdkOpenDriver(f, c) != AM_OK) return AM_ERR_DRIVER;
+    const SdkCameraChoice choice = choose();
+    if (SdkOpenCamera(f, c, port, choice.selector) != AM_OK) return AM_ERR_OPEN;
+    if (SdkReadSettings(f, c, choice.connected) != AM_OK) return AM_ERR_STATUS;
+    return AM_OK;
+}
+
+void SdkCloseOpened(const SdkLibrary& library, SdkCamera& c) {
+    if (library.loaded) SdkClose(library.functions, c);
+}
+
 KxProgress SdkArmProgress(HWND progressWindow) {
     continueFlag = 1;
     return KxProgress{ProgressCallback, progressWindow};

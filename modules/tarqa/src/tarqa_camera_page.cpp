@@ -16,15 +16,7 @@ PicturePage Page(HWND page, const ModuleContext& c) {
                        c.cameraCount};
 }
 
-}  // namespace
-
-MRESULT CameraPageProc(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    if (msg == WM_INITDLG) {
-        WinSetWindowPtr(page, QWL_USER, PVOIDFROMMP(mp2));
-        return 0;
-    }
-    ModuleContext* c = PageContext<ModuleContext>(page);
-    if (c == nullptr) return WinDefDlgProc(page, msg, mp1, mp2);
+MRESULT CameraPageMessage(HWND page, ModuleContext* c, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
         case UM_INIT:
             PicturePageStart(Page(page, *c),
@@ -37,6 +29,12 @@ MRESULT CameraPageProc(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2) {
             if (PicturePageMessage(Page(page, *c), msg, mp1)) return 0;
             return WinDefDlgProc(page, msg, mp1, mp2);
     }
+}
+
+}  // namespace
+
+MRESULT CameraPageProc(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    return PageProcWithContext<ModuleContext>(page, msg, mp1, mp2, CameraPageMessage);
 }
 
 }  // namespace velmora::tarqa

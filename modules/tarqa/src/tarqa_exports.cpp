@@ -15,8 +15,8 @@ namespace {
 
 constexpr const char* kQuestionCaption = "Velmora for Halvex Tarq";
 
-SdkFunctions sdk;
-bool sdkLoaded = false;
+SdkLibrary library;
+const SdkFunctions& sdk = library.functions;
 
 struct PageEntry {
     ULONG dialog;
@@ -42,7 +42,7 @@ void RemovePages(ModuleContext& c) {
 }
 
 ULONG Fail(ModuleContext* c, PPVOID context, USHORT code) {
-    if (sdkLoaded) SdkClose(sdk, c->sdk);
+    SdkCloseOpened(library, c->sdk);
     RemovePages(*c);
     delete c;
     *context = nullptr;
@@ -88,21 +88,19 @@ VELMORA_EXPORT ULONG InitCamera(HAB hab, HINI profile, HMODULE module, HWND note
     auto* c =
         NewModuleContext<ModuleContext>({hab, profile, module, notebook, mainClient}, context);
     if (c == nullptr) return AM_ERR_MEMORY;
-    if (!sdkLoaded) {
-        if (const USHORT loaded = LoadSdkFunctions(true, &sdk); loaded != AM_OK)
-            return Fail(c, context, loaded);
-        sdkLoaded = true;
-    }
-    if (SdkOpenDriver(sdk, c->sdk) != AM_OK) return Fail(c, context, AM_ERR_DRIVER);
-
-    const std::string question = ModuleString(module, kConnectedQuestion);
-    const bool connected = WinMessageBox(HWND_DESKTOP, notebook, question.c_str(), kQuestionCaption,
-                                         0, MB_YESNO | MB_QUERY) == MBID_YES;
-    if (!connected) c->modeFlags |= kFileMode;
-    if (SdkOpenCamera(sdk, c->sdk, port, connected ? KX_SELECT_TARQ : KX_SELECT_TARQ_OFFLINE) !=
-        AM_OK)
-        return Fail(c, context, AM_ERR_OPEN);
-    if (SdkReadSettings(sdk, c->sdk, connected) != AM_OK) return Fail(c, context, AM_ERR_STATUS);
+    // The question comes once the driver is open: a missing driver asks nothing.
+    bool connected = false;
+    const auto ask = [&]() {
+        const std::string question = ModuleString(module, kConnectedQuestion);
+        connected = WinMessageBox(HWND_DESKTOP, notebook, question.c_str(), kQuestionCaption, 0,
+                                  MB_YESNO | MB_QUERY) == MBID_YES;
+        if (!connected) c->modeFlags |= kFileMode;
+        const ULONG selector = connected ? KX_SELECT_TARQ : KX_SELECT_TARQ_OFFLINE;
+        return SdkCameraChoice{selector, connected};
+    };
+    if (const USHORT opened = SdkOpenCameraOnPort(library, true, c->sdk, port, ask);
+        opened != AM_OK)
+        return Fail(c, context, opened);
     c->cameraCount = connected ? c->sdk.PictureCount() : 0;
 
     if (!InsertPages(*c)) return Fail(c, context, AM_ERR_MEMORY);

@@ -186,15 +186,7 @@ MRESULT FileNameAnswer(ModuleContext& c, LONG picture) {
     return MRFROMP(c.fileList[file - 1].c_str());
 }
 
-}  // namespace
-
-MRESULT FilePageProc(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    if (msg == WM_INITDLG) {
-        WinSetWindowPtr(page, QWL_USER, PVOIDFROMMP(mp2));
-        return 0;
-    }
-    ModuleContext* c = PageContext<ModuleContext>(page);
-    if (c == nullptr) return WinDefDlgProc(page, msg, mp1, mp2);
+MRESULT FilePageMessage(HWND page, ModuleContext* c, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
         case UM_INIT:
             Start(page, *c);
@@ -236,6 +228,12 @@ MRESULT FilePageProc(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2) {
         default:
             return WinDefDlgProc(page, msg, mp1, mp2);
     }
+}
+
+}  // namespace
+
+MRESULT FilePageProc(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    return PageProcWithContext<ModuleContext>(page, msg, mp1, mp2, FilePageMessage);
 }
 
 }  // namespace velmora::tarqa

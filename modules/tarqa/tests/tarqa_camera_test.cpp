@@ -13,11 +13,7 @@ namespace fs = std::filesystem;
 
 class TarqaCameraTest : public ModuleTest {
   protected:
-    void SetUp() override {
-        ModuleTest::SetUp();
-        if (!SimulatorBuilt()) GTEST_SKIP() << "velmora-camsim is not built";
-        Load("tarqa");
-    }
+    TarqaCameraTest() : ModuleTest("tarqa") {}
 
     // InitCamera on the camera, answered Yes to the question.
     ULONG InitConnected(const camsim::CamsimProcess& camera) {

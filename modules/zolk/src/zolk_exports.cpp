@@ -10,11 +10,11 @@
 namespace velmora::zolk {
 namespace {
 
-SdkFunctions sdk;
-bool sdkLoaded = false;
+SdkLibrary library;
+const SdkFunctions& sdk = library.functions;
 
 ULONG Fail(ModuleContext* c, PPVOID context, USHORT code) {
-    if (sdkLoaded) SdkClose(sdk, c->sdk);
+    SdkCloseOpened(library, c->sdk);
     if (c->page != 0) WinDestroyWindow(c->page);
     delete c;
     *context = nullptr;
@@ -43,15 +43,12 @@ VELMORA_EXPORT ULONG InitCamera(HAB hab, HINI profile, HMODULE module, HWND note
     auto* c =
         NewModuleContext<ModuleContext>({hab, profile, module, notebook, mainClient}, context);
     if (c == nullptr) return AM_ERR_MEMORY;
-    if (!sdkLoaded) {
-        if (const USHORT loaded = LoadSdkFunctions(false, &sdk); loaded != AM_OK)
-            return Fail(c, context, loaded);
-        sdkLoaded = true;
-    }
-    if (SdkOpenDriver(sdk, c->sdk) != AM_OK) return Fail(c, context, AM_ERR_DRIVER);
-    if (SdkOpenCamera(sdk, c->sdk, port, KX_SELECT_ZOLK) != AM_OK)
-        return Fail(c, context, AM_ERR_OPEN);
-    if (SdkReadSettings(sdk, c->sdk, true) != AM_OK) return Fail(c, context, AM_ERR_STATUS);
+    if (const USHORT opened = SdkOpenCameraOnPort(library, false, c->sdk, port,
+                                                  [] {
+                                                      return SdkCameraChoice{KX_SELECT_ZOLK, true};
+                                                  });
+        opened != AM_OK)
+        return Fail(c, context, opened);
     c->cameraCount = c->sdk.PictureCount();
 
     c->page = WinLoadDlg(notebook, notebook, PageProc, module, kPageDialog, c);

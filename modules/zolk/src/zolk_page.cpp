@@ -55,15 +55,7 @@ ULONG Answer(ModuleContext& c, MPARAM mp1, MPARAM mp2) {
     }
 }
 
-}  // namespace
-
-MRESULT PageProc(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    if (msg == WM_INITDLG) {
-        WinSetWindowPtr(page, QWL_USER, PVOIDFROMMP(mp2));
-        return 0;
-    }
-    ModuleContext* c = PageContext<ModuleContext>(page);
-    if (c == nullptr) return WinDefDlgProc(page, msg, mp1, mp2);
+MRESULT PageMessage(HWND page, ModuleContext* c, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
         case UM_INIT:
             PicturePageStart(Page(page, *c),
@@ -87,6 +79,12 @@ MRESULT PageProc(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2) {
             if (PicturePageMessage(Page(page, *c), msg, mp1)) return 0;
             return WinDefDlgProc(page, msg, mp1, mp2);
     }
+}
+
+}  // namespace
+
+MRESULT PageProc(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    return PageProcWithContext<ModuleContext>(page, msg, mp1, mp2, PageMessage);
 }
 
 }  // namespace velmora::zolk

@@ -7,6 +7,7 @@
 
 #include <velmora/os_types.h>
 
+#include <functional>
 #include <mutex>
 
 #include "tarq.h"
@@ -37,6 +38,27 @@ USHORT SdkOpenCamera(const SdkFunctions& f, SdkCamera& c, ULONG port, ULONG sele
 USHORT SdkReadSettings(const SdkFunctions& f, SdkCamera& c, bool withStatus);
 // Closes what is open: the camera, then the driver.
 void SdkClose(const SdkFunctions& f, SdkCamera& c);
+
+// The camera library as one plug-in holds it: loaded by the first
+// InitCamera and kept for the later ones.
+struct SdkLibrary {
+    SdkFunctions functions;
+    bool loaded = false;
+};
+// Which camera to open, chosen once the driver is open: its selector, and
+// whether it is attached (its status is read only then).
+struct SdkCameraChoice {
+    ULONG selector;
+    bool connected;
+};
+// InitCamera's opening: the library (with KxLoadFirmware when
+// `withFirmware`), the driver, then the camera `choose` names and its
+// settings. 0 or the failing step's code; what did open stays for
+// SdkCloseOpened.
+USHORT SdkOpenCameraOnPort(SdkLibrary& library, bool withFirmware, SdkCamera& c, ULONG port,
+                           const std::function<SdkCameraChoice()>& choose);
+// SdkClose when the library ever loaded; a failed InitCamera calls it too.
+void SdkCloseOpened(const SdkLibrary& library, SdkCamera& c);
 
 // Arms the continue flag (every transfer starts with it set) and gives the
 // progress record that posts UM_PROGRESS to `progressWindow` (0: none).

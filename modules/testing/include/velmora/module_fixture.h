@@ -70,6 +70,11 @@ struct PostedMessage {
 
 class ModuleTest : public ::testing::Test {
   protected:
+    ModuleTest() = default;
+    // A test of `moduleOnSimulator` against velmora-camsim: SetUp loads the
+    // module, or skips the test when the simulator is not built.
+    explicit ModuleTest(const char* moduleOnSimulator) : moduleOnSimulator_(moduleOnSimulator) {}
+
     // The messages velmora's main client and a progress window received.
     static std::vector<PostedMessage>& ClientMessages() {
         static std::vector<PostedMessage> messages;
@@ -103,6 +108,10 @@ class ModuleTest : public ::testing::Test {
                                      2, nullptr, nullptr);
         progressWindow = WinCreateWindow(HWND_OBJECT, "TestProgress", "", 0, 0, 0, 0, 0, 0,
                                          HWND_TOP, 3, nullptr, nullptr);
+        if (moduleOnSimulator_ != nullptr) {
+            if (!SimulatorBuilt()) GTEST_SKIP() << "velmora-camsim is not built";
+            Load(moduleOnSimulator_);
+        }
     }
 
     void TearDown() override {
@@ -233,6 +242,14 @@ class ModuleTest : public ::testing::Test {
         }
     }
 
+    // Whether the main page's controls first..last are enabled.
+    std::vector<bool> EnabledRange(ULONG first, ULONG last) {
+        std::vector<bool> states;
+        for (ULONG id = first; id <= last; ++id)
+            states.push_back(WinIsWindowEnabled(WinWindowFromID(mainPage, id)));
+        return states;
+    }
+
     HWND Page(size_t index) {
         auto book = win::driver::Notebook(notebook);
         return index < book.pages.size() ? book.pages[index].window : 0;
@@ -252,6 +269,8 @@ class ModuleTest : public ::testing::Test {
     AmTermCameraFn termCamera = nullptr;
 
   private:
+    const char* moduleOnSimulator_ = nullptr;
+
     static MRESULT RecordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (msg >= UM_SHOWPICTURES && msg <= UM_LOCKCONTROLS) {
             ClientMessages().push_back({msg, mp1, mp2});

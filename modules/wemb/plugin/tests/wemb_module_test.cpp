@@ -13,17 +13,7 @@ namespace fs = std::filesystem;
 
 class WembModuleTest : public ModuleTest {
   protected:
-    void SetUp() override {
-        ModuleTest::SetUp();
-        if (!SimulatorBuilt()) GTEST_SKIP() << "velmora-camsim is not built";
-        Load("wemb");
-    }
-    std::vector<bool> EnabledRange(ULONG first, ULONG last) {
-        std::vector<bool> states;
-        for (ULONG id = first; id <= last; ++id)
-            states.push_back(WinIsWindowEnabled(WinWindowFromID(mainPage, id)));
-        return states;
-    }
+    WembModuleTest() : ModuleTest("wemb") {}
 };
 
 TEST_F(WembModuleTest, PageFollowsThePictureCount) {
