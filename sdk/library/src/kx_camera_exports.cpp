@@ -1,6 +1,7 @@
 // Status, settings, reset, taking and deleting pictures, firmware.
 #include "kx_checked_backend.h"
 #include "kx_export_guard.h"
+#include "kx_model_record.h"
 #include "kx_record_access.h"
 #include "tarq.h"
 #include "velmora/kernel.h"
@@ -8,73 +9,58 @@
 using namespace velmora::sdk;
 
 SHORT KxGetStatus(KxCamera* camera, KxStatus* status, void* detail) {
-    return GuardedExport([&]() -> SHORT {
-        SHORT result = KX_OK;
-        KxBackend* backend = CheckedBackend(camera, ZolkSelectors::kConnected, &result);
-        if (backend == nullptr) return result;
-        const size_t detailSize =
-            ModelRecordSize(*camera, sizeof(KxStatusDetail), sizeof(KxZolkStatusDetail));
-        if (OptionalWritable(status, sizeof *status) != KX_OK ||
-            OptionalWritable(detail, detailSize) != KX_OK) {
+    return WithBackend(camera, ZolkSelectors::kConnected, [&](KxBackend& backend) -> SHORT {
+        const ModelRecord statusDetail(*camera, detail, sizeof(KxStatusDetail),
+                                       sizeof(KxZolkStatusDetail));
+        if (OptionalWritable(status, sizeof *status) != KX_OK || !statusDetail.Writable()) {
             return KX_ERR_PARAMETER;
         }
-        return backend->GetStatus(*camera, status, detailSize != 0 ? detail : nullptr);
+        return backend.GetStatus(*camera, status, statusDetail.ForBackend());
     });
 }
 
 SHORT KxGetConfig(KxCamera* camera, KxClockConfig* clockConfig, void* cameraConfig) {
-    return GuardedExport([&]() -> SHORT {
-        SHORT result = KX_OK;
-        KxBackend* backend = CheckedBackend(camera, ZolkSelectors::kConnected, &result);
-        if (backend == nullptr) return result;
-        const size_t configSize =
-            ModelRecordSize(*camera, sizeof(KxCameraConfig), sizeof(KxZolkCameraConfig));
-        if (OptionalWritable(clockConfig, sizeof *clockConfig) != KX_OK ||
-            OptionalWritable(cameraConfig, configSize) != KX_OK) {
+    return WithBackend(camera, ZolkSelectors::kConnected, [&](KxBackend& backend) -> SHORT {
+        const ModelRecord config(*camera, cameraConfig, sizeof(KxCameraConfig),
+                                 sizeof(KxZolkCameraConfig));
+        if (OptionalWritable(clockConfig, sizeof *clockConfig) != KX_OK || !config.Writable()) {
             return KX_ERR_PARAMETER;
         }
-        return backend->GetConfig(*camera, clockConfig, configSize != 0 ? cameraConfig : nullptr);
+        return backend.GetConfig(*camera, clockConfig, config.ForBackend());
     });
 }
 
 SHORT KxSetConfig(KxCamera* camera, KxClockConfig* clockConfig, void* cameraConfig) {
-    return GuardedExport([&]() -> SHORT {
-        SHORT result = KX_OK;
-        KxBackend* backend = CheckedBackend(camera, ZolkSelectors::kConnected, &result);
-        if (backend == nullptr) return result;
-        const size_t configSize =
-            ModelRecordSize(*camera, sizeof(KxCameraConfig), sizeof(KxZolkCameraConfig));
-        if (OptionalReadable(clockConfig, sizeof *clockConfig) != KX_OK ||
-            OptionalReadable(cameraConfig, configSize) != KX_OK) {
+    return WithBackend(camera, ZolkSelectors::kConnected, [&](KxBackend& backend) -> SHORT {
+        const ModelRecord config(*camera, cameraConfig, sizeof(KxCameraConfig),
+                                 sizeof(KxZolkCameraConfig));
+        if (OptionalReadable(clockConfig, sizeof *clockConfig) != KX_OK || !config.Readable()) {
             return KX_ERR_PARAMETER;
         }
-        return backend->SetConfig(*camera, clockConfig, configSize != 0 ? cameraConfig : nullptr);
+        return backend.SetConfig(*camera, clockConfig, config.ForBackend());
     });
 }
 
 SHORT KxResetCamera(KxCamera* camera) {
-    return GuardedExport([&]() -> SHORT {
-        SHORT result = KX_OK;
-        KxBackend* backend = CheckedBackend(camera, ZolkSelectors::kConnected, &result);
-        return backend != nullptr ? backend->Reset(*camera) : result;
-    });
+    return WithBackend(camera, ZolkSelectors::kConnected,
+                       [&](KxBackend& backend) { return backend.Reset(*camera); });
 }
 
 SHORT KxGetImageProcessing(KxCamera* camera, KxImageProcessing* settings) {
     return GuardedExport([&]() -> SHORT {
         if (!Writable(settings, sizeof *settings)) return KX_ERR_PARAMETER;
-        SHORT result = KX_OK;
-        KxBackend* backend = CheckedBackend(camera, ZolkSelectors::kConnectedOrNone, &result);
-        return backend != nullptr ? backend->GetImageProcessing(*camera, *settings) : result;
+        return WithBackend(camera, ZolkSelectors::kConnectedOrNone, [&](KxBackend& backend) {
+            return backend.GetImageProcessing(*camera, *settings);
+        });
     });
 }
 
 SHORT KxSetImageProcessing(KxCamera* camera, KxImageProcessing* settings) {
     return GuardedExport([&]() -> SHORT {
         if (!Readable(settings, sizeof *settings)) return KX_ERR_PARAMETER;
-        SHORT result = KX_OK;
-        KxBackend* backend = CheckedBackend(camera, ZolkSelectors::kConnectedOrNone, &result);
-        return backend != nullptr ? backend->SetImageProcessing(*camera, *settings) : result;
+        return WithBackend(camera, ZolkSelectors::kConnectedOrNone, [&](KxBackend& backend) {
+            return backend.SetImageProcessing(*camera, *settings);
+        });
     });
 }
 
@@ -87,29 +73,22 @@ SHORT KxSetOutputWindow(void*) {
 }
 
 SHORT KxTakePicture(KxCamera* camera, LONG wantThumbnail, KxPictInfo* info, void* detail) {
-    return GuardedExport([&]() -> SHORT {
-        SHORT result = KX_OK;
-        KxBackend* backend = CheckedBackend(camera, ZolkSelectors::kConnected, &result);
-        if (backend == nullptr) return result;
-        const size_t detailSize =
-            ModelRecordSize(*camera, sizeof(KxPictDetail), sizeof(KxZolkPictDetail));
-        if (OptionalWritable(info, sizeof *info) != KX_OK ||
-            OptionalWritable(detail, detailSize) != KX_OK) {
+    return WithBackend(camera, ZolkSelectors::kConnected, [&](KxBackend& backend) -> SHORT {
+        const ModelRecord pictDetail(*camera, detail, sizeof(KxPictDetail),
+                                     sizeof(KxZolkPictDetail));
+        if (OptionalWritable(info, sizeof *info) != KX_OK || !pictDetail.Writable()) {
             return KX_ERR_PARAMETER;
         }
-        result =
-            backend->TakePicture(*camera, wantThumbnail, info, detailSize != 0 ? detail : nullptr);
+        const SHORT result =
+            backend.TakePicture(*camera, wantThumbnail, info, pictDetail.ForBackend());
         if (result == KX_OK && info != nullptr) info->nativeSize = info->fileSize;
         return result;
     });
 }
 
 SHORT KxDeletePicture(KxCamera* camera, SHORT which) {
-    return GuardedExport([&]() -> SHORT {
-        SHORT result = KX_OK;
-        KxBackend* backend = CheckedBackend(camera, ZolkSelectors::kConnected, &result);
-        return backend != nullptr ? backend->DeletePicture(*camera, which) : result;
-    });
+    return WithBackend(camera, ZolkSelectors::kConnected,
+                       [&](KxBackend& backend) { return backend.DeletePicture(*camera, which); });
 }
 
 SHORT KxLoadFirmware(KxCamera* camera, const void* image, LONG length, KxProgress* progress) {
@@ -117,13 +96,14 @@ SHORT KxLoadFirmware(KxCamera* camera, const void* image, LONG length, KxProgres
         if (camera == nullptr || image == nullptr || progress == nullptr || length == 0) {
             return KX_ERR_PARAMETER;
         }
-        SHORT result = KX_OK;
-        KxBackend* backend =
-            CheckedBackend(camera, ZolkSelectors::kAny, &result, CheckForm::kReadNoFirmwareTest);
-        if (backend == nullptr) return result;
-        if (camera->selector == KX_SELECT_TARQ_OFFLINE) return KX_ERR_UNSUPPORTED;
-        if (ProgressChecks(progress) != KX_OK) return KX_ERR_PARAMETER;
-        return backend->LoadFirmware(*camera, image, length, *progress);
+        return WithBackend(camera, ZolkSelectors::kAny, CheckForm::kReadNoFirmwareTest,
+                           [&](KxBackend& backend) -> SHORT {
+                               if (camera->selector == KX_SELECT_TARQ_OFFLINE) {
+                                   return KX_ERR_UNSUPPORTED;
+                               }
+                               if (ProgressChecks(progress) != KX_OK) return KX_ERR_PARAMETER;
+                               return backend.LoadFirmware(*camera, image, length, *progress);
+                           });
     });
 }
 

@@ -1,17 +1,30 @@
 // The common start of a camera export: the camera checks of its form, then
-// the back end for its Zolk selectors.
+// the back end for its Zolk selectors; the export's own part runs only once
+// both pass.
 #ifndef KX_CHECKED_BACKEND_H
 #define KX_CHECKED_BACKEND_H
 
 #include "kx_checks.h"
 #include "kx_dispatch.h"
+#include "kx_export_guard.h"
 
 namespace velmora::sdk {
 
-inline KxBackend* CheckedBackend(KxCamera* camera, ZolkSelectors zolk, SHORT* result,
-                                 CheckForm form = CheckForm::kWrite) {
-    *result = CameraChecks(camera, form);
-    return *result == KX_OK ? BackendFor(*camera, zolk, result) : nullptr;
+// Guarded like any export body, so it may also end a body whose own first
+// checks come before the camera's.
+template <class Body>
+SHORT WithBackend(KxCamera* camera, ZolkSelectors zolk, CheckForm form, Body&& body) noexcept {
+    return GuardedExport([&]() -> SHORT {
+        SHORT result = CameraChecks(camera, form);
+        if (result != KX_OK) return result;
+        KxBackend* backend = BackendFor(*camera, zolk, &result);
+        return backend != nullptr ? body(*backend) : result;
+    });
+}
+
+template <class Body>
+SHORT WithBackend(KxCamera* camera, ZolkSelectors zolk, Body&& body) noexcept {
+    return WithBackend(camera, zolk, CheckForm::kWrite, body);
 }
 
 }  // namespace velmora::sdk

@@ -2,6 +2,7 @@
 // native picture file in memory.
 #include "kx_checked_backend.h"
 #include "kx_export_guard.h"
+#include "kx_model_record.h"
 #include "kx_record_access.h"
 #include "native_file.h"
 #include "tarq.h"
@@ -10,20 +11,12 @@ using namespace velmora::sdk;
 
 namespace {
 
-size_t PictDetailSize(const KxCamera& camera) {
-    return ModelRecordSize(camera, sizeof(KxPictDetail), sizeof(KxZolkPictDetail));
+ModelRecord PictDetail(const KxCamera& camera, void* detail) {
+    return {camera, detail, sizeof(KxPictDetail), sizeof(KxZolkPictDetail)};
 }
 
-SHORT ResultRecordChecks(const KxCamera& camera, const KxPictInfo* info, const void* detail) {
-    if (OptionalWritable(info, sizeof *info) != KX_OK ||
-        OptionalWritable(detail, PictDetailSize(camera)) != KX_OK) {
-        return KX_ERR_PARAMETER;
-    }
-    return KX_OK;
-}
-
-void* DetailFor(const KxCamera& camera, void* detail) {
-    return PictDetailSize(camera) != 0 ? detail : nullptr;
+bool ResultRecordsWritable(const KxPictInfo* info, const ModelRecord& detail) {
+    return OptionalWritable(info, sizeof *info) == KX_OK && detail.Writable();
 }
 
 // The picture information the caller got for the picture to fetch.
@@ -31,17 +24,25 @@ const KxPictInfo* GivenInfo(const KxPictInfo* info) {
     return Readable(info, sizeof *info) ? info : nullptr;
 }
 
+// The given picture information, if the native buffer holds its file.
+const KxPictInfo* FetchableInfo(const KxPictInfo* info, const KxBuffer* native) {
+    const KxPictInfo* given = GivenInfo(info);
+    if (given == nullptr || given->fileSize > 0x7FFFFFFFu ||
+        BufferChecks(native, BufferUse::kNative, static_cast<LONG>(given->fileSize)) != KX_OK) {
+        return nullptr;
+    }
+    return given;
+}
+
 }  // namespace
 
 SHORT KxGetCameraPictInfo(KxCamera* camera, SHORT number, LONG wantThumbnail, KxPictInfo* info,
                           void* detail) {
-    return GuardedExport([&]() -> SHORT {
-        SHORT result = KX_OK;
-        KxBackend* backend = CheckedBackend(camera, ZolkSelectors::kConnected, &result);
-        if (backend == nullptr) return result;
-        if (ResultRecordChecks(*camera, info, detail) != KX_OK) return KX_ERR_PARAMETER;
-        result = backend->GetCameraPictInfo(*camera, number, wantThumbnail, info,
-                                            DetailFor(*camera, detail));
+    return WithBackend(camera, ZolkSelectors::kConnected, [&](KxBackend& backend) -> SHORT {
+        const ModelRecord pictDetail = PictDetail(*camera, detail);
+        if (!ResultRecordsWritable(info, pictDetail)) return KX_ERR_PARAMETER;
+        const SHORT result = backend.GetCameraPictInfo(*camera, number, wantThumbnail, info,
+                                                       pictDetail.ForBackend());
         if (result == KX_OK && info != nullptr) info->nativeSize = info->fileSize;
         return result;
     });
@@ -53,13 +54,14 @@ SHORT KxGetNativePictInfo(KxCamera* camera, KxBuffer* native, LONG wantThumbnail
         SHORT result = CameraChecks(camera, CheckForm::kWrite);
         if (result != KX_OK) return result;
         if (NativeFileChecks(native, 0) != KX_OK) return KX_ERR_PARAMETER;
-        if (ResultRecordChecks(*camera, info, detail) != KX_OK) return KX_ERR_PARAMETER;
+        const ModelRecord pictDetail = PictDetail(*camera, detail);
+        if (!ResultRecordsWritable(info, pictDetail)) return KX_ERR_PARAMETER;
         // Either driver reads either family of file; the back end of the
         // driver's camera type decides how.
         KxBackend* backend = BackendOfType(camera->driver->cameraType);
         if (backend == nullptr) return KX_ERR_UNSUPPORTED;
         result = backend->GetNativePictInfo(*camera, *native, wantThumbnail, info,
-                                            DetailFor(*camera, detail));
+                                            pictDetail.ForBackend());
         if (info != nullptr) info->nativeSize = info->fileSize;
         return result;
     });
@@ -67,53 +69,41 @@ SHORT KxGetNativePictInfo(KxCamera* camera, KxBuffer* native, LONG wantThumbnail
 
 SHORT KxGetCameraPicture(KxCamera* camera, KxPictInfo* info, KxBuffer* native, KxBuffer* rgb,
                          KxProgress* progress) {
-    return GuardedExport([&]() -> SHORT {
-        SHORT result = KX_OK;
-        KxBackend* backend =
-            CheckedBackend(camera, ZolkSelectors::kConnected, &result, CheckForm::kRead);
-        if (backend == nullptr) return result;
-        const KxPictInfo* given = GivenInfo(info);
-        if (given == nullptr || given->fileSize > 0x7FFFFFFFu ||
-            BufferChecks(native, BufferUse::kNative, static_cast<LONG>(given->fileSize)) != KX_OK ||
-            OutputBufferChecks(*backend, *camera, *given, rgb) != KX_OK ||
-            ProgressChecks(progress) != KX_OK) {
-            return KX_ERR_PARAMETER;
-        }
-        return backend->GetCameraPicture(*camera, *info, *native, *rgb, *progress);
-    });
+    return WithBackend(
+        camera, ZolkSelectors::kConnected, CheckForm::kRead, [&](KxBackend& backend) -> SHORT {
+            const KxPictInfo* given = FetchableInfo(info, native);
+            if (given == nullptr || OutputBufferChecks(backend, *camera, *given, rgb) != KX_OK ||
+                ProgressChecks(progress) != KX_OK) {
+                return KX_ERR_PARAMETER;
+            }
+            return backend.GetCameraPicture(*camera, *info, *native, *rgb, *progress);
+        });
 }
 
 SHORT KxGetNativePicture(KxCamera* camera, KxPictInfo* info, KxBuffer* native,
                          KxProgress* progress) {
-    return GuardedExport([&]() -> SHORT {
-        SHORT result = KX_OK;
-        KxBackend* backend = CheckedBackend(camera, ZolkSelectors::kAny, &result, CheckForm::kRead);
-        if (backend == nullptr) return result;
-        const KxPictInfo* given = GivenInfo(info);
-        if (given == nullptr || given->fileSize > 0x7FFFFFFFu ||
-            BufferChecks(native, BufferUse::kNative, static_cast<LONG>(given->fileSize)) != KX_OK ||
-            ProgressChecks(progress) != KX_OK) {
-            return KX_ERR_PARAMETER;
-        }
-        return backend->GetNativePicture(*camera, *info, *native, *progress);
-    });
+    return WithBackend(
+        camera, ZolkSelectors::kAny, CheckForm::kRead, [&](KxBackend& backend) -> SHORT {
+            if (FetchableInfo(info, native) == nullptr || ProgressChecks(progress) != KX_OK) {
+                return KX_ERR_PARAMETER;
+            }
+            return backend.GetNativePicture(*camera, *info, *native, *progress);
+        });
 }
 
 SHORT KxProcNativePicture(KxCamera* camera, KxPictInfo* info, KxBuffer* native, KxBuffer* rgb,
                           KxProgress* progress) {
-    return GuardedExport([&]() -> SHORT {
-        SHORT result = KX_OK;
-        KxBackend* backend = CheckedBackend(camera, ZolkSelectors::kAny, &result, CheckForm::kRead);
-        if (backend == nullptr) return result;
-        const KxPictInfo* given = GivenInfo(info);
-        if (given == nullptr || given->nativeSize > 0x7FFFFFFFu ||
-            NativeFileChecks(native, static_cast<LONG>(given->nativeSize)) != KX_OK ||
-            OutputBufferChecks(*backend, *camera, *given, rgb) != KX_OK ||
-            ProgressChecks(progress) != KX_OK) {
-            return KX_ERR_PARAMETER;
-        }
-        return backend->ProcNativePicture(*camera, *info, *native, *rgb, *progress);
-    });
+    return WithBackend(
+        camera, ZolkSelectors::kAny, CheckForm::kRead, [&](KxBackend& backend) -> SHORT {
+            const KxPictInfo* given = GivenInfo(info);
+            if (given == nullptr || given->nativeSize > 0x7FFFFFFFu ||
+                NativeFileChecks(native, static_cast<LONG>(given->nativeSize)) != KX_OK ||
+                OutputBufferChecks(backend, *camera, *given, rgb) != KX_OK ||
+                ProgressChecks(progress) != KX_OK) {
+                return KX_ERR_PARAMETER;
+            }
+            return backend.ProcNativePicture(*camera, *info, *native, *rgb, *progress);
+        });
 }
 
 SHORT KxGetNativeCameraType(KxCamera* camera, KxBuffer* native, LONG* cameraType) {
