@@ -85,7 +85,7 @@ IpResult StartPicture(IpmState* state, const uint8_t* data, size_t length, const
     c.mosaicRows = static_cast<uint16_t>(MosaicRows(l));
     c.mosaicColumns = static_cast<uint16_t>(MosaicColumns(l));
     std::memset(c.mosaic, 0, MosaicBytes(l));
-    ResetWindow(c);
+    StartWindow(c);
     const ptrdiff_t stride = c.mosaicColumns + 4;
     Placement placement =
         OrientedPlacement(c.mosaic + 2 * stride + 2, static_cast<int>(l.orientation), l.cropWidth,

@@ -5,27 +5,66 @@
 #include <cstring>
 
 #include "pixel_output.h"
-
-// The row loops are integer arithmetic, exact at any vector width: with
-// AVX-512 or AVX2 where the processor has them, chosen once at load time.
-#if defined(__x86_64__) && defined(__GNUC__)
-#define TARQIP_ROW_LOOP __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
-#else
-#define TARQIP_ROW_LOOP
-#endif
+#include "velmora/cpu_level.h"
 
 namespace tarqip {
 
+// The row loops of one processor level.
+struct RowLoops {
+    void (*interpolatedGreens)(const uint8_t* up2, const uint8_t* up, const uint8_t* c,
+                               const uint8_t* down, const uint8_t* down2, int greenParity,
+                               int columns, uint8_t* g);
+    void (*rowColourAtGreens)(const uint8_t* c, const uint8_t* g, int firstGreen, int columns,
+                              uint8_t* k);
+    void (*triplets)(const uint8_t* up, const uint8_t* c, const uint8_t* down,
+                     const uint8_t* gAbove, const uint8_t* g, const uint8_t* gBelow,
+                     const uint8_t* krAbove, const uint8_t* kr, const uint8_t* krBelow,
+                     int firstGreen, int columns, uint8_t* rowColour, uint8_t* columnColour);
+    void (*sharpeningDifferences)(const uint8_t* gAbove2, const uint8_t* g, const uint8_t* gBelow2,
+                                  int columns, uint8_t* difference);
+};
+
+struct RowKernels {
+    RowLoops loops;
+    PixelKernels pixels;
+};
+
 namespace {
 
-constexpr int Clamp(int v) {
-    return v < 0 ? 0 : v > 255 ? 255 : v;
-}
+namespace baseline {
+#define TARQIP_LOOP_TARGET
+#include "row_loops.inc"
+#undef TARQIP_LOOP_TARGET
+}  // namespace baseline
 
-// Every sum of the row loops fits 16 bits; saying so before a shift lets
-// the compiler keep 16-bit vector lanes.
-constexpr int16_t Narrow(int v) {
-    return static_cast<int16_t>(v);
+#if defined(__x86_64__) && defined(__GNUC__)
+namespace avx2 {
+#define TARQIP_LOOP_TARGET __attribute__((target("avx2")))
+#include "row_loops.inc"
+#undef TARQIP_LOOP_TARGET
+}  // namespace avx2
+
+namespace avx512 {
+#define TARQIP_LOOP_TARGET __attribute__((target("arch=x86-64-v4")))
+#include "row_loops.inc"
+#undef TARQIP_LOOP_TARGET
+}  // namespace avx512
+#else
+// Other processors have the portable loops only.
+namespace avx2 = baseline;
+namespace avx512 = baseline;
+#endif
+
+const RowKernels& RowKernelsFor(velmora::CpuLevel level) {
+    using velmora::CpuLevel;
+    // SSSE3 adds nothing to the row loops.
+    static const RowKernels kernels[] = {
+        {baseline::kLoops, PixelKernelsFor(CpuLevel::kBaseline)},
+        {baseline::kLoops, PixelKernelsFor(CpuLevel::kSsse3)},
+        {avx2::kLoops, PixelKernelsFor(CpuLevel::kAvx2)},
+        {avx512::kLoops, PixelKernelsFor(CpuLevel::kAvx512)},
+    };
+    return kernels[static_cast<int>(level)];
 }
 
 // Column of the first green site of row y (0 or 1).
@@ -42,105 +81,29 @@ ptrdiff_t RingStride(int columns) {
     return columns + 4;
 }
 
-// Interpolated greens of a row from the mosaic rows two above to two below.
-// Every column is worked out and the green sites keep their sample: one
-// straight loop the compiler can vectorise (the values fit 16 bits).
-TARQIP_ROW_LOOP
-void InterpolatedGreens(const uint8_t* __restrict up2, const uint8_t* __restrict up,
-                        const uint8_t* __restrict c, const uint8_t* __restrict down,
-                        const uint8_t* __restrict down2, int greenParity, int columns,
-                        uint8_t* __restrict g) {
-    for (int i = 0; i < columns; ++i) {
-        const int16_t centre = static_cast<int16_t>(2 * c[i]);
-        const int16_t vSecond = static_cast<int16_t>(centre - up2[i] - down2[i]);
-        const int16_t hSecond = static_cast<int16_t>(centre - c[i - 2] - c[i + 2]);
-        const int16_t vFirst = static_cast<int16_t>(up[i] - down[i]);
-        const int16_t hFirst = static_cast<int16_t>(c[i - 1] - c[i + 1]);
-        const int16_t v = static_cast<int16_t>((vFirst < 0 ? -vFirst : vFirst) +
-                                               (vSecond < 0 ? -vSecond : vSecond));
-        const int16_t h = static_cast<int16_t>((hFirst < 0 ? -hFirst : hFirst) +
-                                               (hSecond < 0 ? -hSecond : hSecond));
-        const int16_t vertical =
-            static_cast<int16_t>(Narrow(vSecond + 2 * (up[i] + down[i]) + 2) >> 2);
-        const int16_t horizontal =
-            static_cast<int16_t>(Narrow(hSecond + 2 * (c[i - 1] + c[i + 1]) + 2) >> 2);
-        int16_t value = v < h ? vertical : horizontal;
-        value = value < 0 ? 0 : value > 255 ? 255 : value;
-        g[i] = static_cast<uint8_t>((i & 1) == greenParity ? c[i] : value);
-    }
-}
-
 // Interpolated greens (and the green samples themselves) of row y, two zero
 // columns on each side; rows outside the mosaic are all zero.
-void ComputeGreenRow(const Mosaic& m, int y, uint8_t* row) {
+void ComputeGreenRow(const RowLoops& loops, const Mosaic& m, int y, uint8_t* row) {
     std::memset(row, 0, RingStride(m.columns));
     if (y < 0 || y >= m.rows) return;
     const uint8_t* c = m.origin + y * m.stride;
-    InterpolatedGreens(c - 2 * m.stride, c - m.stride, c, c + m.stride, c + 2 * m.stride,
-                       FirstGreenColumn(m, y), m.columns, row + 2);
+    loops.interpolatedGreens(c - 2 * m.stride, c - m.stride, c, c + m.stride, c + 2 * m.stride,
+                             FirstGreenColumn(m, y), m.columns, row + 2);
 }
 
-// The row colour where (x ^ firstGreen) is even, 0 elsewhere: one straight
-// loop over every column.
-TARQIP_ROW_LOOP
-void RowColourAtGreens(const uint8_t* __restrict c, const uint8_t* __restrict g, int firstGreen,
-                       int columns, uint8_t* __restrict k) {
-    for (int i = 0; i < columns; ++i) {
-        const int greenSite = -(((i ^ firstGreen) & 1) ^ 1);
-        const int value =
-            Clamp(Narrow(c[i - 1] + c[i + 1] + 2 * c[i] - g[i - 1] - g[i + 1] + 1) >> 1);
-        k[i] = static_cast<uint8_t>(value & greenSite);
-    }
-}
-
-void ComputeRowColour(const Mosaic& m, int y, const uint8_t* greenRow, uint8_t* row) {
+void ComputeRowColour(const RowLoops& loops, const Mosaic& m, int y, const uint8_t* greenRow,
+                      uint8_t* row) {
     std::memset(row, 0, RingStride(m.columns));
     if (y < 0 || y >= m.rows) return;
-    RowColourAtGreens(m.origin + y * m.stride, greenRow + 2, FirstGreenColumn(m, y), m.columns,
-                      row + 2);
-}
-
-// Red and blue: green sites take the row colour and the column colour, the
-// other sites their own sample and the colour their row lacks (green is the
-// green row itself). Every column is worked out both ways and chosen, so
-// that the loop vectorises.
-TARQIP_ROW_LOOP
-void Triplets(const uint8_t* __restrict up, const uint8_t* __restrict c,
-              const uint8_t* __restrict down, const uint8_t* __restrict gAbove,
-              const uint8_t* __restrict g, const uint8_t* __restrict gBelow,
-              const uint8_t* __restrict krAbove, const uint8_t* __restrict kr,
-              const uint8_t* __restrict krBelow, int firstGreen, int columns,
-              uint8_t* __restrict rowColour, uint8_t* __restrict columnColour) {
-    for (int x = 0; x < columns; ++x) {
-        const int greenSite = -(((x ^ firstGreen) & 1) ^ 1);  // all ones at green sites
-        const int sample = c[x], interpolated = g[x], rowEstimate = kr[x];
-        const int columnEstimate =
-            Clamp(Narrow(up[x] + down[x] + 2 * sample - gAbove[x] - gBelow[x] + 1) >> 1);
-        const int otherEstimate =
-            Clamp(interpolated + (Narrow(krAbove[x] + krBelow[x] - up[x] - down[x] + 1) >> 1));
-        rowColour[x] = static_cast<uint8_t>((rowEstimate & greenSite) | (sample & ~greenSite));
-        columnColour[x] =
-            static_cast<uint8_t>((columnEstimate & greenSite) | (otherEstimate & ~greenSite));
-    }
-}
-
-// d + 128 of the sharpening, limited to 0..255, for columns 2 .. C - 3.
-TARQIP_ROW_LOOP
-void SharpeningDifferences(const uint8_t* __restrict gAbove2, const uint8_t* __restrict g,
-                           const uint8_t* __restrict gBelow2, int columns,
-                           uint8_t* __restrict difference) {
-    for (int x = 2; x < columns - 2; ++x) {
-        const int d = Narrow(8 * g[x] - gAbove2[x - 2] - gAbove2[x] - gAbove2[x + 2] - g[x - 2] -
-                             g[x + 2] - gBelow2[x - 2] - gBelow2[x] - gBelow2[x + 2]) >>
-                      3;
-        difference[x] = static_cast<uint8_t>((d < -128 ? -128 : d > 127 ? 127 : d) + 128);
-    }
+    loops.rowColourAtGreens(m.origin + y * m.stride, greenRow + 2, FirstGreenColumn(m, y),
+                            m.columns, row + 2);
 }
 
 class Window {
   public:
     Window(ConversionState& conversion)
         : conversion_(conversion),
+          loops_(conversion.kernels->loops),
           mosaic_(MosaicOf(conversion)),
           stride_(RingStride(mosaic_.columns)) {}
 
@@ -148,7 +111,7 @@ class Window {
         uint8_t* row = conversion_.rows + Slot(y, kGreenRingRows) * stride_;
         int32_t& tag = conversion_.greenRowTags[Slot(y, kGreenRingRows)];
         if (tag != RowTag(y)) {
-            ComputeGreenRow(mosaic_, y, row);
+            ComputeGreenRow(loops_, mosaic_, y, row);
             tag = RowTag(y);
         }
         return row + 2;
@@ -159,7 +122,7 @@ class Window {
         uint8_t* row = conversion_.rows + base + Slot(y, kRowColourRingRows) * stride_;
         int32_t& tag = conversion_.rowColourTags[Slot(y, kRowColourRingRows)];
         if (tag != RowTag(y)) {
-            ComputeRowColour(mosaic_, y, Green(y) - 2, row);
+            ComputeRowColour(loops_, mosaic_, y, Green(y) - 2, row);
             tag = RowTag(y);
         }
         return row + 2;
@@ -176,6 +139,7 @@ class Window {
     static int Slot(int y, int ringRows) { return (y + 8) & (ringRows - 1); }
 
     ConversionState& conversion_;
+    const RowLoops& loops_;
     Mosaic mosaic_;
     ptrdiff_t stride_;
 };
@@ -195,13 +159,15 @@ size_t WindowBytes(int columns) {
            RingStride(columns);
 }
 
-void ResetWindow(ConversionState& conversion) {
+void StartWindow(ConversionState& conversion) {
+    conversion.kernels = &RowKernelsFor(velmora::CpuLevelInForce());
     for (auto& tag : conversion.greenRowTags) tag = 0;
     for (auto& tag : conversion.rowColourTags) tag = 0;
 }
 
 void InterpolateRow(ConversionState& conversion, const PixelTables& pixels, int y, uint8_t* out) {
     Window window(conversion);
+    const RowKernels& kernels = *conversion.kernels;
     const Mosaic& m = window.mosaic();
     const ptrdiff_t s = m.stride;
     const int columns = m.columns;
@@ -218,9 +184,10 @@ void InterpolateRow(ConversionState& conversion, const PixelTables& pixels, int 
     std::memset(sharpening, 0, columns);
     if (y >= 2 && y < m.rows - 2) {
         uint8_t* difference = window.Scratch(3);
-        SharpeningDifferences(gAbove2, g, gBelow2, columns, difference);
+        kernels.loops.sharpeningDifferences(gAbove2, g, gBelow2, columns, difference);
         if (columns > 4)
-            CoreDifferences(pixels.tables->coring, difference + 2, columns - 4, sharpening + 2);
+            kernels.pixels.coreDifferences(pixels.tables->coring, difference + 2, columns - 4,
+                                           sharpening + 2);
     }
 
     const ColourTables& t = *pixels.tables;
@@ -232,10 +199,10 @@ void InterpolateRow(ConversionState& conversion, const PixelTables& pixels, int 
     uint8_t* red = window.Scratch(0);
     uint8_t* blue = window.Scratch(1);
     const bool redRow = (y & 1) == m.redRowParity;
-    Triplets(c - s, c, c + s, gAbove, g, gBelow, window.RowColour(y - 1), window.RowColour(y),
-             window.RowColour(y + 1), FirstGreenColumn(m, y), columns, redRow ? red : blue,
-             redRow ? blue : red);
-    ColourPixels(t, red, g, blue, sharpening, columns, out);
+    kernels.loops.triplets(c - s, c, c + s, gAbove, g, gBelow, window.RowColour(y - 1),
+                           window.RowColour(y), window.RowColour(y + 1), FirstGreenColumn(m, y),
+                           columns, redRow ? red : blue, redRow ? blue : red);
+    ColourPixels(kernels.pixels, t, red, g, blue, sharpening, columns, out);
 }
 
 }  // namespace tarqip

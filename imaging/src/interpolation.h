@@ -30,8 +30,9 @@ Mosaic MosaicOf(const ConversionState& conversion);
 // Bytes of window memory the interpolation of `columns` wide rows needs.
 size_t WindowBytes(int columns);
 
-// Forgets the window's rows; called when a picture starts.
-void ResetWindow(ConversionState& conversion);
+// Called when a picture starts: forgets the window's rows and chooses the
+// row kernels of the processor level in force for the whole picture.
+void StartWindow(ConversionState& conversion);
 
 struct PixelTables {
     const ColourTables* tables;

@@ -36,6 +36,8 @@ struct ColourTables {
     int8_t coring[257];
 };
 
+struct RowKernels;
+
 // The two conversion work buffers and the picture they hold.
 struct ConversionState {
     uint8_t* mosaic;  // R + 4 rows of C + 4 samples, two rows and columns of zeros around
@@ -47,6 +49,7 @@ struct ConversionState {
     uint32_t orientation;
     int32_t greenRowTags[8];  // which mosaic rows the window holds
     int32_t rowColourTags[4];
+    const RowKernels* kernels;  // the processor level's, chosen when the picture started
 };
 
 struct IpmState {

@@ -44,12 +44,32 @@ void TonedPixels(const ColourTables& t, const uint8_t* red, const uint8_t* green
     }
 }
 
+// The portable forms, from value or pixel x on: the vector kernels finish
+// their rows with them.
+void CoreFrom(int x, const int8_t* coring, const uint8_t* difference, int count, int8_t* out) {
+    for (; x < count; ++x) out[x] = coring[difference[x]];
+}
+
+void SharpenPixelsFrom(int x, const int8_t* sharpening, int columns, uint8_t* out) {
+    for (; x < columns; ++x) {
+        const uint8_t* sharpened = kSaturation.data() + 256 + sharpening[x];
+        for (int k = 0; k < 3; ++k) out[3 * x + k] = sharpened[out[3 * x + k]];
+    }
+}
+
+void CorePortable(const int8_t* coring, const uint8_t* difference, int count, int8_t* out) {
+    CoreFrom(0, coring, difference, count, out);
+}
+
+void SharpenPixelsPortable(const int8_t* sharpening, int columns, uint8_t* out) {
+    SharpenPixelsFrom(0, sharpening, columns, out);
+}
+
 #if defined(__x86_64__) && defined(__GNUC__)
 // Sixteen pixels a step: the sharpening spread over each pixel's three bytes
 // and added with unsigned saturation, its positive and negative parts apart.
-// Returns the pixels done.
-__attribute__((target("ssse3"))) int SharpenPixelsSsse3(const int8_t* sharpening, int columns,
-                                                        uint8_t* out) {
+__attribute__((target("ssse3"))) void SharpenPixelsSsse3(const int8_t* sharpening, int columns,
+                                                         uint8_t* out) {
     const __m128i spread[3] = {
         _mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5),
         _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10),
@@ -69,13 +89,13 @@ __attribute__((target("ssse3"))) int SharpenPixelsSsse3(const int8_t* sharpening
                                            _mm_shuffle_epi8(down, spread[k])));
         }
     }
-    return x;
+    SharpenPixelsFrom(x, sharpening, columns, out);
 }
 
 // The coring table is the identity outside differences of -16..15; inside,
-// its 32 entries are two shuffles. Returns the values done.
-__attribute__((target("ssse3"))) int CoreSsse3(const int8_t* coring, const uint8_t* difference,
-                                               int count, int8_t* out) {
+// its 32 entries are two shuffles.
+__attribute__((target("ssse3"))) void CoreSsse3(const int8_t* coring, const uint8_t* difference,
+                                                int count, int8_t* out) {
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coring + 112));
     const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coring + 128));
     const __m128i first = _mm_set1_epi8(112), last = _mm_set1_epi8(31);
@@ -94,10 +114,8 @@ __attribute__((target("ssse3"))) int CoreSsse3(const int8_t* coring, const uint8
             reinterpret_cast<__m128i*>(out + x),
             _mm_or_si128(_mm_and_si128(inside, small), _mm_andnot_si128(inside, identity)));
     }
-    return x;
+    CoreFrom(x, coring, difference, count, out);
 }
-
-const bool kHasSsse3 = __builtin_cpu_supports("ssse3");
 
 #define TARQIP_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 // GCC 12's AVX-512 headers start some results from an undefined register
@@ -198,34 +216,22 @@ TARQIP_AVX512 void ColourPixelsAvx512(const ColourTables& t, const uint8_t* red,
 
 #pragma GCC diagnostic pop
 
-const bool kHasAvx512Vbmi = __builtin_cpu_supports("avx512f") &&
-                            __builtin_cpu_supports("avx512bw") &&
-                            __builtin_cpu_supports("avx512vbmi");
+constexpr PixelKernels kSsse3 = {CoreSsse3, SharpenPixelsSsse3, nullptr};
+constexpr PixelKernels kByLevel[] = {
+    {CorePortable, SharpenPixelsPortable, nullptr},
+    kSsse3,
+    kSsse3,  // the AVX2 row loops need no other pixel kernels
+    {CoreSsse3, SharpenPixelsSsse3, ColourPixelsAvx512},
+};
+#else
+constexpr PixelKernels kPortable = {CorePortable, SharpenPixelsPortable, nullptr};
+constexpr PixelKernels kByLevel[] = {kPortable, kPortable, kPortable, kPortable};
 #endif
 
 }  // namespace
 
-void SharpenPixelsFrom(int x, const int8_t* sharpening, int columns, uint8_t* out) {
-    for (; x < columns; ++x) {
-        const uint8_t* sharpened = kSaturation.data() + 256 + sharpening[x];
-        for (int k = 0; k < 3; ++k) out[3 * x + k] = sharpened[out[3 * x + k]];
-    }
-}
-
-void CoreDifferences(const int8_t* coring, const uint8_t* difference, int count, int8_t* out) {
-    int x = 0;
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (kHasSsse3) x = CoreSsse3(coring, difference, count, out);
-#endif
-    for (; x < count; ++x) out[x] = coring[difference[x]];
-}
-
-void SharpenPixels(const int8_t* sharpening, int columns, uint8_t* out) {
-    int x = 0;
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (kHasSsse3) x = SharpenPixelsSsse3(sharpening, columns, out);
-#endif
-    SharpenPixelsFrom(x, sharpening, columns, out);
+const PixelKernels& PixelKernelsFor(velmora::CpuLevel level) {
+    return kByLevel[static_cast<int>(level)];
 }
 
 void GreyPixels(const ColourTables& t, const uint8_t* green, const int8_t* sharpening, int columns,
@@ -234,19 +240,18 @@ void GreyPixels(const ColourTables& t, const uint8_t* green, const int8_t* sharp
         out[x] = kSaturation[256 + sharpening[x] + t.tone[t.linearisation[green[x]]]];
 }
 
-void ColourPixels(const ColourTables& t, const uint8_t* red, const uint8_t* green,
-                  const uint8_t* blue, const int8_t* sharpening, int columns, uint8_t* out) {
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (kHasAvx512Vbmi && t.sumsInWideTone && columns >= 64) {
-        ColourPixelsAvx512(t, red, green, blue, sharpening, columns, out);
+void ColourPixels(const PixelKernels& kernels, const ColourTables& t, const uint8_t* red,
+                  const uint8_t* green, const uint8_t* blue, const int8_t* sharpening, int columns,
+                  uint8_t* out) {
+    if (kernels.colourPixelsWide && t.sumsInWideTone && columns >= 64) {
+        kernels.colourPixelsWide(t, red, green, blue, sharpening, columns, out);
         return;
     }
-#endif
     if (t.sumsInWideTone)
         TonedPixels<true>(t, red, green, blue, columns, out);
     else
         TonedPixels<false>(t, red, green, blue, columns, out);
-    SharpenPixels(sharpening, columns, out);
+    kernels.sharpenPixels(sharpening, columns, out);
 }
 
 }  // namespace tarqip

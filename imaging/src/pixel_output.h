@@ -6,27 +6,36 @@
 #include <cstdint>
 
 #include "ipm_state.h"
+#include "velmora/cpu_level.h"
 
 namespace tarqip {
+
+// The pixel kernels of one processor level; every level gives the same bytes.
+struct PixelKernels {
+    // The cored sharpening of `count` differences (d + 128, limited):
+    // coring[difference].
+    void (*coreDifferences)(const int8_t* coring, const uint8_t* difference, int count,
+                            int8_t* out);
+    // Adds the sharpening to toned blue-green-red pixels, limited.
+    void (*sharpenPixels)(const int8_t* sharpening, int columns, uint8_t* out);
+    // The whole colour output, sharpening included, of a row of at least 64
+    // pixels whose colour sums lie in the wide tone table's range; null
+    // where the level has none.
+    void (*colourPixelsWide)(const ColourTables& t, const uint8_t* red, const uint8_t* green,
+                             const uint8_t* blue, const int8_t* sharpening, int columns,
+                             uint8_t* out);
+};
+
+const PixelKernels& PixelKernelsFor(velmora::CpuLevel level);
 
 // Grey bytes: tone[Lin[green]] plus the sharpening, limited.
 void GreyPixels(const ColourTables& t, const uint8_t* green, const int8_t* sharpening, int columns,
                 uint8_t* out);
 
 // Blue-green-red bytes of the pixels' red, green and blue.
-void ColourPixels(const ColourTables& t, const uint8_t* red, const uint8_t* green,
-                  const uint8_t* blue, const int8_t* sharpening, int columns, uint8_t* out);
-
-// The cored sharpening of `count` differences (d + 128, limited):
-// coring[difference], sixteen a step where the processor has SSSE3.
-void CoreDifferences(const int8_t* coring, const uint8_t* difference, int count, int8_t* out);
-
-// Adds the sharpening to toned blue-green-red pixels x .. columns - 1,
-// limited: the portable form.
-void SharpenPixelsFrom(int x, const int8_t* sharpening, int columns, uint8_t* out);
-// The same for a whole row, sixteen pixels a step where the processor has
-// SSSE3.
-void SharpenPixels(const int8_t* sharpening, int columns, uint8_t* out);
+void ColourPixels(const PixelKernels& kernels, const ColourTables& t, const uint8_t* red,
+                  const uint8_t* green, const uint8_t* blue, const int8_t* sharpening, int columns,
+                  uint8_t* out);
 
 }  // namespace tarqip
 

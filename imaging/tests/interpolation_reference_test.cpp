@@ -10,6 +10,7 @@
 #include "ipm_state.h"
 #include "pixel_output.h"
 #include "tarqip.h"
+#include "tarqip/fixed_tables.h"
 
 namespace tarqip {
 namespace {
@@ -212,19 +213,36 @@ TEST_F(ConversionAgainstReference, MatrixBeyondTheToneTable) {
     ExpectReferenceBytes();
 }
 
-// The processor-specific sharpening step against the portable one, at
-// widths with and without a tail, every sharpening value included.
-TEST(PixelOutput, SharpeningStepsAgree) {
+// Each level's coring and sharpening against the baseline's, at widths with
+// and without a tail, every difference and sharpening value included.
+TEST(PixelOutput, CoringAndSharpeningAgreeOnEveryLevel) {
+    using velmora::CpuLevel;
+    const PixelKernels& baseline = PixelKernelsFor(CpuLevel::kBaseline);
+    std::vector<int8_t> coring(257);
+    FillCoringTable(coring.data());
     std::mt19937 rng(9);
-    for (int columns : {1, 15, 16, 17, 40, 512, 767, 768}) {
-        std::vector<int8_t> sharpening(columns);
-        std::vector<uint8_t> pixels(3 * static_cast<size_t>(columns));
-        for (int x = 0; x < columns; ++x) sharpening[x] = static_cast<int8_t>(x * 37 + rng());
-        for (auto& p : pixels) p = static_cast<uint8_t>(rng());
-        std::vector<uint8_t> portable = pixels;
-        SharpenPixels(sharpening.data(), columns, pixels.data());
-        SharpenPixelsFrom(0, sharpening.data(), columns, portable.data());
-        EXPECT_EQ(pixels, portable) << columns << " columns";
+    for (CpuLevel level : {CpuLevel::kSsse3, CpuLevel::kAvx2, CpuLevel::kAvx512}) {
+        if (level > velmora::DetectedCpuLevel()) continue;
+        const PixelKernels& kernels = PixelKernelsFor(level);
+        for (int columns : {1, 15, 16, 17, 40, 256, 512, 767, 768}) {
+            std::vector<int8_t> sharpening(columns);
+            std::vector<uint8_t> difference(columns);
+            std::vector<uint8_t> pixels(3 * static_cast<size_t>(columns));
+            for (int x = 0; x < columns; ++x) {
+                sharpening[x] = static_cast<int8_t>(x * 37 + rng());
+                difference[x] = static_cast<uint8_t>(columns == 256 ? x : rng());
+            }
+            for (auto& p : pixels) p = static_cast<uint8_t>(rng());
+            std::vector<uint8_t> expected = pixels;
+            baseline.sharpenPixels(sharpening.data(), columns, expected.data());
+            kernels.sharpenPixels(sharpening.data(), columns, pixels.data());
+            EXPECT_EQ(pixels, expected) << velmora::CpuLevelName(level) << ", " << columns;
+            std::vector<int8_t> cored(columns), coredExpected(columns);
+            baseline.coreDifferences(coring.data(), difference.data(), columns,
+                                     coredExpected.data());
+            kernels.coreDifferences(coring.data(), difference.data(), columns, cored.data());
+            EXPECT_EQ(cored, coredExpected) << velmora::CpuLevelName(level) << ", " << columns;
+        }
     }
 }
 
