@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "velmora/cpu_level.h"
 #include "wemb_bit_reader.h"
 #include "wemb_huffman.h"
 
@@ -37,12 +38,14 @@ bool WembDecodeBlock(WembBitReader& reader, const WembCodeTables& codes,
 const std::array<std::array<int32_t, 8>, 8>& WembTransformTable();
 
 // Stores the 8 × 8 samples (-128..127) plus `offset` as bytes at `out`,
-// `stride` bytes per row. Takes the 16-bit transform where the processor
-// and the values allow, else the 32-bit one; both give the same bytes.
-void WembInverseTransform(const WembCoefficients& block, uint8_t* out, int stride, int offset);
-// The 32-bit transform alone, for any values.
+// `stride` bytes per row.
+using WembTransform = void (*)(const WembCoefficients& block, uint8_t* out, int stride, int offset);
+// The 32-bit transform, for any values.
 void WembInverseTransformAnyRange(const WembCoefficients& block, uint8_t* out, int stride,
                                   int offset);
+// The transform of a processor level: from AVX2 on the 16-bit one where the
+// values allow, else the 32-bit one; both give the same bytes.
+WembTransform WembInverseTransformFor(CpuLevel level);
 
 }  // namespace velmora
 

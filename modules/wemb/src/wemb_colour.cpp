@@ -50,14 +50,9 @@ WembBgr WembColour(int y, int cb, int cr) {
 
 namespace {
 
-// The colour terms of a chroma row, channel by channel.
-struct RowTerms {
-    alignas(64) int16_t blue[kWembChromaWidth], green[kWembChromaWidth], red[kWembChromaWidth];
-};
-
 // Three luminance samples make two output pixels: the first alone, the
 // other two averaged.
-void ConvertRow(const uint8_t* y, const RowTerms& terms, uint8_t* out) {
+void ConvertRow(const uint8_t* y, const WembRowTerms& terms, uint8_t* out) {
     const uint8_t* tone = LimitedTone().data() + kToneBias;
     for (int k = 0; k < kWembChromaWidth; ++k, y += 3, out += 6) {
         const ColourTerms t = {terms.blue[k], terms.green[k], terms.red[k]};
@@ -123,7 +118,7 @@ WEMB_AVX512 [[gnu::always_inline]] inline __m512i ToneChannel(const __m512i (&to
     return _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), lower, upper);
 }
 
-WEMB_AVX512 void ConvertRowAvx512(const uint8_t* y, const RowTerms& terms, uint8_t* out) {
+WEMB_AVX512 void ConvertRowAvx512(const uint8_t* y, const WembRowTerms& terms, uint8_t* out) {
     static const Avx512Indices kIndices;
     const Avx512Indices& ix = kIndices;
     __m512i tone[4];
@@ -159,17 +154,22 @@ WEMB_AVX512 void ConvertRowAvx512(const uint8_t* y, const RowTerms& terms, uint8
 }
 
 #pragma GCC diagnostic pop
-
-const bool kHasAvx512Vbmi = __builtin_cpu_supports("avx512f") &&
-                            __builtin_cpu_supports("avx512bw") &&
-                            __builtin_cpu_supports("avx512vbmi");
 #endif
 
 }  // namespace
 
-void WembConvertPictureRows(const uint8_t* yPlane, const int8_t* cbPlane, const int8_t* crPlane,
-                            int chromaRow, uint8_t* picture) {
-    RowTerms terms;
+WembRowConversion WembRowConversionFor(CpuLevel level) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (level >= CpuLevel::kAvx512) return ConvertRowAvx512;
+#endif
+    (void)level;
+    return ConvertRow;
+}
+
+void WembConvertPictureRows(WembRowConversion convertRow, const uint8_t* yPlane,
+                            const int8_t* cbPlane, const int8_t* crPlane, int chromaRow,
+                            uint8_t* picture) {
+    WembRowTerms terms;
     for (int k = 0; k < kWembChromaWidth; ++k) {
         const ColourTerms t = Terms(cbPlane[chromaRow * kWembChromaWidth + k],
                                     crPlane[chromaRow * kWembChromaWidth + k]);
@@ -179,14 +179,7 @@ void WembConvertPictureRows(const uint8_t* yPlane, const int8_t* cbPlane, const 
     }
     for (int r = chromaRow * 2; r < chromaRow * 2 + 2; ++r) {
         const uint8_t* y = yPlane + r * kWembLumaWidth;
-        uint8_t* out = picture + (kWembPictureHeight - 1 - r) * kWembPictureWidth * 3;
-#if defined(__x86_64__) && defined(__GNUC__)
-        if (kHasAvx512Vbmi) {
-            ConvertRowAvx512(y, terms, out);
-            continue;
-        }
-#endif
-        ConvertRow(y, terms, out);
+        convertRow(y, terms, picture + (kWembPictureHeight - 1 - r) * kWembPictureWidth * 3);
     }
 }
 

@@ -43,7 +43,8 @@ Sample* Allocate(size_t count) {
 template <typename Sample>
 WembResult DecodePlane(WembBitReader& reader, const WembCodeTables& codes,
                        const std::array<uint16_t, 64>& quant, int width, int height, int offset,
-                       Sample* plane, const WembProgress& progress, int (*reportRow)(int)) {
+                       Sample* plane, WembTransform transform, const WembProgress& progress,
+                       int (*reportRow)(int)) {
     int32_t predictor = 0;
     WembCoefficients block;
     for (int blockRow = 0; blockRow < height / 8; ++blockRow) {
@@ -53,7 +54,7 @@ WembResult DecodePlane(WembBitReader& reader, const WembCodeTables& codes,
             // Signed colour samples are stored as their bytes.
             auto* origin =
                 reinterpret_cast<uint8_t*>(plane) + blockRow * 8 * width + blockColumn * 8;
-            WembInverseTransform(block, origin, width, offset);
+            transform(block, origin, width, offset);
         }
         if (progress && !progress(reportRow(blockRow))) return WembResult::kCancelled;
     }
@@ -63,7 +64,7 @@ WembResult DecodePlane(WembBitReader& reader, const WembCodeTables& codes,
 }  // namespace
 
 WembResult WembDecodePlanes(std::span<const uint8_t> data, const WembPlaneBuffers& planes,
-                            const WembProgress& progress) {
+                            const WembProgress& progress, CpuLevel level) {
     if (data.size() < 2) return WembResult::kCorruptData;
     if (ReadBigEndian16(data.data()) != kWembFormatCode) return WembResult::kUnknownFormat;
     if (data.size() < kWembHeaderBytes) return WembResult::kCorruptData;
@@ -78,18 +79,19 @@ WembResult WembDecodePlanes(std::span<const uint8_t> data, const WembPlaneBuffer
     const size_t codedSize = Unstuff(&data[kWembHeaderBytes], stuffedSize, coded.get());
 
     WembBitReader reader(coded.get(), codedSize);
+    const WembTransform transform = WembInverseTransformFor(level);
     WembResult result =
         DecodePlane(reader, WembLuminanceCodes(), lumaQuant, kWembLumaWidth, kWembLumaHeight, 128,
-                    planes.y, progress, [](int row) { return 2 * row; });
+                    planes.y, transform, progress, [](int row) { return 2 * row; });
     if (result != WembResult::kOk) return result;
     reader.AlignToByte();
     result = DecodePlane(reader, WembChrominanceCodes(), chromaQuant, kWembChromaWidth,
-                         kWembChromaHeight, 0, planes.cb, progress,
+                         kWembChromaHeight, 0, planes.cb, transform, progress,
                          [](int row) { return row * 2 / 3 + 60; });
     if (result != WembResult::kOk) return result;
     reader.AlignToByte();
     return DecodePlane(reader, WembChrominanceCodes(), chromaQuant, kWembChromaWidth,
-                       kWembChromaHeight, 0, planes.cr, progress,
+                       kWembChromaHeight, 0, planes.cr, transform, progress,
                        [](int row) { return row * 2 / 3 + 70; });
 }
 
@@ -100,10 +102,14 @@ WembResult WembDecodePicture(std::span<const uint8_t> data, std::span<uint8_t> p
     std::unique_ptr<int8_t[]> cb(Allocate<int8_t>(kWembChromaWidth * kWembChromaHeight));
     std::unique_ptr<int8_t[]> cr(Allocate<int8_t>(kWembChromaWidth * kWembChromaHeight));
     if (!y || !cb || !cr) return WembResult::kNoMemory;
-    const WembResult result = WembDecodePlanes(data, {y.get(), cb.get(), cr.get()}, progress);
+    // One processor level for the whole picture.
+    const CpuLevel level = CpuLevelInForce();
+    const WembResult result =
+        WembDecodePlanes(data, {y.get(), cb.get(), cr.get()}, progress, level);
     if (result != WembResult::kOk) return result;
+    const WembRowConversion convertRow = WembRowConversionFor(level);
     for (int chromaRow = 0; chromaRow < kWembChromaHeight; ++chromaRow) {
-        WembConvertPictureRows(y.get(), cb.get(), cr.get(), chromaRow, picture.data());
+        WembConvertPictureRows(convertRow, y.get(), cb.get(), cr.get(), chromaRow, picture.data());
         if (progress && !progress(chromaRow / 6 + 80)) return WembResult::kCancelled;
     }
     return WembResult::kOk;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "velmora/cpu_level.h"
 #include "velmora/wemb_format.h"
 #include "velmora/wemb_result.h"
 
@@ -18,9 +19,10 @@ struct WembPlaneBuffers {
     int8_t* cr;
 };
 
-// Progress 0..79 after each block row.
+// Progress 0..79 after each block row. `level` chooses the transform's
+// kernels for the whole picture.
 WembResult WembDecodePlanes(std::span<const uint8_t> data, const WembPlaneBuffers& planes,
-                            const WembProgress& progress = {});
+                            const WembProgress& progress = {}, CpuLevel level = CpuLevelInForce());
 
 }  // namespace velmora
 

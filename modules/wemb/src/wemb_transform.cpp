@@ -94,10 +94,24 @@ void WembInverseTransformAnyRange(const WembCoefficients& block, uint8_t* out, i
     }
 }
 
-void WembInverseTransform(const WembCoefficients& block, uint8_t* out, int stride, int offset) {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2 && block.fitsInt16 && WembInverseTransformAvx2(block, out, stride, offset)) return;
+namespace {
+
+#if defined(__x86_64__) && defined(__GNUC__)
+void InverseTransformAvx2First(const WembCoefficients& block, uint8_t* out, int stride,
+                               int offset) {
+    if (block.fitsInt16 && WembInverseTransformAvx2(block, out, stride, offset)) return;
     WembInverseTransformAnyRange(block, out, stride, offset);
+}
+#endif
+
+}  // namespace
+
+WembTransform WembInverseTransformFor(CpuLevel level) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (level >= CpuLevel::kAvx2) return InverseTransformAvx2First;
+#endif
+    (void)level;
+    return WembInverseTransformAnyRange;
 }
 
 }  // namespace velmora

@@ -75,24 +75,32 @@ TEST(WembTransformTable, MatchesTheScaledCosines) {
         }
 }
 
-// The 16-bit transform (where the processor has it) and the 32-bit one
+constexpr CpuLevel kLevels[] = {CpuLevel::kBaseline, CpuLevel::kSsse3, CpuLevel::kAvx2,
+                                CpuLevel::kAvx512};
+
+// Every level's transform (the 16-bit one from AVX2 on) and the 32-bit one
 // give the same bytes, from sparse blocks to full ones near the limits.
-TEST(WembInverseTransform, BothBuildsAgree) {
+TEST(WembInverseTransform, EveryLevelAgreesWithThe32BitTransform) {
     std::mt19937 rng(7);
-    for (int trial = 0; trial < 3000; ++trial) {
-        WembCoefficients block;
-        const int count = 1 + trial % 64;
-        const int range = trial % 3 == 0 ? 32767 : trial % 3 == 1 ? 2000 : 100;
-        block.usedColumns = 0;
-        for (int i = 0; i < count; ++i) {
-            const int natural = i == 0 ? 0 : static_cast<int>(rng() % 64);
-            block.values[natural] = static_cast<int32_t>(rng() % (2 * range + 1)) - range;
-            block.usedColumns |= static_cast<uint8_t>(1u << (natural & 7));
+    for (CpuLevel level : kLevels) {
+        if (level > DetectedCpuLevel()) continue;
+        const WembTransform transform = WembInverseTransformFor(level);
+        for (int trial = 0; trial < 3000; ++trial) {
+            WembCoefficients block;
+            const int count = 1 + trial % 64;
+            const int range = trial % 3 == 0 ? 32767 : trial % 3 == 1 ? 2000 : 100;
+            block.usedColumns = 0;
+            for (int i = 0; i < count; ++i) {
+                const int natural = i == 0 ? 0 : static_cast<int>(rng() % 64);
+                block.values[natural] = static_cast<int32_t>(rng() % (2 * range + 1)) - range;
+                block.usedColumns |= static_cast<uint8_t>(1u << (natural & 7));
+            }
+            uint8_t fast[64], plain[64];
+            transform(block, fast, 8, 128);
+            WembInverseTransformAnyRange(block, plain, 8, 128);
+            ASSERT_EQ(std::memcmp(fast, plain, 64), 0)
+                << CpuLevelName(level) << ", trial " << trial;
         }
-        uint8_t fast[64], plain[64];
-        WembInverseTransform(block, fast, 8, 128);
-        WembInverseTransformAnyRange(block, plain, 8, 128);
-        ASSERT_EQ(std::memcmp(fast, plain, 64), 0) << "trial " << trial;
     }
 }
 
@@ -155,13 +163,18 @@ TEST(WembConvert, TakesTheFirstSampleAloneAndAveragesTheOtherTwo) {
     std::fill(planes.cb.begin(), planes.cb.end(), 0);
     std::fill(planes.cr.begin(), planes.cr.end(), 0);
     planes.y[0] = 200, planes.y[1] = 10, planes.y[2] = 30;
-    std::vector<uint8_t> picture(kWembPictureBytes);
-    WembConvertPictureRows(planes.y.data(), planes.cb.data(), planes.cr.data(), 0, picture.data());
-    const uint8_t* topRow = &picture[(kWembPictureHeight - 1) * kWembPictureWidth * 3];
     EXPECT_EQ(kWembToneTable[200], 234);
     EXPECT_EQ(kWembToneTable[20], 10);
-    EXPECT_EQ(std::vector<uint8_t>(topRow, topRow + 6),
-              (std::vector<uint8_t>{234, 234, 234, 10, 10, 10}));
+    for (CpuLevel level : kLevels) {
+        if (level > DetectedCpuLevel()) continue;
+        std::vector<uint8_t> picture(kWembPictureBytes);
+        WembConvertPictureRows(WembRowConversionFor(level), planes.y.data(), planes.cb.data(),
+                               planes.cr.data(), 0, picture.data());
+        const uint8_t* topRow = &picture[(kWembPictureHeight - 1) * kWembPictureWidth * 3];
+        EXPECT_EQ(std::vector<uint8_t>(topRow, topRow + 6),
+                  (std::vector<uint8_t>{234, 234, 234, 10, 10, 10}))
+            << CpuLevelName(level);
+    }
 }
 
 TEST(WembThumbnail, SharesChromaOverTwoByTwoAndStoresBottomRowFirst) {
