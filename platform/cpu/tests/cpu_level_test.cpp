@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include "velmora/cpu_level_setting.h"
 
 namespace velmora {
 namespace {
@@ -30,13 +30,14 @@ TEST(CpuLevel, ASettingOnlyLowersTheDetectedLevel) {
             << CpuLevelName(c.detected) << " / " << (c.setting ? c.setting : "(none)");
 }
 
+// The variable is read at every call, and the tests' setting restores it.
 TEST(CpuLevel, TheEnvironmentLowersTheLevelInForceAtOnce) {
-    ::unsetenv("VELMORA_CPU_LEVEL");
-    EXPECT_EQ(CpuLevelInForce(), DetectedCpuLevel());
-    ::setenv("VELMORA_CPU_LEVEL", "baseline", 1);
-    EXPECT_EQ(CpuLevelInForce(), CpuLevel::kBaseline);
-    ::unsetenv("VELMORA_CPU_LEVEL");
-    EXPECT_EQ(CpuLevelInForce(), DetectedCpuLevel());
+    const CpuLevel before = CpuLevelInForce();
+    {
+        testing::CpuLevelSetting setting(CpuLevel::kBaseline);
+        EXPECT_EQ(CpuLevelInForce(), CpuLevel::kBaseline);
+    }
+    EXPECT_EQ(CpuLevelInForce(), before);
 }
 
 }  // namespace
