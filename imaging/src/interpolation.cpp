@@ -24,6 +24,8 @@ struct RowLoops {
                                   int columns, uint8_t* difference);
 };
 
+// Everything a picture's rows run that depends on the processor level; the
+// first strip chooses it, the later strips keep it.
 struct RowKernels {
     RowLoops loops;
     PixelKernels pixels;
