@@ -1,6 +1,8 @@
 #include "velmora/cpu_level.h"
 
 #include <cstdlib>
+#include <iterator>
+#include <optional>
 
 namespace velmora {
 
@@ -24,16 +26,16 @@ CpuLevel AskProcessor() {
     return CpuLevel::kBaseline;
 }
 
+std::optional<CpuLevel> LevelNamed(std::string_view name) {
+    for (int i = 0; i < static_cast<int>(std::size(kNames)); ++i)
+        if (kNames[i] == name) return static_cast<CpuLevel>(i);
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string_view CpuLevelName(CpuLevel level) {
     return kNames[static_cast<int>(level)];
-}
-
-std::optional<CpuLevel> CpuLevelNamed(std::string_view name) {
-    for (int i = 0; i < static_cast<int>(std::size(kNames)); ++i)
-        if (kNames[i] == name) return static_cast<CpuLevel>(i);
-    return std::nullopt;
 }
 
 CpuLevel DetectedCpuLevel() {
@@ -43,7 +45,7 @@ CpuLevel DetectedCpuLevel() {
 
 CpuLevel CpuLevelLimitedBy(CpuLevel detected, const char* setting) {
     if (!setting) return detected;
-    const std::optional<CpuLevel> named = CpuLevelNamed(setting);
+    const std::optional<CpuLevel> named = LevelNamed(setting);
     return named && *named < detected ? *named : detected;
 }
 

@@ -4,7 +4,6 @@
 #define VELMORA_CPU_LEVEL_H
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 namespace velmora {
@@ -16,9 +15,8 @@ enum class CpuLevel : uint8_t {
     kAvx512,  // AVX-512 F, BW, CD, DQ and VL (x86-64-v4) with VBMI
 };
 
-// "baseline", "ssse3", "avx2", "avx512".
+// "baseline", "ssse3", "avx2", "avx512": the names VELMORA_CPU_LEVEL takes.
 std::string_view CpuLevelName(CpuLevel level);
-std::optional<CpuLevel> CpuLevelNamed(std::string_view name);
 
 // What this processor and its operating system support; asked of the
 // processor once per process.
