@@ -8,7 +8,6 @@
 #include "../src/notebook_layout.h"
 #include "../src/scroll_bar.h"
 #include "../src/spin_button.h"
-#include "../src/window_class.h"
 #include "../src/window_record.h"
 #include "on_window_thread.h"
 

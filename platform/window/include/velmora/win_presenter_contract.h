@@ -27,7 +27,7 @@
 namespace velmora::win::presenting {
 
 // The screen the layer's desktop stands for, in pels (SV_CXSCREEN,
-// SV_CYSCREEN); 1024 x 768 until a presenter sets it.
+// SV_CYSCREEN); 1024 x 768 until a presenter (or a test) sets it.
 void SetDesktopSize(LONG width, LONG height);
 
 // What a modal dialog (WinProcessDlg, WinDlgBox) that no test scripted does
@@ -38,6 +38,8 @@ void SetUnscripted(Unscripted behaviour);
 
 // ---- What a presenter reads of a window ----
 
+// The window's text in UTF-8: a frame's title, a control's label or
+// contents; "~" marks a mnemonic.
 std::string Text(HWND window);
 
 // A check box's or radio button's check state (BM_QUERYCHECK): 1 checked.
