@@ -134,6 +134,9 @@ void TermCameraOnce(AppState& app) {
     if (DosQueryProcAddr(app.module, 0, AM_EXPORT_TERM_CAMERA, &term) == 0 && term != nullptr) {
         reinterpret_cast<AmTermCameraFn>(term)(app.moduleContext);
     }
+    // A second close can still be queued (the End button and the frame both post one).
+    app.flags &= static_cast<USHORT>(~kAppCameraBound);
+    app.moduleContext = nullptr;
 }
 
 void RaiseFrame(HWND frame) {

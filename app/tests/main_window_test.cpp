@@ -200,6 +200,17 @@ TEST_F(VelmoraTest, ClosingABoundCameraCallsTermCameraOnceWithItsContext) {
     EXPECT_EQ(driver::Notebook(app().notebook).pages.size(), 3u) << "the module took its page away";
 }
 
+// The End button and the frame's close can both be queued before WM_QUIT.
+TEST_F(VelmoraTest, TwoQueuedClosesCallTermCameraOnce) {
+    WriteTestLibrary();
+    StartVelmora();
+    StartCamera(0, 1);
+    WinPostMsg(app().client, WM_CLOSE, 0, 0);
+    WinPostMsg(app().client, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(driver::Pump());
+    EXPECT_EQ(TestModule().termCalls, 1);
+}
+
 // The main window closed in the same breath as a picture was asked for: the
 // picture's window thread is still creating its frame, and its record must
 // outlive it (the sanitizer build sees a record freed under it).
