@@ -92,7 +92,7 @@ class ModuleTest : public ::testing::Test {
 
     void SetUp() override {
         win::driver::Reset();
-        // The Parts' own texts; tests of the English texts say so.
+        // The Japanese texts; tests of the English texts say so.
         win::driver::SetLanguage(VELMORA_LANGUAGE_JAPANESE);
         win::driver::SetDesktopSize(1024, 768);
         ClientMessages().clear();
