@@ -110,6 +110,7 @@ TEST_F(VelmoraTest, WithoutAStoredPlacementTheWindowIsCentredAndAMoveStoresIt) {
     EXPECT_EQ(Settings().find("MainWnd"), std::string::npos) << "placing is not moving";
 
     WinSetWindowPos(app().frame, 0, 10, 20, 500, 460, SWP_MOVE | SWP_SIZE);
+    EXPECT_TRUE(driver::Pump());
     EXPECT_EQ(StoredLong(app().settings, "MainWnd", "PosX"), 10);
     EXPECT_EQ(StoredLong(app().settings, "MainWnd", "PosY"), 20);
     EXPECT_EQ(StoredLong(app().settings, "MainWnd", "Width"), 500);
