@@ -54,8 +54,7 @@ class GroupBoxWidget : public QGroupBox {
         int line = metrics.height() / 2;
         painter.setPen(palette().color(QPalette::Mid));
         painter.drawRect(QRect(0, line, width() - 1, height() - line - 1));
-        QString shown = title();
-        shown.replace("&&", "\x01").remove('&').replace('\x01', '&');
+        const QString shown = ShownText(title());
         if (shown.isEmpty()) return;
         QRect text(8, 0, metrics.horizontalAdvance(shown) + 6, metrics.height());
         painter.fillRect(text, palette().color(QPalette::Window));
@@ -81,6 +80,10 @@ QString MnemonicText(const std::string& text) {
     shown.replace('&', "&&");
     shown.replace('~', '&');
     return shown;
+}
+
+QString ShownText(QString qtText) {
+    return qtText.replace("&&", "\x01").remove('&').replace('\x01', '&');
 }
 
 QWidget* CreateControl(const WindowView& view, QWidget* parent, const Act& act) {

@@ -35,9 +35,8 @@ class NotebookTabs : public QTabBar {
         QSize size = tab_;
         const bool inARow = shape() == RoundedNorth || shape() == RoundedSouth;
         if (inARow && count() * size.width() > width()) {
-            QString text = tabText(index);
-            text.remove('&');
-            const int whole = fontMetrics().horizontalAdvance(text) + 2 * kTextMargin;
+            const int whole =
+                fontMetrics().horizontalAdvance(ShownText(tabText(index))) + 2 * kTextMargin;
             size.setWidth(std::min(size.width(), std::max(width() / count(), whole)));
         }
         return size;

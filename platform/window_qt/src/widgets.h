@@ -23,6 +23,8 @@ using Act = std::function<void(std::function<void()>)>;
 
 // Mnemonics are marked with "~" in the layer's texts, with "&" in Qt's.
 QString MnemonicText(const std::string& text);
+// A Qt text as shown, its mnemonic marks taken out ("&&" is one "&").
+QString ShownText(QString qtText);
 
 // Creates the widget of a control (not of frames, clients or menus).
 QWidget* CreateControl(const WindowView& view, QWidget* parent, const Act& act);
