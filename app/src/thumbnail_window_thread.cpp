@@ -2,11 +2,11 @@
 // message loop, on the application's thumbnail record.
 #include <velmora/kernel.h>
 #include <velmora/kernel_errors.h>
+#include <velmora/message_format.h>
 
 #include <string>
 
 #include "app_messages.h"
-#include "message_format.h"
 #include "record_window.h"
 #include "resources/resource_ids.h"
 #include "thumbnail_window.h"
