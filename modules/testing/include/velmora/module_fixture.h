@@ -8,13 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <velmora/access_module.h>
+#include <velmora/beside_self.h>
 #include <velmora/kernel.h>
 #include <velmora/temp_dir.h>
 #include <velmora/win.h>
 #include <velmora/win_driver.h>
 
 #include <chrono>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -31,17 +31,9 @@
 
 namespace velmora::testing {
 
-// A program of the build beside the running test.
-inline std::string BesideSelf(const std::string& program) {
-    char self[PATH_MAX] = {};
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string folder(self, length > 0 ? static_cast<size_t>(length) : 0);
-    return folder.substr(0, folder.rfind('/') + 1) + program;
-}
-
 // Runs velmora-cli with `arguments` (already quoted); its exit status.
 inline int RunCli(const std::string& arguments) {
-    const std::string command = BesideSelf("velmora-cli") + " --quiet " + arguments + " 2>&1";
+    const std::string command = test::BesideSelf("velmora-cli") + " --quiet " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return -1;
     char line[512];
