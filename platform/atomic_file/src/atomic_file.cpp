@@ -10,13 +10,6 @@
 namespace velmora {
 namespace {
 
-std::string DirectoryOf(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 bool WriteAll(int fd, std::span<const uint8_t> bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -30,14 +23,6 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes) {
     return true;
 }
 
-int SyncDirectory(const std::string& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    int rc = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return rc;
-}
-
 // A name no other writer guesses: O_EXCL makes it unique, the random part
 // keeps two processes (or a leftover of an earlier one) from colliding.
 std::string TemporaryName(const std::string& path) {
@@ -47,15 +32,29 @@ std::string TemporaryName(const std::string& path) {
 
 }  // namespace
 
+std::string DirectoryOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+AtomicWriteResult SyncDirectory(const std::string& directory) {
+    int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return {errno};
+    int rc = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return {rc};
+}
+
 AtomicWriteResult AtomicWriteFile(const std::string& path,
                                   std::span<const std::span<const uint8_t>> parts,
-                                  AtomicWriteMode mode) {
+                                  AtomicWriteMode mode, DirectorySync sync) {
     struct stat old {};
     bool exists = ::stat(path.c_str(), &old) == 0;
     if (exists && mode == AtomicWriteMode::kCreateNew) return {EEXIST};
     if (exists && !S_ISREG(old.st_mode)) return {EISDIR};
 
-    std::string dir = DirectoryOf(path);
     // open() with 0666 lets the kernel apply the umask to a new file; an
     // existing file's permissions are copied over afterwards.
     std::string name;
@@ -95,7 +94,8 @@ AtomicWriteResult AtomicWriteFile(const std::string& path,
         ::unlink(name.c_str());
         return {error};
     }
-    return {SyncDirectory(dir)};
+    if (sync == DirectorySync::kByCaller) return {};
+    return SyncDirectory(DirectoryOf(path));
 }
 
 }  // namespace velmora

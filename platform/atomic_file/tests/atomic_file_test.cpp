@@ -89,4 +89,31 @@ TEST_F(AtomicFileTest, RefusesToReplaceADirectory) {
     EXPECT_EQ(EntryCount(), 1u);
 }
 
+// Many files into one directory, the directory synced once after them:
+// each file is still replaced in one step, in both modes.
+TEST_F(AtomicFileTest, FilesWhoseDirectoryTheCallerSyncs) {
+    using velmora::DirectorySync;
+    ASSERT_TRUE(AtomicWriteFile(dir_ / "a.bin", Bytes("old")).ok());
+    EXPECT_TRUE(AtomicWriteFile(dir_ / "a.bin", Bytes("new"), AtomicWriteMode::kReplace,
+                                DirectorySync::kByCaller)
+                    .ok());
+    EXPECT_TRUE(AtomicWriteFile(dir_ / "b.bin", Bytes("b"), AtomicWriteMode::kCreateNew,
+                                DirectorySync::kByCaller)
+                    .ok());
+    EXPECT_EQ(AtomicWriteFile(dir_ / "b.bin", Bytes("c"), AtomicWriteMode::kCreateNew,
+                              DirectorySync::kByCaller)
+                  .error,
+              EEXIST);
+    EXPECT_TRUE(velmora::SyncDirectory(dir_).ok());
+    EXPECT_EQ(Read(dir_ / "a.bin"), "new");
+    EXPECT_EQ(Read(dir_ / "b.bin"), "b");
+    EXPECT_EQ(EntryCount(), 2u);
+
+    EXPECT_EQ(velmora::SyncDirectory(dir_ / "missing").error, ENOENT);
+    EXPECT_EQ(velmora::SyncDirectory(dir_ / "a.bin").error, ENOTDIR);
+    EXPECT_EQ(velmora::DirectoryOf("a.bin"), ".");
+    EXPECT_EQ(velmora::DirectoryOf("/a.bin"), "/");
+    EXPECT_EQ(velmora::DirectoryOf("out/a.bin"), "out");
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -23,10 +24,20 @@ void KeepFreedBuffers() {
     ::mallopt(M_TRIM_THRESHOLD, 128 << 20);
 }
 
+bool WroteFiles(const ConversionOutcome& outcome) {
+    return std::any_of(outcome.files.begin(), outcome.files.end(), [](const auto& file) {
+        return file.second.kind == OutputResult::Kind::kWritten;
+    });
+}
+
 class Batch {
   public:
     Batch(const CliOptions& options, const std::vector<ConversionJob>& jobs)
-        : options_(options), jobs_(jobs), outcomes_(jobs.size()) {}
+        : options_(options),
+          jobs_(jobs),
+          directory_(options.outputDirectory.empty() ? "." : options.outputDirectory),
+          outcomes_(jobs.size()),
+          finishedAs_(jobs.size()) {}
 
     // A worker: takes the next input until there is none or the run stops.
     void Work(SdkSession& session) {
@@ -37,6 +48,7 @@ class Batch {
             ConversionOutcome outcome = Convert(session, jobs_[i]);
             std::lock_guard lock(mutex_);
             outcomes_[i] = std::move(outcome);
+            finishedAs_[i] = finished_++;
             ready_.notify_all();
         }
     }
@@ -49,6 +61,25 @@ class Batch {
     }
 
     void Stop() { stopped_ = true; }
+
+    // The files are renamed into place before their input counts as
+    // finished, so one sync of the directory makes the files of every input
+    // finished by then durable.
+    std::optional<CliError> MakeDurable(size_t i) {
+        size_t finished = 0;
+        {
+            std::lock_guard lock(mutex_);
+            if (finishedAs_[i] < durableBelow_) return std::nullopt;
+            finished = finished_;
+        }
+        if (AtomicWriteResult synced = SyncDirectory(directory_); !synced.ok())
+            return CliError{kExitOutput, directory_ +
+                                             ": the files written may not survive a "
+                                             "crash, syncing the directory failed: " +
+                                             std::strerror(synced.error)};
+        durableBelow_ = finished;
+        return std::nullopt;
+    }
 
   private:
     ConversionOutcome Convert(SdkSession& session, const ConversionJob& job) {
@@ -73,7 +104,8 @@ class Batch {
         for (OutputFormat format : options_.formats) {
             OutputResult written =
                 WritePictureBlock(OutputPath(options_.outputDirectory, job.baseName, format),
-                                  std::get<std::vector<uint8_t>>(block), format, options_.existing);
+                                  std::get<std::vector<uint8_t>>(block), format, options_.existing,
+                                  DirectorySync::kByCaller);
             const bool failed = written.kind == OutputResult::Kind::kFailed ||
                                 written.kind == OutputResult::Kind::kExists;
             outcome.files.emplace_back(format, std::move(written));
@@ -84,11 +116,15 @@ class Batch {
 
     const CliOptions& options_;
     const std::vector<ConversionJob>& jobs_;
+    const std::string directory_;
     std::atomic<size_t> next_{0};
     std::atomic<bool> stopped_{false};
     std::mutex mutex_;
     std::condition_variable ready_;
     std::vector<std::optional<ConversionOutcome>> outcomes_;
+    std::vector<size_t> finishedAs_;  // the order in which the inputs finished
+    size_t finished_ = 0;
+    size_t durableBelow_ = 0;  // inputs finished before the last directory sync
 };
 
 }  // namespace
@@ -108,8 +144,11 @@ std::optional<CliError> ConvertFiles(const CliOptions& options,
     std::vector<std::thread> threads;
     for (auto& session : sessions)
         threads.emplace_back([&batch, worker = session.get()] { batch.Work(*worker); });
+    std::optional<CliError> failure;
     for (size_t i = 0; i < jobs.size(); ++i) {
         const ConversionOutcome& outcome = batch.Await(i);
+        if (WroteFiles(outcome)) failure = batch.MakeDurable(i);
+        if (failure) break;
         const bool interrupted = outcome.error && outcome.error->exitStatus == kExitInterrupted;
         if (!deliver(i, outcome) || interrupted) {
             batch.Stop();
@@ -118,7 +157,7 @@ std::optional<CliError> ConvertFiles(const CliOptions& options,
     }
     batch.Stop();
     for (auto& thread : threads) thread.join();
-    return std::nullopt;
+    return failure;
 }
 
 }  // namespace velmora::cli
