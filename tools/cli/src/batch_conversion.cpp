@@ -32,18 +32,24 @@ bool WroteFiles(const ConversionOutcome& outcome) {
 
 class Batch {
   public:
-    Batch(const CliOptions& options, const std::vector<ConversionJob>& jobs)
+    Batch(const CliOptions& options, const std::vector<ConversionJob>& jobs, unsigned workers)
         : options_(options),
           jobs_(jobs),
+          workers_(workers),
           directory_(options.outputDirectory.empty() ? "." : options.outputDirectory),
           outcomes_(jobs.size()),
           finishedAs_(jobs.size()) {}
 
-    // A worker: takes the next input until there is none or the run stops.
-    void Work(SdkSession& session) {
+    // A worker: opens its own session (the workers open theirs at the same
+    // time) and, once every worker has one, takes the next input until there
+    // is none or the run stops.
+    void Work() {
         // The calling thread takes the stopping signals; this one only
         // notices them.
         InterruptsHeld quiet;
+        auto opened = SdkSession::OpenOffline();
+        if (!AllSessionsOpen(std::get_if<CliError>(&opened))) return;
+        SdkSession& session = *std::get<std::unique_ptr<SdkSession>>(opened);
         for (size_t i = next_++; i < jobs_.size() && !stopped_; i = next_++) {
             ConversionOutcome outcome = Convert(session, jobs_[i]);
             std::lock_guard lock(mutex_);
@@ -58,6 +64,14 @@ class Batch {
         std::unique_lock lock(mutex_);
         ready_.wait(lock, [&] { return outcomes_[i].has_value(); });
         return *outcomes_[i];
+    }
+
+    // Nothing, once every worker has its session; else the first failure,
+    // and no input is read.
+    std::optional<CliError> AwaitSessions() {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [&] { return opened_ == workers_ || sessionFailure_; });
+        return sessionFailure_;
     }
 
     void Stop() { stopped_ = true; }
@@ -82,6 +96,17 @@ class Batch {
     }
 
   private:
+    bool AllSessionsOpen(const CliError* failure) {
+        std::unique_lock lock(mutex_);
+        if (failure == nullptr)
+            ++opened_;
+        else if (!sessionFailure_)
+            sessionFailure_ = *failure;
+        ready_.notify_all();
+        ready_.wait(lock, [&] { return opened_ == workers_ || sessionFailure_; });
+        return !sessionFailure_;
+    }
+
     ConversionOutcome Convert(SdkSession& session, const ConversionJob& job) {
         ConversionOutcome outcome;
         if (Interrupted() || stopped_) {
@@ -116,7 +141,10 @@ class Batch {
 
     const CliOptions& options_;
     const std::vector<ConversionJob>& jobs_;
+    const unsigned workers_;
     const std::string directory_;
+    unsigned opened_ = 0;  // sessions
+    std::optional<CliError> sessionFailure_;
     std::atomic<size_t> next_{0};
     std::atomic<bool> stopped_{false};
     std::mutex mutex_;
@@ -134,18 +162,11 @@ std::optional<CliError> ConvertFiles(const CliOptions& options,
                                      const ConversionDelivery& deliver) {
     KeepFreedBuffers();
     workers = std::max(1u, std::min<unsigned>(workers, static_cast<unsigned>(jobs.size())));
-    std::vector<std::unique_ptr<SdkSession>> sessions;
-    for (unsigned w = 0; w < workers; ++w) {
-        auto session = SdkSession::OpenOffline();
-        if (auto* error = std::get_if<CliError>(&session)) return *error;
-        sessions.push_back(std::move(std::get<std::unique_ptr<SdkSession>>(session)));
-    }
-    Batch batch(options, jobs);
+    Batch batch(options, jobs, workers);
     std::vector<std::thread> threads;
-    for (auto& session : sessions)
-        threads.emplace_back([&batch, worker = session.get()] { batch.Work(*worker); });
-    std::optional<CliError> failure;
-    for (size_t i = 0; i < jobs.size(); ++i) {
+    for (unsigned w = 0; w < workers; ++w) threads.emplace_back([&batch] { batch.Work(); });
+    std::optional<CliError> failure = batch.AwaitSessions();
+    for (size_t i = 0; i < jobs.size() && !failure; ++i) {
         const ConversionOutcome& outcome = batch.Await(i);
         if (WroteFiles(outcome)) failure = batch.MakeDurable(i);
         if (failure) break;
