@@ -24,21 +24,26 @@ uintptr_t PageSize() {
     return size;
 }
 
+// The start of the page that holds `address`.
+char* PageOf(const void* address) {
+    auto* byte = static_cast<char*>(const_cast<void*>(address));
+    return byte - (reinterpret_cast<uintptr_t>(address) & (PageSize() - 1));
+}
+
 // 1 = the kernel grants the right, 0 = it refuses (reading would fault),
 // -1 = ask the mappings.
-int KernelAnswer(uintptr_t start, uintptr_t end, Right right) {
+int KernelAnswer(char* start, size_t length, Right right) {
     // Kernels before 5.14 do not know the advice and answer EINVAL for any
     // range; a readable page of our own tells them apart once.
     static const bool known = [] {
         static const char probe = 0;
-        auto page = reinterpret_cast<uintptr_t>(&probe) & ~(PageSize() - 1);
-        return ::madvise(reinterpret_cast<void*>(page), PageSize(), MADV_POPULATE_READ) == 0;
+        return ::madvise(PageOf(&probe), PageSize(), MADV_POPULATE_READ) == 0;
     }();
     if (!known) return -1;
     const int advice = right == Right::kRead ? MADV_POPULATE_READ : MADV_POPULATE_WRITE;
     int rc = 0;
     do {
-        rc = ::madvise(reinterpret_cast<void*>(start), end - start, advice);
+        rc = ::madvise(start, length, advice);
     } while (rc != 0 && errno == EINTR);
     if (rc == 0) return 1;
     // A page that would raise SIGBUS (a file mapping past its end) or is
@@ -68,12 +73,14 @@ bool Accessible(const void* address, size_t size, Right right) {
     if (address == nullptr) return false;
     if (size == 0) return true;
     const auto first = reinterpret_cast<uintptr_t>(address);
-    if (first + size < first) return false;  // runs past the end of the address space
-    const uintptr_t start = first & ~(PageSize() - 1);
-    const uintptr_t last = first + size - 1;
-    const uintptr_t end = (last | (PageSize() - 1)) + 1;
-    if (end != 0) {  // the last page of the address space is never ours
-        if (int answer = KernelAnswer(start, end, right); answer >= 0) return answer == 1;
+    const uintptr_t last = first + (size - 1);
+    if (last < first) return false;  // runs past the end of the address space
+    const uintptr_t pageEnd = (last | (PageSize() - 1)) + 1;
+    // The last page of the address space is never ours (and its end wraps).
+    if (pageEnd != 0) {
+        char* start = PageOf(address);
+        const size_t length = pageEnd - reinterpret_cast<uintptr_t>(start);
+        if (int answer = KernelAnswer(start, length, right); answer >= 0) return answer == 1;
     }
     return MappedWithRight(address, size, right == Right::kRead ? PAG_READ : PAG_WRITE);
 }
