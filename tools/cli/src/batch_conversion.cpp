@@ -76,9 +76,9 @@ class Batch {
 
     void Stop() { stopped_ = true; }
 
-    // The files are renamed into place before their input counts as
-    // finished, so one sync of the directory makes the files of every input
-    // finished by then durable.
+    // An input's files have their names before it counts as finished, so
+    // one sync of the directory makes the files of every input finished by
+    // then durable.
     std::optional<CliError> MakeDurable(size_t i) {
         size_t finished = 0;
         {
