@@ -87,6 +87,10 @@ TEST(MemoryAccess, RefusesNullAndRangesPastTheEndOfTheAddressSpace) {
 // A mapping of a file that is shorter than the mapping: reading its second
 // page raises SIGBUS, although the memory map lists it as readable.
 TEST(MemoryAccess, RefusesFileMappedPagesPastTheEndOfTheFile) {
+    static const char kProbe[1] = {};
+    auto* page = const_cast<char*>(kProbe) - (reinterpret_cast<uintptr_t>(kProbe) % kPage);
+    if (madvise(page, kPage, MADV_POPULATE_READ) != 0)
+        GTEST_SKIP() << "the kernel cannot tell (before Linux 5.14)";
     velmora::test::TempDir dir;
     int fd = open((dir / "short").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);
