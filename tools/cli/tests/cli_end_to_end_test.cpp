@@ -126,6 +126,22 @@ TEST_F(CliEndToEnd, TarqPicturesNativeFilesAndConversionAgree) {
             EXPECT_EQ(ReadFile(written), ReadFile(dir_ / (i % 2 ? "vlm0002.bmp" : "vlm0001.bmp")))
                 << i;
     }
+    // A directory the tool may write into but not open: its files are
+    // renamed into place, but the sync that makes them durable fails, so the
+    // run fails and reports none of them as written. Root is kept from
+    // overriding the permissions.
+    fs::path unsyncable = dir_ / "unsyncable";
+    fs::create_directories(unsyncable);
+    fs::permissions(unsyncable, fs::perms::owner_write | fs::perms::owner_exec);
+    const std::string withoutOverride =
+        ::geteuid() == 0 ? "setpriv --bounding-set=-dac_override,-dac_read_search" : "";
+    EXPECT_EQ(Cli("convert -o " + unsyncable.string() + " " + (dir_ / "vlm0001.qpx").string(), &out,
+                  withoutOverride),
+              4)
+        << out;
+    EXPECT_NE(out.find("syncing the directory failed"), std::string::npos) << out;
+    EXPECT_EQ(out.find("vlm0001.bmp"), std::string::npos) << out;
+    fs::permissions(unsyncable, fs::perms::owner_all);
     ASSERT_EQ(Cli("info --json " + (dir_ / "vlm0001.qpx").string(), &out), 0) << out;
     EXPECT_NE(out.find("\"family\": \"Tarq\""), std::string::npos) << out;
 }
