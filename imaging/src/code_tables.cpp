@@ -98,10 +98,6 @@ int ResidualTableOffset(int t) {
     return offset;
 }
 
-int ResidualTableSize(int t) {
-    return kResidualSizes[t];
-}
-
 void BuildPrefixTable(CodeTable& table, const int8_t* lengths, const int8_t* symbols, int count) {
     int code = 0;
     for (int length = 1; length <= 8; ++length) {

@@ -66,7 +66,6 @@ void BuildCodeTables(CodeTables& tables, const IpCompressionTable& compression);
 
 // Where the symbols and lengths of residual table t start in the record.
 int ResidualTableOffset(int t);
-int ResidualTableSize(int t);
 
 }  // namespace tarqip
 
