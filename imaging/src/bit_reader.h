@@ -36,6 +36,13 @@ class BitReader {
         return (window_ >> (count_ - kBits)) & ((1u << kBits) - 1);
     }
 
+    // The next m (1..16) bits, consumed.
+    unsigned Take(int m) {
+        const unsigned bits = (window_ >> (count_ - m)) & ((1u << m) - 1);
+        Consume(m);
+        return bits;
+    }
+
     // Up to 16 bits (see kMaxCodeLength). Tops the window up to 17..24 bits.
     void Consume(int m) {
         count_ -= m;
@@ -82,6 +89,14 @@ class BoundedBitReader {
     unsigned PeekBits() {
         if (bits_ < 16) Refill();
         return static_cast<unsigned>(window_ >> (64 - kBits));
+    }
+
+    // The next m (1..16) bits, consumed.
+    unsigned Take(int m) {
+        if (bits_ < 16) Refill();
+        const auto bits = static_cast<unsigned>(window_ >> (64 - m));
+        Consume(m);
+        return bits;
     }
 
     // Up to kMaxCodeLength bits, after a Peek: the window never runs dry.

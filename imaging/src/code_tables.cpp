@@ -171,6 +171,8 @@ void BuildCodeTables(CodeTables& tables, const IpCompressionTable& compression) 
     for (int t = 0; t <= 8; ++t)
         BuildBlockStarts(tables.blockStarts[t], tables.blockType[t], tables.residualPairs);
     BuildRawTable(tables.raw, compression.rawWidth);
+    tables.rawPairBits =
+        compression.rawWidth >= 1 && compression.rawWidth <= 8 ? 2 * compression.rawWidth : 0;
     BuildRunTable(tables.run);
     BuildRunStarts(tables.runStarts, tables.run, tables.residual[0]);
     for (int b = 0; b < 256; ++b) tables.quantiser[b] = {6, static_cast<int16_t>(b >> 2)};

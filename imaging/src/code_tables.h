@@ -70,6 +70,9 @@ struct CodeTables {
     ResidualPairTable residualPairs[7];  // [t - 1]: from residual[t]
     BlockStartTable blockStarts[9];      // [t]: from blockType[t] and the pairs
     RunStartTable runStarts;             // from run and residual[0]
+    // 2 x the raw width where it is 1..8, so that two raw samples are read
+    // straight from the bits (as the raw table gives them); 0 otherwise.
+    int rawPairBits;
 };
 
 // Canonical code from lengths and symbols (most significant bit first);

@@ -165,6 +165,17 @@ void ReadBlocks(Reader& in, const CodeTables& codes, int blocks, Builder& out) {
         type = start.type & 15;
         ++i;
         if (type == 8) {
+            if (const int pairBits = codes.rawPairBits) {
+                // The top bits of each sample, centred in their step.
+                const int n = pairBits / 2, up = 8 - n, centre = 128 >> n;
+                const unsigned mask = (1u << n) - 1;
+                const unsigned upper = in.Take(pairBits), lower = in.Take(pairBits);
+                out.Raw(static_cast<int>(((upper >> n) << up) + centre),
+                        static_cast<int>(((upper & mask) << up) + centre),
+                        static_cast<int>(((lower >> n) << up) + centre),
+                        static_cast<int>(((lower & mask) << up) + centre));
+                continue;
+            }
             const int v0 = in.Read(codes.raw), v1 = in.Read(codes.raw);
             const int v2 = in.Read(codes.raw), v3 = in.Read(codes.raw);
             out.Raw(v0, v1, v2, v3);
