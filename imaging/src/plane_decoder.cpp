@@ -211,9 +211,11 @@ void ReadBlocks(Reader& in, const CodeTables& codes, int blocks, Builder& out) {
                 in.Consume(run.codeLength);
                 for (int j = 0; j < (k + 1) / 2; ++j) shifts[j] = 16 * in.Read(codes.residual[0]);
             }
-            for (int j = 0; j < k; j += 2) {
-                out.Shifted(shifts[j / 2]);
-                if (j + 1 < k) out.Flat();
+            for (int j = 0; j < 4; ++j) {
+                if (2 * j >= k) break;
+                out.Shifted(shifts[j]);
+                if (2 * j + 1 >= k) break;
+                out.Flat();
             }
             i += k;
             left -= k;
