@@ -8,6 +8,8 @@ namespace tarqip {
 
 namespace {
 
+constexpr int kMaxPlaneBlocks = (kMaxPlaneSamples + 1) / 2;
+
 template <int kScale>
 constexpr std::array<int32_t, 64> MakeReciprocals() {
     std::array<int32_t, 64> table{};
@@ -81,7 +83,7 @@ class ValueBuilder {
         Finish(q_ * v0, q_ * v1, q_ * v2, q_ * v3);
     }
 
-    // Samples of the columns decoded, from `values` into `top` and `bottom`.
+    // Samples of the columns decoded into `top` and `bottom`.
     void WriteSamples(uint8_t* top, uint8_t* bottom) const {
         const int32_t reciprocal = kOutputReciprocals[q_];
         for (int x = x_ + 1; x < x_ + 1 + Decoded(); ++x) {

@@ -14,8 +14,6 @@ namespace tarqip {
 // Plane rows hold at most this many samples (full width 774).
 constexpr int kMaxPlaneSamples = 387;
 
-constexpr int kMaxPlaneBlocks = (kMaxPlaneSamples + 1) / 2;
-
 enum class Predictor { kGreen, kDifference };
 
 // The scaled values of the row above, columns -2 .. N - 1 (the green
