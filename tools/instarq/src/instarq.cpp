@@ -13,7 +13,7 @@ using app::kCameraListSection;
 using app::kSettingsFile;
 using app::SeedCameraList;
 
-constexpr const char* kTarqCamera = "Halvex Tarq";
+constexpr const char* kTarqCamera = app::kTarqCameraEntry.camera;
 
 enum Message { kSetUpDone, kSetUpFailed, kSettingsNotOpened };
 
@@ -52,7 +52,8 @@ int RunInstarq(std::FILE* out, VELMORA_LANGUAGE language) {
     ULONG tarqSize = 0;
     PrfQueryProfileSize(settings, kCameraListSection, kTarqCamera, &tarqSize);
     if (written && tarqSize == 0) {
-        written = PrfWriteProfileString(settings, kCameraListSection, kTarqCamera, "tarqa");
+        written = PrfWriteProfileString(settings, kCameraListSection, kTarqCamera,
+                                        app::kTarqCameraEntry.module);
     }
     written = written && PrfWriteProfileString(settings, "Last", "Library", kTarqCamera);
     PrfCloseProfile(settings);
