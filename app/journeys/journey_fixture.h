@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <velmora/access_module.h>
+#include <velmora/beside_self.h>
 #include <velmora/kernel.h>
 #include <velmora/profile.h>
 #include <velmora/temp_dir.h>
@@ -17,7 +18,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -62,14 +62,6 @@ inline std::vector<BYTE> ReadBytes(const std::filesystem::path& path) {
 inline std::string ReadText(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A program of the build beside the running journey.
-inline std::string BesideSelf(const std::string& program) {
-    char self[PATH_MAX] = {};
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string folder(self, length > 0 ? static_cast<size_t>(length) : 0);
-    return folder.substr(0, folder.rfind('/') + 1) + program;
 }
 
 class Journey : public ::testing::Test {
@@ -172,8 +164,9 @@ class Journey : public ::testing::Test {
 
     // velmora-cli on the same camera (velmora has let go of the port).
     int RunCli(const Camera& camera, const std::string& arguments) {
-        const std::string command = BesideSelf("velmora-cli") + " --quiet -c " + camera.cliCamera +
-                                    " -p '" + CameraDevice() + "' " + arguments + " >cli.out 2>&1";
+        const std::string command = test::BesideSelf("velmora-cli") + " --quiet -c " +
+                                    camera.cliCamera + " -p '" + CameraDevice() + "' " + arguments +
+                                    " >cli.out 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }

@@ -2,6 +2,7 @@
 // port, and Start, which binds the camera's access module.
 #include <velmora/kernel.h>
 #include <velmora/profile.h>
+#include <velmora/velmora_ini.h>
 
 #include <algorithm>
 #include <new>
@@ -47,14 +48,14 @@ std::string StringSetting(HINI settings, const char* section, const char* key) {
 
 void InitPage(HWND page, AppState& app) {
     ULONG size = 0;
-    PrfQueryProfileSize(app.settings, "Library", nullptr, &size);
+    PrfQueryProfileSize(app.settings, kCameraListSection, nullptr, &size);
     try {
         app.cameraKeys.assign(std::max<ULONG>(size, 1), '\0');
     } catch (const std::bad_alloc&) {
         ShowMessage(page, kMsgNoMemory);
         return;
     }
-    PrfQueryProfileString(app.settings, "Library", nullptr, "", app.cameraKeys.data(),
+    PrfQueryProfileString(app.settings, kCameraListSection, nullptr, "", app.cameraKeys.data(),
                           static_cast<ULONG>(app.cameraKeys.size()));
     for (LONG n = 0;; ++n) {
         std::string name = KeyAt(app.cameraKeys, n);
@@ -134,7 +135,7 @@ void Start(HWND page, AppState& app) {
 
     // The loader takes bare names only: a name from velmora.ini with a path,
     // ".." or other characters is refused like a missing module.
-    std::string module = StringSetting(app.settings, "Library", camera.c_str());
+    std::string module = StringSetting(app.settings, kCameraListSection, camera.c_str());
     char failName[kNameBuffer] = {};
     HMODULE handle = 0;
     if (DosLoadModule(failName, sizeof failName, module.c_str(), &handle) != 0) {

@@ -2,11 +2,10 @@
 // message formatter, shown with the caption "Velmora" on the desktop.
 #pragma once
 
+#include <velmora/message_format.h>
 #include <velmora/win.h>
 
 #include <string>
-
-#include "message_format.h"
 
 namespace velmora::app {
 

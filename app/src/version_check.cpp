@@ -1,8 +1,8 @@
 #include "version_check.h"
 
 #include <velmora/access_module.h>
+#include <velmora/message_format.h>
 
-#include "message_format.h"
 #include "resources/resource_ids.h"
 
 namespace velmora::app {

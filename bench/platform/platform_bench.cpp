@@ -1,6 +1,6 @@
 // Costs of the host services the camera code calls often: the memory query
-// behind every SDK record check, committed memory, and settings writes that
-// are on disk when they return.
+// and the access check behind every SDK record check, committed memory, and
+// settings writes that are on disk when they return.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -9,6 +9,7 @@
 
 #include "benchmark/benchmark.h"
 #include "velmora/kernel.h"
+#include "velmora/memory_access.h"
 #include "velmora/profile.h"
 
 namespace {
@@ -23,6 +24,16 @@ void BM_DosQueryMem(benchmark::State& state) {
     DosFreeMem(block);
 }
 BENCHMARK(BM_DosQueryMem);
+
+// What a record check costs now: a record, and a picture-sized buffer.
+void BM_MemoryWritable(benchmark::State& state) {
+    auto size = static_cast<ULONG>(state.range(0));
+    PVOID block = nullptr;
+    DosAllocMem(&block, size, PAG_COMMIT | PAG_READ | PAG_WRITE);
+    for (auto _ : state) benchmark::DoNotOptimize(velmora::MemoryWritable(block, size));
+    DosFreeMem(block);
+}
+BENCHMARK(BM_MemoryWritable)->Arg(64)->Arg(768 * 512 * 3);
 
 void BM_DosAllocFreeMem(benchmark::State& state) {
     auto size = static_cast<ULONG>(state.range(0));

@@ -30,9 +30,17 @@ class BitReader {
 
     // The next 8 bits, not consumed.
     unsigned Peek() const { return (window_ >> (count_ - 8)) & 0xFF; }
-    // The next kBlockStartBits bits, not consumed.
-    unsigned PeekBlockStart() const {
-        return (window_ >> (count_ - kBlockStartBits)) & ((1u << kBlockStartBits) - 1);
+    // The next kBits (at most 16) bits, not consumed.
+    template <int kBits>
+    unsigned PeekBits() const {
+        return (window_ >> (count_ - kBits)) & ((1u << kBits) - 1);
+    }
+
+    // The next m (1..16) bits, consumed.
+    unsigned Take(int m) {
+        const unsigned bits = (window_ >> (count_ - m)) & ((1u << m) - 1);
+        Consume(m);
+        return bits;
     }
 
     // Up to 16 bits (see kMaxCodeLength). Tops the window up to 17..24 bits.
@@ -76,10 +84,19 @@ class BoundedBitReader {
         if (bits_ < 16) Refill();
         return static_cast<unsigned>(window_ >> 56);
     }
-    // The next kBlockStartBits bits, not consumed.
-    unsigned PeekBlockStart() {
+    // The next kBits (at most 16) bits, not consumed.
+    template <int kBits>
+    unsigned PeekBits() {
         if (bits_ < 16) Refill();
-        return static_cast<unsigned>(window_ >> (64 - kBlockStartBits));
+        return static_cast<unsigned>(window_ >> (64 - kBits));
+    }
+
+    // The next m (1..16) bits, consumed.
+    unsigned Take(int m) {
+        if (bits_ < 16) Refill();
+        const auto bits = static_cast<unsigned>(window_ >> (64 - m));
+        Consume(m);
+        return bits;
     }
 
     // Up to kMaxCodeLength bits, after a Peek: the window never runs dry.

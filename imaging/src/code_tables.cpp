@@ -90,16 +90,56 @@ void BuildBlockStarts(BlockStartTable& starts, const CodeTable& types,
     }
 }
 
+// The entry `table` reads at bit `position` of a kRunStartBits-bit index, if
+// every completion of the bits beyond the index gives the same one.
+const CodeEntry* SettledEntry(const CodeTable& table, int index, int position) {
+    constexpr int kSpare = kRunStartBits - 8;
+    const int shifted =
+        position >= kRunStartBits ? 0 : (index << position) & ((1 << kRunStartBits) - 1);
+    const int known = shifted >> kSpare;
+    const int unknownBits = position - kSpare < 0   ? 0
+                            : position - kSpare > 8 ? 8
+                                                    : position - kSpare;
+    const CodeEntry& entry = table[known];
+    for (int c = 1; c < (1 << unknownBits); ++c)
+        if (!SameEntry(table[known | c], entry)) return nullptr;
+    return &entry;
+}
+
+// Entry i: the run length as the run table reads it from the top 8 bits and,
+// where all of them are settled, the shifts residual table 0 reads after it.
+void BuildRunStarts(RunStartTable& starts, const CodeTable& run, const CodeTable& shifts) {
+    constexpr int kSpare = kRunStartBits - 8;
+    for (int i = 0; i < (1 << kRunStartBits); ++i) {
+        const CodeEntry& code = run[i >> kSpare];
+        const int blocks = static_cast<unsigned>(code.symbol) <= 8 ? code.symbol : 8;
+        RunStart& start = starts[i];
+        start = {static_cast<uint8_t>(code.length),
+                 static_cast<uint8_t>(code.length),
+                 static_cast<uint8_t>(blocks),
+                 1,
+                 {0, 0, 0, 0}};
+        int position = code.length;
+        for (int j = 0; j < (blocks + 1) / 2; ++j) {
+            const CodeEntry* shift = SettledEntry(shifts, i, position);
+            if (!shift || position + shift->length > kMaxCodeLength || !FitsInt8(shift->symbol)) {
+                start.shiftsKnown = 0;
+                start.length = start.codeLength;
+                break;
+            }
+            start.shift[j] = static_cast<int8_t>(shift->symbol);
+            position += shift->length;
+            start.length = static_cast<uint8_t>(position);
+        }
+    }
+}
+
 }  // namespace
 
 int ResidualTableOffset(int t) {
     int offset = 0;
     for (int i = 0; i < t; ++i) offset += kResidualSizes[i];
     return offset;
-}
-
-int ResidualTableSize(int t) {
-    return kResidualSizes[t];
 }
 
 void BuildPrefixTable(CodeTable& table, const int8_t* lengths, const int8_t* symbols, int count) {
@@ -131,7 +171,10 @@ void BuildCodeTables(CodeTables& tables, const IpCompressionTable& compression) 
     for (int t = 0; t <= 8; ++t)
         BuildBlockStarts(tables.blockStarts[t], tables.blockType[t], tables.residualPairs);
     BuildRawTable(tables.raw, compression.rawWidth);
+    tables.rawPairBits =
+        compression.rawWidth >= 1 && compression.rawWidth <= 8 ? 2 * compression.rawWidth : 0;
     BuildRunTable(tables.run);
+    BuildRunStarts(tables.runStarts, tables.run, tables.residual[0]);
     for (int b = 0; b < 256; ++b) tables.quantiser[b] = {6, static_cast<int16_t>(b >> 2)};
 }
 

@@ -46,6 +46,21 @@ struct BlockStart {
 
 using BlockStartTable = BlockStart[1 << kBlockStartBits];
 
+// A run length and, where the next bits settle them, the shifts of its run
+// blocks (one per pair of blocks): one lookup of the next kRunStartBits bits
+// instead of one plus one per shift.
+constexpr int kRunStartBits = 10;
+
+struct RunStart {
+    uint8_t codeLength;  // of the run length's code alone
+    uint8_t length;      // with the shifts where `shiftsKnown`, at most kMaxCodeLength
+    uint8_t blocks;      // 0..8
+    uint8_t shiftsKnown;
+    int8_t shift[4];  // residuals of run table 0, for run blocks 1, 3, 5 and 7
+};
+
+using RunStartTable = RunStart[1 << kRunStartBits];
+
 struct CodeTables {
     CodeTable blockType[9];  // [t]: the type of the block after one of type t (0: flat or run)
     CodeTable residual[8];   // [0]: run blocks, [t]: blocks of type t
@@ -54,19 +69,22 @@ struct CodeTables {
     CodeTable quantiser;
     ResidualPairTable residualPairs[7];  // [t - 1]: from residual[t]
     BlockStartTable blockStarts[9];      // [t]: from blockType[t] and the pairs
+    RunStartTable runStarts;             // from run and residual[0]
+    // 2 x the raw width where it is 1..8, so that two raw samples are read
+    // straight from the bits (as the raw table gives them); 0 otherwise.
+    int rawPairBits;
 };
 
 // Canonical code from lengths and symbols (most significant bit first);
 // entries no code covers keep what they held.
 void BuildPrefixTable(CodeTable& table, const int8_t* lengths, const int8_t* symbols, int count);
 
-// Rebuilds every table from a compression table (the pairs and block starts
-// from the tables).
+// Rebuilds every table from a compression table (the pairs, block starts
+// and run starts from the tables).
 void BuildCodeTables(CodeTables& tables, const IpCompressionTable& compression);
 
 // Where the symbols and lengths of residual table t start in the record.
 int ResidualTableOffset(int t);
-int ResidualTableSize(int t);
 
 }  // namespace tarqip
 

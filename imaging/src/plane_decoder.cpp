@@ -1,11 +1,14 @@
 #include "plane_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 namespace tarqip {
 
 namespace {
+
+constexpr int kMaxPlaneBlocks = (kMaxPlaneSamples + 1) / 2;
 
 template <int kScale>
 constexpr std::array<int32_t, 64> MakeReciprocals() {
@@ -22,126 +25,214 @@ inline int16_t Wrap16(int32_t v) {
     return static_cast<int16_t>(v);
 }
 
+// 0 below 0, 255 from 2^24 on.
 inline uint8_t Sample(int32_t reciprocal, int32_t v) {
-    int32_t w = reciprocal * v + 32767;
-    if (w < 0) return 0;
-    if (w >= (1 << 24)) return 255;
-    return static_cast<uint8_t>(w >> 16);
+    return static_cast<uint8_t>(std::clamp((reciprocal * v + 32767) >> 16, 0, 255));
 }
 
 inline int RunLength(int symbol) {
     return static_cast<unsigned>(symbol) <= 8 ? symbol : 8;
 }
 
-// The four values of a block, top right, top left, bottom right, bottom left.
-struct Block {
-    int32_t tr, tl, br, bl;
-};
-
-// Predictions of one block; `residual(i)` gives the i-th scaled residual.
-template <Predictor kPredictor, typename Residual>
-inline Block Predict(const int16_t* a, int x, int32_t r0, int32_t r1, Residual residual) {
-    Block b;
-    if constexpr (kPredictor == Predictor::kGreen) {
-        b.tr = Wrap16(((a[x] + r0 + 2 * a[x - 1]) >> 2) + residual());
-        b.tl = Wrap16(((2 * a[x - 2] + a[x - 1] + b.tr) >> 2) + residual());
-        b.br = Wrap16(((r1 + r0 + 2 * b.tr) >> 2) + residual());
-        b.bl = Wrap16(((b.tr + b.br + 2 * b.tl) >> 2) + residual());
-    } else {
-        b.tr = Wrap16(((a[x] + r0) >> 1) + residual());
-        b.tl = Wrap16(((a[x - 1] + b.tr) >> 1) + residual());
-        b.br = Wrap16(((b.tr + r1) >> 1) + residual());
-        b.bl = Wrap16(((b.tl + b.br) >> 1) + residual());
-    }
-    return b;
-}
-
-// Two residuals, in one lookup where the pair table allows.
+// Two scaled residuals (16 x r), in one lookup where the pair table allows.
 template <typename Reader>
 inline void ReadResiduals(Reader& in, const CodeTable& single, const ResidualPairTable& pairs,
                           int32_t& first, int32_t& second) {
     const ResidualPair& pair = pairs[in.Peek()];
     if (pair.both) {
         in.Consume(pair.length);
-        first = pair.first;
-        second = pair.second;
+        first = 16 * pair.first;
+        second = 16 * pair.second;
         return;
     }
-    first = in.Read(single);
-    second = in.Read(single);
+    first = 16 * in.Read(single);
+    second = 16 * in.Read(single);
+}
+
+// The scaled values of one row pair, block by block from the right: the
+// upper row's into `upper`, the lower row's straight into the line buffer,
+// which then serves the next row pair. Samples follow for whole rows at the
+// end (see WriteSamples), raw blocks keeping their own.
+template <Predictor kPredictor>
+class ValueBuilder {
+  public:
+    ValueBuilder(int q, int16_t* a, int16_t* upper, int n)
+        : q_(q), a_(a), upper_(upper), x_(n - 1), r0_(128 * q), r1_(128 * q) {}
+
+    // Each value is its prediction plus a scaled residual; later predictions
+    // build on the finished values.
+    void Coded(int32_t d0, int32_t d1, int32_t d2, int32_t d3) {
+        Prediction p = Predict(d0, d1, d2);
+        Finish(p.tr + d0, p.tl + d1, p.br + d2, p.bl + d3);
+    }
+    void Flat() {
+        Prediction p = Predict(0, 0, 0);
+        Finish(p.tr, p.tl, p.br, p.bl);
+    }
+    // A run block that reads a residual: its flat predictions, each from the
+    // flat values before it, then the shift on all four.
+    void Shifted(int32_t shift) {
+        Prediction p = Predict(0, 0, 0);
+        Finish(p.tr + shift, p.tl + shift, p.br + shift, p.bl + shift);
+    }
+    // The samples themselves; the values kept are q x sample.
+    void Raw(int v0, int v1, int v2, int v3) {
+        raw_[rawCount_++] = {x_,
+                             {static_cast<uint8_t>(v0), static_cast<uint8_t>(v1),
+                              static_cast<uint8_t>(v2), static_cast<uint8_t>(v3)}};
+        Finish(q_ * v0, q_ * v1, q_ * v2, q_ * v3);
+    }
+
+    // Samples of the columns decoded into `top` and `bottom`.
+    void WriteSamples(uint8_t* top, uint8_t* bottom) const {
+        const int32_t reciprocal = kOutputReciprocals[q_];
+        for (int x = x_ + 1; x < x_ + 1 + Decoded(); ++x) {
+            top[x] = Sample(reciprocal, upper_[x]);
+            bottom[x] = Sample(reciprocal, a_[x]);
+        }
+        for (int i = 0; i < rawCount_; ++i) {
+            const RawBlock& raw = raw_[i];
+            top[raw.x] = raw.samples[0];
+            top[raw.x - 1] = raw.samples[1];
+            bottom[raw.x] = raw.samples[2];
+            bottom[raw.x - 1] = raw.samples[3];
+        }
+    }
+
+  private:
+    struct Prediction {
+        int32_t tr, tl, br, bl;
+    };
+    struct RawBlock {
+        int x;
+        uint8_t samples[4];
+    };
+
+    int Decoded() const { return end_ - x_ - 1; }
+
+    // Predictions of the current block given the residuals of its first
+    // three values (the last one's only adds to its own value).
+    Prediction Predict(int32_t d0, int32_t d1, int32_t d2) const {
+        const int16_t* a = a_;
+        const int x = x_;
+        Prediction p;
+        if constexpr (kPredictor == Predictor::kGreen) {
+            p.tr = (a[x] + r0_ + 2 * a[x - 1]) >> 2;
+            const int32_t tr = Wrap16(p.tr + d0);
+            p.tl = (2 * a[x - 2] + a[x - 1] + tr) >> 2;
+            const int32_t tl = Wrap16(p.tl + d1);
+            p.br = (r1_ + r0_ + 2 * tr) >> 2;
+            const int32_t br = Wrap16(p.br + d2);
+            p.bl = (tr + br + 2 * tl) >> 2;
+        } else {
+            p.tr = (a[x] + r0_) >> 1;
+            const int32_t tr = Wrap16(p.tr + d0);
+            p.tl = (a[x - 1] + tr) >> 1;
+            const int32_t tl = Wrap16(p.tl + d1);
+            p.br = (tr + r1_) >> 1;
+            const int32_t br = Wrap16(p.br + d2);
+            p.bl = (tl + br) >> 1;
+        }
+        return p;
+    }
+
+    void Finish(int32_t tr, int32_t tl, int32_t br, int32_t bl) {
+        upper_[x_] = Wrap16(tr);
+        upper_[x_ - 1] = Wrap16(tl);
+        a_[x_] = Wrap16(br);
+        a_[x_ - 1] = Wrap16(bl);
+        r0_ = Wrap16(tl);
+        r1_ = Wrap16(bl);
+        x_ -= 2;
+    }
+
+    int q_;
+    int16_t* a_;
+    int16_t* upper_;
+    int x_;
+    const int end_ = x_ + 1;
+    int32_t r0_, r1_;
+    RawBlock raw_[kMaxPlaneBlocks];
+    int rawCount_ = 0;
+};
+
+// Reads the codes of one row pair and hands each block to `out`.
+template <typename Reader, typename Builder>
+void ReadBlocks(Reader& in, const CodeTables& codes, int blocks, Builder& out) {
+    int type = 1;
+    int i = 0;
+    while (i < blocks) {
+        const BlockStart& start = codes.blockStarts[type][in.template PeekBits<kBlockStartBits>()];
+        in.Consume(start.length);
+        type = start.type & 15;
+        ++i;
+        if (type == 8) {
+            if (const int pairBits = codes.rawPairBits) {
+                // The top bits of each sample, centred in their step.
+                const int n = pairBits / 2, up = 8 - n, centre = 128 >> n;
+                const unsigned mask = (1u << n) - 1;
+                const unsigned upper = in.Take(pairBits), lower = in.Take(pairBits);
+                out.Raw(static_cast<int>(((upper >> n) << up) + centre),
+                        static_cast<int>(((upper & mask) << up) + centre),
+                        static_cast<int>(((lower >> n) << up) + centre),
+                        static_cast<int>(((lower & mask) << up) + centre));
+                continue;
+            }
+            const int v0 = in.Read(codes.raw), v1 = in.Read(codes.raw);
+            const int v2 = in.Read(codes.raw), v3 = in.Read(codes.raw);
+            out.Raw(v0, v1, v2, v3);
+            continue;
+        }
+        if (type != 0) {
+            int32_t d0, d1, d2, d3;
+            if (start.type & kFirstPairKnown) {
+                d0 = 16 * start.first;
+                d1 = 16 * start.second;
+            } else {
+                ReadResiduals(in, codes.residual[type], codes.residualPairs[type - 1], d0, d1);
+            }
+            ReadResiduals(in, codes.residual[type], codes.residualPairs[type - 1], d2, d3);
+            out.Coded(d0, d1, d2, d3);
+            continue;
+        }
+        out.Flat();
+        // Runs of flat blocks follow; each pair of run blocks shares one shift.
+        int left = blocks - i;
+        while (left > 0) {
+            const RunStart& run = codes.runStarts[in.template PeekBits<kRunStartBits>()];
+            const int k = run.blocks;
+            if (k > left) {  // the row pair ends here
+                in.Consume(run.codeLength);
+                return;
+            }
+            int32_t shifts[4] = {};
+            if (run.shiftsKnown) {
+                in.Consume(run.length);
+                for (int j = 0; j < 4; ++j) shifts[j] = 16 * run.shift[j];
+            } else {
+                in.Consume(run.codeLength);
+                for (int j = 0; j < (k + 1) / 2; ++j) shifts[j] = 16 * in.Read(codes.residual[0]);
+            }
+            for (int j = 0; j < 4; ++j) {
+                if (2 * j >= k) break;
+                out.Shifted(shifts[j]);
+                if (2 * j + 1 >= k) break;
+                out.Flat();
+            }
+            i += k;
+            left -= k;
+            if (k != 8) break;
+        }
+    }
 }
 
 template <Predictor kPredictor, typename Reader>
 void DecodeRows(Reader& in, const CodeTables& codes, int q, int16_t* a, uint8_t* top,
                 uint8_t* bottom, int n) {
-    const int32_t reciprocal = kOutputReciprocals[q];
-    int32_t r0 = 128 * q, r1 = 128 * q;
-    int type = 1;
-
-    auto finish = [&](int x, const Block& b) {
-        top[x] = Sample(reciprocal, b.tr);
-        top[x - 1] = Sample(reciprocal, b.tl);
-        bottom[x] = Sample(reciprocal, b.br);
-        bottom[x - 1] = Sample(reciprocal, b.bl);
-        a[x] = Wrap16(b.br);
-        a[x - 1] = Wrap16(b.bl);
-        r0 = b.tl;
-        r1 = b.bl;
-    };
-    auto none = [] { return 0; };
-
-    for (int x = n - 1; x >= 0; x -= 2) {
-        const BlockStart& start = codes.blockStarts[type][in.PeekBlockStart()];
-        in.Consume(start.length);
-        type = start.type & 15;
-        if (type == 8) {
-            int v0 = in.Read(codes.raw), v1 = in.Read(codes.raw);
-            int v2 = in.Read(codes.raw), v3 = in.Read(codes.raw);
-            top[x] = static_cast<uint8_t>(v0);
-            top[x - 1] = static_cast<uint8_t>(v1);
-            bottom[x] = static_cast<uint8_t>(v2);
-            bottom[x - 1] = static_cast<uint8_t>(v3);
-            a[x] = Wrap16(q * v2);
-            a[x - 1] = Wrap16(q * v3);
-            r0 = Wrap16(q * v1);
-            r1 = Wrap16(q * v3);
-            continue;
-        }
-        if (type != 0) {
-            int32_t residuals[4];
-            if (start.type & kFirstPairKnown) {
-                residuals[0] = start.first;
-                residuals[1] = start.second;
-            } else {
-                ReadResiduals(in, codes.residual[type], codes.residualPairs[type - 1], residuals[0],
-                              residuals[1]);
-            }
-            ReadResiduals(in, codes.residual[type], codes.residualPairs[type - 1], residuals[2],
-                          residuals[3]);
-            int next = 0;
-            finish(x, Predict<kPredictor>(a, x, r0, r1, [&] { return 16 * residuals[next++]; }));
-            continue;
-        }
-        finish(x, Predict<kPredictor>(a, x, r0, r1, none));
-        // Runs of flat blocks follow; each pair of run blocks shares one residual.
-        int left = x / 2;
-        while (left > 0) {
-            int k = RunLength(in.Read(codes.run));
-            if (k > left) return;  // the row pair ends here
-            for (int i = 0; i < k; ++i) {
-                x -= 2;
-                Block b = Predict<kPredictor>(a, x, r0, r1, none);
-                if (i % 2 == 0) {
-                    int32_t shift = 16 * in.Read(codes.residual[0]);
-                    b = {Wrap16(b.tr + shift), Wrap16(b.tl + shift), Wrap16(b.br + shift),
-                         Wrap16(b.bl + shift)};
-                }
-                finish(x, b);
-            }
-            left -= k;
-            if (k != 8) break;
-        }
-    }
+    int16_t upper[kMaxPlaneSamples + 1];
+    ValueBuilder<kPredictor> builder(q, a, upper + 1, n);
+    ReadBlocks(in, codes, (n + 1) / 2, builder);
+    builder.WriteSamples(top, bottom);
 }
 
 }  // namespace
@@ -171,9 +262,9 @@ void DecodeRowPair(Reader& in, const CodeTables& codes, Predictor predictor, int
                    LineBuffer& line, uint8_t* top, uint8_t* bottom, int n) {
     q &= 63;
     if (predictor == Predictor::kGreen)
-        DecodeRows<Predictor::kGreen, Reader>(in, codes, q, line.at(), top, bottom, n);
+        DecodeRows<Predictor::kGreen>(in, codes, q, line.at(), top, bottom, n);
     else
-        DecodeRows<Predictor::kDifference, Reader>(in, codes, q, line.at(), top, bottom, n);
+        DecodeRows<Predictor::kDifference>(in, codes, q, line.at(), top, bottom, n);
 }
 
 template void DecodeRowPair(BitReader&, const CodeTables&, Predictor, int, LineBuffer&, uint8_t*,

@@ -158,5 +158,47 @@ TEST(CodeTables, BlockStartsMatchTheTypeAndPairLookups) {
     }
 }
 
+// A run start gives the run length the run table reads and, where it says
+// so, the shifts that residual table 0 reads one after the other behind it,
+// for every window that starts with its bits.
+TEST(CodeTables, RunStartsMatchTheRunAndShiftLookups) {
+    std::mt19937 rng(11);
+    std::vector<IpCompressionTable> compressions = {kDefaultCompressionTable};
+    for (int k = 0; k < 20; ++k) {
+        IpCompressionTable c = kDefaultCompressionTable;
+        for (int i = 0; i < 3; ++i) c.residualLengths[i] = static_cast<int8_t>(rng() % 10);
+        for (int i = 0; i < 3; ++i) c.residualSymbols[i] = static_cast<int8_t>(rng());
+        compressions.push_back(c);
+    }
+    for (size_t k = 0; k < compressions.size(); ++k) {
+        auto tables = std::make_unique<CodeTables>();
+        BuildCodeTables(*tables, compressions[k]);
+        int known = 0;
+        for (int trial = 0; trial < 20000; ++trial) {
+            const uint32_t window = static_cast<uint32_t>(rng());  // the next 32 bits
+            const RunStart& start = tables->runStarts[window >> (32 - kRunStartBits)];
+            const CodeEntry& run = tables->run[window >> 24];
+            ASSERT_EQ(start.codeLength, run.length);
+            ASSERT_EQ(start.blocks, run.symbol) << "table " << k;
+            if (!start.shiftsKnown) {
+                ASSERT_EQ(start.length, start.codeLength);
+                continue;
+            }
+            ++known;
+            int position = run.length;
+            for (int j = 0; j < (run.symbol + 1) / 2; ++j) {
+                const CodeEntry& shift = tables->residual[0][(window << position) >> 24];
+                ASSERT_EQ(start.shift[j], shift.symbol) << "table " << k << " shift " << j;
+                position += shift.length;
+            }
+            ASSERT_EQ(start.length, position) << "table " << k;
+            ASSERT_LE(position, kMaxCodeLength);
+        }
+        if (k == 0) {
+            EXPECT_GT(known, 20000 * 3 / 4);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tarqip

@@ -53,6 +53,33 @@ TEST(PlaneDecoder, RawBlocksOfWidth8KeepTheirBytes) {
     EXPECT_EQ(rows.bottom, (std::vector<uint8_t>{64, 128, 255, 3}));
 }
 
+// Raw samples of every width: the top bits of each, centred in their step;
+// the codes of the next block follow right behind them.
+TEST(PlaneDecoder, RawBlocksOfEveryWidth) {
+    for (int width = 0; width <= 10; ++width) {
+        IpCompressionTable compression = kDefaultCompressionTable;
+        compression.rawWidth = static_cast<int8_t>(width);
+        const int bits = width < 8 ? width : 8;
+        const int centre = width <= 0 ? 128 : width >= 8 ? 0 : 128 >> width;
+        const uint32_t codes[4] = {1, 0, 0xFFFF, 0x5A5A};
+        BitWriter w;
+        PutBlockType(w, 1, 8);
+        for (uint32_t code : codes) w.Put(code & ((1u << width) - 1), width);
+        PutBlockType(w, 8, 0);
+        RowPair rows = Decode(w, 4, 16, Predictor::kDifference, compression);
+        std::vector<uint8_t> expected(4);
+        for (int i = 0; i < 4; ++i) {
+            const uint32_t code = codes[i] & ((1u << width) - 1);
+            expected[i] = static_cast<uint8_t>(((code >> (width - bits)) << (8 - bits)) + centre);
+        }
+        EXPECT_TRUE(rows.consumedExactly) << "width " << width;
+        EXPECT_EQ(rows.top[3], expected[0]) << "width " << width;
+        EXPECT_EQ(rows.top[2], expected[1]) << "width " << width;
+        EXPECT_EQ(rows.bottom[3], expected[2]) << "width " << width;
+        EXPECT_EQ(rows.bottom[2], expected[3]) << "width " << width;
+    }
+}
+
 // Run blocks read one residual per pair (+2 here, a 2-bit code, so a read
 // at the wrong block shifts everything after it); the pairing restarts with
 // every run length, and a run of 8 that reaches the end is followed by nothing.

@@ -19,8 +19,8 @@ PicturePage Page(HWND page, const ModuleContext& c) {
 MRESULT CameraPageMessage(HWND page, ModuleContext* c, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
         case UM_INIT:
-            PicturePageStart(Page(page, *c),
-                             FillNumbers(ModuleString(c->module, kCountText), {c->cameraCount}));
+            PicturePageStart(Page(page, *c), FormatMessageText(ModuleString(c->module, kCountText),
+                                                               {c->cameraCount}));
             return 0;
         case UM_SETFOCUS:
             FocusPageControl(page, mp1, kDefaultFocus);

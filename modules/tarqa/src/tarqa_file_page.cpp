@@ -114,7 +114,7 @@ void ChooseFiles(HWND page, ModuleContext& c) {
         first = c.fileList.front();
     }
     WinSetDlgItemText(page, kFilesChosen,
-                      FillNumbers(ModuleString(c.module, kFilesChosenText), {files}).c_str());
+                      FormatMessageText(ModuleString(c.module, kFilesChosenText), {files}).c_str());
     // The folder of the first file becomes the page's (and the stored) folder.
     char drive[CCHMAXPATH] = {}, folder[CCHMAXPATH] = {};
     const bool placed =
@@ -128,9 +128,9 @@ void ChooseFiles(HWND page, ModuleContext& c) {
         SelectDrive(page, drive);
     }
     const std::string numbers =
-        files == 1 ? FillNumbers(ModuleString(c.module, kOneFileNumber), {c.cameraCount + 1})
-                   : FillNumbers(ModuleString(c.module, kFileNumbers),
-                                 {c.cameraCount + 1, c.cameraCount + files});
+        files == 1 ? FormatMessageText(ModuleString(c.module, kOneFileNumber), {c.cameraCount + 1})
+                   : FormatMessageText(ModuleString(c.module, kFileNumbers),
+                                       {c.cameraCount + 1, c.cameraCount + files});
     WinSetDlgItemText(page, kFileNumbersText, numbers.c_str());
     WinEnableControl(page, kThumbnails, TRUE);
     WinEnableControl(page, kPictures, TRUE);

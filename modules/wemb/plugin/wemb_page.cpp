@@ -20,7 +20,7 @@ PicturePage Page(HWND page, const ModuleContext& c) {
 // An unknown count offers no pictures and says so.
 std::string CountText(const ModuleContext& c) {
     if (c.count < 0) return ModuleString(c.module, kCountUnknownText);
-    return FillNumbers(ModuleString(c.module, kCountText), {c.count});
+    return FormatMessageText(ModuleString(c.module, kCountText), {c.count});
 }
 
 ULONG Answer(const ModuleContext& c, MPARAM mp1, MPARAM mp2) {

@@ -58,8 +58,8 @@ ULONG Answer(ModuleContext& c, MPARAM mp1, MPARAM mp2) {
 MRESULT PageMessage(HWND page, ModuleContext* c, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
         case UM_INIT:
-            PicturePageStart(Page(page, *c),
-                             FillNumbers(ModuleString(c->module, kCountText), {c->cameraCount}));
+            PicturePageStart(Page(page, *c), FormatMessageText(ModuleString(c->module, kCountText),
+                                                               {c->cameraCount}));
             return 0;
         case UM_CANCEL:
             SdkCancelTransfer();

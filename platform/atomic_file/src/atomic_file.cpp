@@ -5,17 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <random>
 
 namespace velmora {
 namespace {
-
-std::string DirectoryOf(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
 
 bool WriteAll(int fd, std::span<const uint8_t> bytes) {
     size_t done = 0;
@@ -30,12 +24,11 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes) {
     return true;
 }
 
-int SyncDirectory(const std::string& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    int rc = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return rc;
+// The content, on disk: 0 or the errno of the failing step.
+int WriteDurably(int fd, std::span<const std::span<const uint8_t>> parts) {
+    for (auto part : parts)
+        if (!WriteAll(fd, part)) return errno;
+    return ::fsync(fd) == 0 ? 0 : errno;
 }
 
 // A name no other writer guesses: O_EXCL makes it unique, the random part
@@ -45,17 +38,65 @@ std::string TemporaryName(const std::string& path) {
     return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(generator());
 }
 
+// A new file written as a file without a name (O_TMPFILE) that gets its
+// name when it is whole: one change of the directory, where a named
+// temporary takes three (create, link, unlink) and writers of many files
+// into one directory queue for its lock. The name comes through
+// /proc/self/fd, since linking the descriptor itself needs a privilege.
+// Nothing when the file system (or a missing /proc) does not allow it.
+std::optional<int> CreateWithoutTemporaryName(const std::string& path,
+                                              std::span<const std::span<const uint8_t>> parts) {
+    static const bool procFds = ::access("/proc/self/fd", X_OK) == 0;
+    if (!procFds) return std::nullopt;
+    // open() with 0666 lets the kernel apply the umask to a new file.
+    int fd = ::open(DirectoryOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) return std::nullopt;
+    int error = WriteDurably(fd, parts);
+    // linkat() refuses an existing target, so a file that appeared since the
+    // caller's check is still not replaced.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (error == 0 && ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW))
+        error = errno;
+    if (::close(fd) != 0 && error == 0) {
+        error = errno;
+        ::unlink(path.c_str());
+    }
+    return error;
+}
+
 }  // namespace
+
+std::string DirectoryOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+AtomicWriteResult SyncDirectory(const std::string& directory) {
+    int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return {errno};
+    int rc = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return {rc};
+}
 
 AtomicWriteResult AtomicWriteFile(const std::string& path,
                                   std::span<const std::span<const uint8_t>> parts,
-                                  AtomicWriteMode mode) {
+                                  AtomicWriteMode mode, DirectorySync sync) {
     struct stat old {};
     bool exists = ::stat(path.c_str(), &old) == 0;
     if (exists && mode == AtomicWriteMode::kCreateNew) return {EEXIST};
     if (exists && !S_ISREG(old.st_mode)) return {EISDIR};
+    auto synced = [&]() -> AtomicWriteResult {
+        if (sync == DirectorySync::kByCaller) return {};
+        return SyncDirectory(DirectoryOf(path));
+    };
+    if (mode == AtomicWriteMode::kCreateNew) {
+        if (auto created = CreateWithoutTemporaryName(path, parts))
+            return *created != 0 ? AtomicWriteResult{*created} : synced();
+    }
 
-    std::string dir = DirectoryOf(path);
     // open() with 0666 lets the kernel apply the umask to a new file; an
     // existing file's permissions are copied over afterwards.
     std::string name;
@@ -73,9 +114,7 @@ AtomicWriteResult AtomicWriteFile(const std::string& path,
         return AtomicWriteResult{error};
     };
     if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) return fail(errno);
-    for (auto part : parts)
-        if (!WriteAll(fd, part)) return fail(errno);
-    if (::fsync(fd) != 0) return fail(errno);
+    if (int error = WriteDurably(fd, parts); error != 0) return fail(error);
     if (::close(fd) != 0) {
         int error = errno;
         ::unlink(name.c_str());
@@ -95,7 +134,7 @@ AtomicWriteResult AtomicWriteFile(const std::string& path,
         ::unlink(name.c_str());
         return {error};
     }
-    return {SyncDirectory(dir)};
+    return synced();
 }
 
 }  // namespace velmora

@@ -36,6 +36,21 @@ class AtomicFileTest : public ::testing::Test {
         return static_cast<size_t>(
             std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
     }
+    // A file-size limit makes the write fail the way a full disk does, and
+    // works for root too (directory permissions do not).
+    static int WriteUnderSizeLimit(const fs::path& file, AtomicWriteMode mode) {
+        rlimit saved{};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit tiny = saved;
+        tiny.rlim_cur = 16;
+        ::setrlimit(RLIMIT_FSIZE, &tiny);
+        const std::string content(100, 'x');
+        auto result = AtomicWriteFile(file, Bytes(content), mode);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        ::signal(SIGXFSZ, oldHandler);
+        return result.error;
+    }
     fs::path dir_;
 };
 
@@ -63,22 +78,26 @@ TEST_F(AtomicFileTest, CreateNewRefusesExistingFile) {
 }
 
 TEST_F(AtomicFileTest, FailedWriteLeavesOldFileAndNoTemporary) {
-    // A file-size limit makes the write fail the way a full disk does, and
-    // works for root too (directory permissions do not).
     auto file = dir_ / "a.bin";
     ASSERT_TRUE(AtomicWriteFile(file, Bytes("old")).ok());
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = saved;
-    tiny.rlim_cur = 16;
-    ::setrlimit(RLIMIT_FSIZE, &tiny);
-    auto result = AtomicWriteFile(file, Bytes(std::string(100, 'x')));
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(result.error, EFBIG);
+    EXPECT_EQ(WriteUnderSizeLimit(file, AtomicWriteMode::kReplace), EFBIG);
     EXPECT_EQ(Read(file), "old");
     EXPECT_EQ(EntryCount(), 1u);
+    EXPECT_EQ(WriteUnderSizeLimit(dir_ / "new.bin", AtomicWriteMode::kCreateNew), EFBIG);
+    EXPECT_FALSE(fs::exists(dir_ / "new.bin"));
+    EXPECT_EQ(EntryCount(), 1u);
+}
+
+TEST_F(AtomicFileTest, NewFilesTakeTheUmask) {
+    const mode_t saved = ::umask(027);
+    const bool written =
+        AtomicWriteFile(dir_ / "new.bin", Bytes("x"), AtomicWriteMode::kCreateNew).ok();
+    ::umask(saved);
+    ASSERT_TRUE(written);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir_ / "new.bin").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(Read(dir_ / "new.bin"), "x");
 }
 
 TEST_F(AtomicFileTest, RefusesToReplaceADirectory) {
@@ -87,6 +106,33 @@ TEST_F(AtomicFileTest, RefusesToReplaceADirectory) {
     EXPECT_FALSE(AtomicWriteFile(target, Bytes("x")).ok());
     EXPECT_TRUE(fs::is_directory(target));
     EXPECT_EQ(EntryCount(), 1u);
+}
+
+// Many files into one directory, the directory synced once after them:
+// each file is still replaced in one step, in both modes.
+TEST_F(AtomicFileTest, FilesWhoseDirectoryTheCallerSyncs) {
+    using velmora::DirectorySync;
+    ASSERT_TRUE(AtomicWriteFile(dir_ / "a.bin", Bytes("old")).ok());
+    EXPECT_TRUE(AtomicWriteFile(dir_ / "a.bin", Bytes("new"), AtomicWriteMode::kReplace,
+                                DirectorySync::kByCaller)
+                    .ok());
+    EXPECT_TRUE(AtomicWriteFile(dir_ / "b.bin", Bytes("b"), AtomicWriteMode::kCreateNew,
+                                DirectorySync::kByCaller)
+                    .ok());
+    EXPECT_EQ(AtomicWriteFile(dir_ / "b.bin", Bytes("c"), AtomicWriteMode::kCreateNew,
+                              DirectorySync::kByCaller)
+                  .error,
+              EEXIST);
+    EXPECT_TRUE(velmora::SyncDirectory(dir_).ok());
+    EXPECT_EQ(Read(dir_ / "a.bin"), "new");
+    EXPECT_EQ(Read(dir_ / "b.bin"), "b");
+    EXPECT_EQ(EntryCount(), 2u);
+
+    EXPECT_EQ(velmora::SyncDirectory(dir_ / "missing").error, ENOENT);
+    EXPECT_EQ(velmora::SyncDirectory(dir_ / "a.bin").error, ENOTDIR);
+    EXPECT_EQ(velmora::DirectoryOf("a.bin"), ".");
+    EXPECT_EQ(velmora::DirectoryOf("/a.bin"), "/");
+    EXPECT_EQ(velmora::DirectoryOf("out/a.bin"), "out");
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ std::vector<uint8_t> BmpFileHeader(const PictureBlockView& picture, BmpForm form
 }
 
 int WritePictureFile(const std::string& fileName, std::span<const uint8_t> block, BmpForm form,
-                     AtomicWriteMode mode) {
+                     AtomicWriteMode mode, DirectorySync sync) {
     auto picture = ParsePictureBlock(block);
     if (!picture) {
         errno = EINVAL;
@@ -107,7 +107,7 @@ int WritePictureFile(const std::string& fileName, std::span<const uint8_t> block
     }
     std::vector<uint8_t> header = BmpFileHeader(*picture, form);
     std::span<const uint8_t> parts[] = {header, {picture->pixels, picture->imageSize}};
-    AtomicWriteResult result = AtomicWriteFile(fileName, parts, mode);
+    AtomicWriteResult result = AtomicWriteFile(fileName, parts, mode, sync);
     if (!result.ok()) {
         errno = result.error;
         return 0;

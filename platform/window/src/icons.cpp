@@ -1,31 +1,19 @@
 // Icon resources: found by module handle and id like the other resources,
 // their images turned from key rows into pels when asked for.
-#include <dlfcn.h>
 #include <velmora/kernel.h>
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
-#include "resources.h"
+#include "program_sets.h"
 
 namespace velmora::win {
 namespace {
 
-struct IconRegistration {
-    const ICONSET* set;
-    const void* objectBase;  // load address of the program or shared object
-};
-
-struct IconTable {
-    std::mutex mutex;
-    std::vector<IconRegistration> registrations;
-};
-
-IconTable& Icons() {
-    static IconTable table;
-    return table;
+ProgramSets<const ICONSET*>& Icons() {
+    static ProgramSets<const ICONSET*> sets;
+    return sets;
 }
 
 // The icon's images: the program's registered sets for module 0, else the
@@ -46,15 +34,12 @@ std::vector<ICONIMAGE> ImagesOf(HMODULE hmod, ULONG id) {
         if (DosQueryProcAddr(hmod, 0, VELMORA_ICONS_EXPORT, &export_) != 0) return {};
         return imagesIn(reinterpret_cast<PFNICONS>(export_)());
     }
-    auto& table = Icons();
-    std::lock_guard lock(table.mutex);
-    const void* programBase = ProgramBase();
-    for (const auto& registration : table.registrations) {
-        if (registration.objectBase != programBase) continue;
-        auto images = imagesIn(registration.set);
-        if (!images.empty()) return images;
-    }
-    return {};
+    std::vector<ICONIMAGE> images;
+    Icons().ForEach([&](const ICONSET* set) {
+        images = imagesIn(set);
+        return !images.empty();
+    });
+    return images;
 }
 
 }  // namespace
@@ -63,19 +48,11 @@ std::vector<ICONIMAGE> ImagesOf(HMODULE hmod, ULONG id) {
 using namespace velmora::win;
 
 VELMORA_EXPORT BOOL WinRegisterIcons(const ICONSET* pSet) {
-    Dl_info info{};
-    if (pSet == nullptr || dladdr(pSet, &info) == 0) return FALSE;
-    auto& table = Icons();
-    std::lock_guard lock(table.mutex);
-    table.registrations.push_back({pSet, info.dli_fbase});
-    return TRUE;
+    return Icons().Register(pSet, pSet) ? TRUE : FALSE;
 }
 
 VELMORA_EXPORT BOOL WinUnregisterIcons(const ICONSET* pSet) {
-    auto& table = Icons();
-    std::lock_guard lock(table.mutex);
-    return std::erase_if(table.registrations,
-                         [&](const IconRegistration& entry) { return entry.set == pSet; }) > 0;
+    return Icons().Unregister(pSet) ? TRUE : FALSE;
 }
 
 VELMORA_EXPORT ULONG WinQueryIconSizes(HMODULE hmod, ULONG id, PULONG acx, ULONG cMax) {

@@ -6,9 +6,9 @@
 
 #include <atomic>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
+#include "program_sets.h"
 #include "text.h"
 
 namespace velmora::win {
@@ -19,19 +19,9 @@ struct ModuleSet {
     const TRANSLATIONSET* english;  // null when the set has no English table
 };
 
-struct Registration {
-    ModuleSet entry;
-    const void* objectBase;  // load address of the program or shared object
-};
-
-struct ResourceTable {
-    std::mutex mutex;
-    std::vector<Registration> registrations;
-};
-
-ResourceTable& Resources() {
-    static ResourceTable table;
-    return table;
+ProgramSets<ModuleSet>& Resources() {
+    static ProgramSets<ModuleSet> sets;
+    return sets;
 }
 
 // Visits the resource sets of a module until `visit` answers true: the
@@ -49,12 +39,7 @@ void ForEachSetOf(HMODULE hmod, Visit visit) {
         if (set != nullptr) visit(ModuleSet{set, english});
         return;
     }
-    auto& table = Resources();
-    std::lock_guard lock(table.mutex);
-    const void* programBase = ProgramBase();
-    for (const auto& registration : table.registrations) {
-        if (registration.objectBase == programBase && visit(registration.entry)) return;
-    }
+    Resources().ForEach(visit);
 }
 
 template <typename Row, typename Rows>
@@ -145,12 +130,7 @@ using namespace velmora::win;
 
 VELMORA_EXPORT BOOL WinRegisterTranslatedResources(const RESOURCESET* pSet,
                                                    const TRANSLATIONSET* pEnglish) {
-    Dl_info info{};
-    if (pSet == nullptr || dladdr(pSet, &info) == 0) return FALSE;
-    auto& table = Resources();
-    std::lock_guard lock(table.mutex);
-    table.registrations.push_back({{pSet, pEnglish}, info.dli_fbase});
-    return TRUE;
+    return Resources().Register(pSet, ModuleSet{pSet, pEnglish}) ? TRUE : FALSE;
 }
 
 VELMORA_EXPORT BOOL WinRegisterResources(const RESOURCESET* pSet) {
@@ -158,13 +138,7 @@ VELMORA_EXPORT BOOL WinRegisterResources(const RESOURCESET* pSet) {
 }
 
 VELMORA_EXPORT BOOL WinUnregisterResources(const RESOURCESET* pSet) {
-    auto& table = Resources();
-    std::lock_guard lock(table.mutex);
-    return std::erase_if(
-               table.registrations,
-               [&](const Registration& registration) { return registration.entry.set == pSet; }) > 0
-               ? TRUE
-               : FALSE;
+    return Resources().Unregister(pSet) ? TRUE : FALSE;
 }
 
 VELMORA_EXPORT LONG WinLoadString(HAB /*hab*/, HMODULE hmod, ULONG id, LONG cchMax, PSZ pchBuffer) {

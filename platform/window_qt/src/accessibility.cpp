@@ -18,8 +18,7 @@ class RadioButtonAccessible : public QAccessibleWidget {
 
     QString text(QAccessible::Text t) const override {
         if (t != QAccessible::Name) return QAccessibleWidget::text(t);
-        QString name = Button()->text();
-        return name.replace("&&", "\x01").remove('&').replace('\x01', '&');
+        return ShownText(Button()->text());
     }
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();

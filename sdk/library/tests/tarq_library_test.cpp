@@ -3,24 +3,17 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <velmora/beside_self.h>
 
-#include <climits>
 #include <string>
 
 #include "tarq.h"
 
 namespace {
 
-std::string LibraryBesideSelf() {
-    char self[PATH_MAX] = {};
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string folder(self, length > 0 ? static_cast<size_t>(length) : 0);
-    folder.erase(folder.rfind('/'));
-    return folder + "/../lib/libtarq.so";
-}
-
 TEST(TarqLibraryTest, ExportsAll27FunctionsByName) {
-    void* library = dlopen(LibraryBesideSelf().c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* library =
+        dlopen(velmora::test::BesideSelf("../lib/libtarq.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
     const char* names[] = {"KxOpenDriver",         "KxCloseDriver",         "KxOpenCamera",
                            "KxCloseCamera",        "KxGetStatus",           "KxGetConfig",

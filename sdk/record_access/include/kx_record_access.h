@@ -1,5 +1,5 @@
 // Whether a caller's record may be read or written, as the host's memory
-// query tells it (not a null test alone).
+// checks tell it (not a null test alone).
 #ifndef KX_RECORD_ACCESS_H
 #define KX_RECORD_ACCESS_H
 

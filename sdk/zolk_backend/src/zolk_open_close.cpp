@@ -179,16 +179,20 @@ SHORT ZolkOpenCamera(KxCamera& camera) {
     return rc == KX_ERR_IMAGE_PROCESSING || rc == KX_ERR_NO_MEMORY ? rc : KX_ERR_NO_CAMERA;
 }
 
+// The camera is asked back to 9600 and short blocks; whether it answers or
+// not (an unplugged camera at exit), the link is closed and the state freed,
+// and its error is what close returns.
 SHORT ZolkCloseCamera(KxCamera& camera) {
     ZolkState* state = StateOf(camera);
+    ZolkInternalStatus status = kStatusOk;
     if (camera.driver->cameraType == KX_CAMERA_TYPE_ZOLK) {
         ZolkCalls calls = state->Calls();
-        if (ZolkInternalStatus status = ZolkSetRate(calls, 0); status != kStatusOk)
-            return Mapped(status);
-        calls.link.Sleep(kRatePauseMs);
-        state->rateIndex = 0;
-        if (ZolkInternalStatus status = ZolkSetBlockSize(calls, 0); status != kStatusOk)
-            return Mapped(status);
+        status = ZolkSetRate(calls, 0);
+        if (status == kStatusOk) {
+            calls.link.Sleep(kRatePauseMs);
+            state->rateIndex = 0;
+            status = ZolkSetBlockSize(calls, 0);
+        }
     }
     ZolkCloseLink(state->Calls());
     IpEndIPM(state->context.get());
@@ -196,7 +200,7 @@ SHORT ZolkCloseCamera(KxCamera& camera) {
     camera.backend = nullptr;
     camera.driver->cameraOpen = 0;
     camera.driver->needsFirmware = 0;
-    return KX_OK;
+    return Mapped(status);
 }
 
 }  // namespace velmora::zolk

@@ -69,6 +69,20 @@ TEST_F(ZolkCameraTest, NoRateAnsweringMeansNoCamera) {
     EXPECT_EQ(+driver.cameraOpen, 0u);
 }
 
+// An unplugged camera at exit: close still ends the session (the sanitizer
+// build sees no leaked state) and the next open starts afresh.
+TEST_F(ZolkCameraTest, CloseOfACameraThatNoLongerAnswersFreesTheSessionAndReportsTheError) {
+    Open();
+    State().link->ackMode = camera.ackMode = 1;  // so that close waits for answers
+    camera.silentTo = {'B', 'O'};
+    EXPECT_EQ(KxCloseCamera(&record), KX_ERR_COMMUNICATION);
+    EXPECT_EQ(+record.backend, nullptr);
+    EXPECT_EQ(+driver.cameraOpen, 0u);
+    camera.silentTo.clear();
+    Open();
+    EXPECT_EQ(+driver.cameraOpen, 1u);
+}
+
 TEST_F(ZolkCameraTest, LoaderAtOpenIsBootModeAndLaterNeedsFirmware) {
     camera.programCode = kLoaderProgramCode;
     EXPECT_EQ(KxOpenCamera(&record), KX_ERR_BOOT_MODE);

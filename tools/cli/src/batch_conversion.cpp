@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -23,20 +24,37 @@ void KeepFreedBuffers() {
     ::mallopt(M_TRIM_THRESHOLD, 128 << 20);
 }
 
+bool WroteFiles(const ConversionOutcome& outcome) {
+    return std::any_of(outcome.files.begin(), outcome.files.end(), [](const auto& file) {
+        return file.second.kind == OutputResult::Kind::kWritten;
+    });
+}
+
 class Batch {
   public:
-    Batch(const CliOptions& options, const std::vector<ConversionJob>& jobs)
-        : options_(options), jobs_(jobs), outcomes_(jobs.size()) {}
+    Batch(const CliOptions& options, const std::vector<ConversionJob>& jobs, unsigned workers)
+        : options_(options),
+          jobs_(jobs),
+          workers_(workers),
+          directory_(options.outputDirectory.empty() ? "." : options.outputDirectory),
+          outcomes_(jobs.size()),
+          finishedAs_(jobs.size()) {}
 
-    // A worker: takes the next input until there is none or the run stops.
-    void Work(SdkSession& session) {
+    // A worker: opens its own session (the workers open theirs at the same
+    // time) and, once every worker has one, takes the next input until there
+    // is none or the run stops.
+    void Work() {
         // The calling thread takes the stopping signals; this one only
         // notices them.
         InterruptsHeld quiet;
+        auto opened = SdkSession::OpenOffline();
+        if (!AllSessionsOpen(std::get_if<CliError>(&opened))) return;
+        SdkSession& session = *std::get<std::unique_ptr<SdkSession>>(opened);
         for (size_t i = next_++; i < jobs_.size() && !stopped_; i = next_++) {
             ConversionOutcome outcome = Convert(session, jobs_[i]);
             std::lock_guard lock(mutex_);
             outcomes_[i] = std::move(outcome);
+            finishedAs_[i] = finished_++;
             ready_.notify_all();
         }
     }
@@ -48,9 +66,47 @@ class Batch {
         return *outcomes_[i];
     }
 
+    // Nothing, once every worker has its session; else the first failure,
+    // and no input is read.
+    std::optional<CliError> AwaitSessions() {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [&] { return opened_ == workers_ || sessionFailure_; });
+        return sessionFailure_;
+    }
+
     void Stop() { stopped_ = true; }
 
+    // An input's files have their names before it counts as finished, so
+    // one sync of the directory makes the files of every input finished by
+    // then durable.
+    std::optional<CliError> MakeDurable(size_t i) {
+        size_t finished = 0;
+        {
+            std::lock_guard lock(mutex_);
+            if (finishedAs_[i] < durableBelow_) return std::nullopt;
+            finished = finished_;
+        }
+        if (AtomicWriteResult synced = SyncDirectory(directory_); !synced.ok())
+            return CliError{kExitOutput, directory_ +
+                                             ": the files written may not survive a "
+                                             "crash, syncing the directory failed: " +
+                                             std::strerror(synced.error)};
+        durableBelow_ = finished;
+        return std::nullopt;
+    }
+
   private:
+    bool AllSessionsOpen(const CliError* failure) {
+        std::unique_lock lock(mutex_);
+        if (failure == nullptr)
+            ++opened_;
+        else if (!sessionFailure_)
+            sessionFailure_ = *failure;
+        ready_.notify_all();
+        ready_.wait(lock, [&] { return opened_ == workers_ || sessionFailure_; });
+        return !sessionFailure_;
+    }
+
     ConversionOutcome Convert(SdkSession& session, const ConversionJob& job) {
         ConversionOutcome outcome;
         if (Interrupted() || stopped_) {
@@ -73,7 +129,8 @@ class Batch {
         for (OutputFormat format : options_.formats) {
             OutputResult written =
                 WritePictureBlock(OutputPath(options_.outputDirectory, job.baseName, format),
-                                  std::get<std::vector<uint8_t>>(block), format, options_.existing);
+                                  std::get<std::vector<uint8_t>>(block), format, options_.existing,
+                                  DirectorySync::kByCaller);
             const bool failed = written.kind == OutputResult::Kind::kFailed ||
                                 written.kind == OutputResult::Kind::kExists;
             outcome.files.emplace_back(format, std::move(written));
@@ -84,11 +141,18 @@ class Batch {
 
     const CliOptions& options_;
     const std::vector<ConversionJob>& jobs_;
+    const unsigned workers_;
+    const std::string directory_;
+    unsigned opened_ = 0;  // sessions
+    std::optional<CliError> sessionFailure_;
     std::atomic<size_t> next_{0};
     std::atomic<bool> stopped_{false};
     std::mutex mutex_;
     std::condition_variable ready_;
     std::vector<std::optional<ConversionOutcome>> outcomes_;
+    std::vector<size_t> finishedAs_;  // the order in which the inputs finished
+    size_t finished_ = 0;
+    size_t durableBelow_ = 0;  // inputs finished before the last directory sync
 };
 
 }  // namespace
@@ -98,18 +162,14 @@ std::optional<CliError> ConvertFiles(const CliOptions& options,
                                      const ConversionDelivery& deliver) {
     KeepFreedBuffers();
     workers = std::max(1u, std::min<unsigned>(workers, static_cast<unsigned>(jobs.size())));
-    std::vector<std::unique_ptr<SdkSession>> sessions;
-    for (unsigned w = 0; w < workers; ++w) {
-        auto session = SdkSession::OpenOffline();
-        if (auto* error = std::get_if<CliError>(&session)) return *error;
-        sessions.push_back(std::move(std::get<std::unique_ptr<SdkSession>>(session)));
-    }
-    Batch batch(options, jobs);
+    Batch batch(options, jobs, workers);
     std::vector<std::thread> threads;
-    for (auto& session : sessions)
-        threads.emplace_back([&batch, worker = session.get()] { batch.Work(*worker); });
-    for (size_t i = 0; i < jobs.size(); ++i) {
+    for (unsigned w = 0; w < workers; ++w) threads.emplace_back([&batch] { batch.Work(); });
+    std::optional<CliError> failure = batch.AwaitSessions();
+    for (size_t i = 0; i < jobs.size() && !failure; ++i) {
         const ConversionOutcome& outcome = batch.Await(i);
+        if (WroteFiles(outcome)) failure = batch.MakeDurable(i);
+        if (failure) break;
         const bool interrupted = outcome.error && outcome.error->exitStatus == kExitInterrupted;
         if (!deliver(i, outcome) || interrupted) {
             batch.Stop();
@@ -118,7 +178,7 @@ std::optional<CliError> ConvertFiles(const CliOptions& options,
     }
     batch.Stop();
     for (auto& thread : threads) thread.join();
-    return std::nullopt;
+    return failure;
 }
 
 }  // namespace velmora::cli

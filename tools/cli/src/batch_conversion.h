@@ -31,8 +31,12 @@ using ConversionDelivery = std::function<bool(size_t index, const ConversionOutc
 
 // Converts `jobs` on `workers` threads (at least one), each input on its
 // own; `deliver` runs on the calling thread, for the inputs in order, until
-// it answers false or an input is interrupted. A session that cannot be
-// opened ends the run before anything is read.
+// it answers false or an input is interrupted. The output directory is
+// synced before an input's files are delivered, once for all inputs that
+// have finished by then, so every file delivered as written is durable. A
+// session that cannot be opened ends the run before anything is read; a
+// failing directory sync ends it before the files it should have covered
+// are delivered.
 std::optional<CliError> ConvertFiles(const CliOptions& options,
                                      const std::vector<ConversionJob>& jobs, unsigned workers,
                                      const ConversionDelivery& deliver);

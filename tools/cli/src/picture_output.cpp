@@ -107,7 +107,7 @@ std::string OutputPath(const std::string& directory, const std::string& baseName
 }
 
 OutputResult WritePictureBlock(const std::string& path, std::span<const uint8_t> block,
-                               OutputFormat format, ExistingFilePolicy policy) {
+                               OutputFormat format, ExistingFilePolicy policy, DirectorySync sync) {
     InterruptsHeld whileWriting;
     if (auto stop = CheckExisting(path, policy)) return *stop;
     auto picture = ParsePictureBlock(block);
@@ -115,10 +115,10 @@ OutputResult WritePictureBlock(const std::string& path, std::span<const uint8_t>
     if (format == OutputFormat::kPng) {
         auto png = EncodePng(*picture);
         if (!png) return {OutputResult::Kind::kFailed, path, "PNG encoding failed"};
-        return FromWrite(path, AtomicWriteFile(path, *png, ModeFor(policy)));
+        return FromWrite(path, AtomicWriteFile(path, *png, ModeFor(policy), sync));
     }
     BmpForm form = format == OutputFormat::kBmp26 ? BmpForm::kShort26 : BmpForm::kFull78;
-    if (WritePictureFile(path, block, form, ModeFor(policy)) == 1)
+    if (WritePictureFile(path, block, form, ModeFor(policy), sync) == 1)
         return {OutputResult::Kind::kWritten, path, ""};
     return FromWrite(path, AtomicWriteResult{errno});
 }

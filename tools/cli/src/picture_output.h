@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "velmora/atomic_file.h"
+
 namespace velmora::cli {
 
 enum class OutputFormat { kBmp, kBmp26, kPng, kQpx };
@@ -38,9 +40,12 @@ std::string EnsureOutputDirectory(const std::string& directory);
 std::string OutputPath(const std::string& directory, const std::string& baseName,
                        OutputFormat format);
 
-// Writes a picture block (BMP header + pixels) as BMP or PNG.
+// Writes a picture block (BMP header + pixels) as BMP or PNG. With
+// DirectorySync::kByCaller the file's name is durable only once the caller
+// has synced its directory.
 OutputResult WritePictureBlock(const std::string& path, std::span<const uint8_t> block,
-                               OutputFormat format, ExistingFilePolicy policy);
+                               OutputFormat format, ExistingFilePolicy policy,
+                               DirectorySync sync = DirectorySync::kEachFile);
 
 // Writes bytes unchanged (the native picture file).
 OutputResult WriteRawFile(const std::string& path, std::span<const uint8_t> bytes,

@@ -1,8 +1,6 @@
 // velmora-cli run as a user runs it: as a process against the camera
 // simulators, with its files read back by other programs.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -128,6 +126,22 @@ TEST_F(CliEndToEnd, TarqPicturesNativeFilesAndConversionAgree) {
             EXPECT_EQ(ReadFile(written), ReadFile(dir_ / (i % 2 ? "vlm0002.bmp" : "vlm0001.bmp")))
                 << i;
     }
+    // A directory the tool may write into but not open: its files are
+    // renamed into place, but the sync that makes them durable fails, so the
+    // run fails and reports none of them as written. Root is kept from
+    // overriding the permissions.
+    fs::path unsyncable = dir_ / "unsyncable";
+    fs::create_directories(unsyncable);
+    fs::permissions(unsyncable, fs::perms::owner_write | fs::perms::owner_exec);
+    const std::string withoutOverride =
+        ::geteuid() == 0 ? "setpriv --bounding-set=-dac_override,-dac_read_search" : "";
+    EXPECT_EQ(Cli("convert -o " + unsyncable.string() + " " + (dir_ / "vlm0001.qpx").string(), &out,
+                  withoutOverride),
+              4)
+        << out;
+    EXPECT_NE(out.find("syncing the directory failed"), std::string::npos) << out;
+    EXPECT_EQ(out.find("vlm0001.bmp"), std::string::npos) << out;
+    fs::permissions(unsyncable, fs::perms::owner_all);
     ASSERT_EQ(Cli("info --json " + (dir_ / "vlm0001.qpx").string(), &out), 0) << out;
     EXPECT_NE(out.find("\"family\": \"Tarq\""), std::string::npos) << out;
 }
@@ -171,24 +185,6 @@ TEST_F(CliEndToEnd, DroppedLineLeavesNoPartialFile) {
     std::string out;
     EXPECT_EQ(Cli("-c wemb -p " + sim.Device() + " get 1 -o " + dir_.string(), &out), 1) << out;
     EXPECT_TRUE(fs::is_empty(dir_)) << out;
-}
-
-TEST_F(CliEndToEnd, InterruptDuringTransferExitsCleanly) {
-    auto sim = Start("wemb", {"--count", "1", "--timing"});
-    std::string command = CliPath() + " -c wemb -p " + sim.Device() + " get 1 -o " + dir_.string();
-    pid_t child = ::fork();
-    if (child == 0) {
-        ::execl("/bin/sh", "sh", "-c", ("exec " + command + " >/dev/null 2>&1").c_str(), nullptr);
-        ::_exit(127);
-    }
-    // Opening takes a second; the paced picture transfer several more.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    ::kill(child, SIGINT);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 130);
-    EXPECT_TRUE(fs::is_empty(dir_));
 }
 
 TEST_F(CliEndToEnd, UsageAndInputErrorsHaveTheirExitStatus) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <velmora/beside_self.h>
 
 #include <array>
 #include <cstdio>
@@ -33,11 +34,7 @@ inline std::string Shell(const std::string& command, int* status = nullptr) {
 }
 
 inline std::string CliPath() {
-    std::array<char, 4096> self{};
-    ssize_t n = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
-    return (fs::path(std::string(self.data(), n > 0 ? static_cast<size_t>(n) : 0)).parent_path() /
-            "velmora-cli")
-        .string();
+    return velmora::test::BesideSelf("velmora-cli");
 }
 
 inline std::vector<uint8_t> ReadFile(const fs::path& path) {

@@ -1,5 +1,6 @@
 #include "instarq.h"
 
+#include <velmora/message_format.h>
 #include <velmora/profile.h>
 #include <velmora/velmora_ini.h>
 
@@ -12,7 +13,7 @@ using app::kCameraListSection;
 using app::kSettingsFile;
 using app::SeedCameraList;
 
-constexpr const char* kTarqCamera = "Halvex Tarq";
+constexpr const char* kTarqCamera = app::kTarqCameraEntry.camera;
 
 enum Message { kSetUpDone, kSetUpFailed, kSettingsNotOpened };
 
@@ -29,8 +30,8 @@ constexpr MessageText kMessages[] = {
 // Each message is printed as it stands, with no line end.
 void Print(std::FILE* out, VELMORA_LANGUAGE language, Message message, const char* name) {
     const MessageText& text = kMessages[message];
-    std::string line = language == VELMORA_LANGUAGE_JAPANESE ? text.japanese : text.english;
-    line.replace(line.find("%s"), 2, name);
+    const std::string line = FormatMessageText(
+        language == VELMORA_LANGUAGE_JAPANESE ? text.japanese : text.english, {name});
     std::fputs(line.c_str(), out);
     std::fflush(out);
 }
@@ -51,7 +52,8 @@ int RunInstarq(std::FILE* out, VELMORA_LANGUAGE language) {
     ULONG tarqSize = 0;
     PrfQueryProfileSize(settings, kCameraListSection, kTarqCamera, &tarqSize);
     if (written && tarqSize == 0) {
-        written = PrfWriteProfileString(settings, kCameraListSection, kTarqCamera, "tarqa");
+        written = PrfWriteProfileString(settings, kCameraListSection, kTarqCamera,
+                                        app::kTarqCameraEntry.module);
     }
     written = written && PrfWriteProfileString(settings, "Last", "Library", kTarqCamera);
     PrfCloseProfile(settings);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "velmora/beside_self.h"
 #include "velmora/temp_dir.h"
 
 namespace {
@@ -31,9 +32,7 @@ std::string Contents(const std::string& path) {
 class PrfTool : public ::testing::Test {
   protected:
     ToolRun Prf(std::vector<std::string> args) {
-        std::string tool =
-            (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "velmora-prf")
-                .string();
+        std::string tool = velmora::test::BesideSelf("velmora-prf");
         args.insert(args.begin(), {tool, file_});
         std::string out = dir_ / "out", err = dir_ / "err";
         pid_t child = fork();

@@ -14,9 +14,10 @@ struct CameraListEntry {
     const char* camera;
     const char* module;
 };
+inline constexpr CameraListEntry kTarqCameraEntry = {"Halvex Tarq", "tarqa"};
 inline constexpr CameraListEntry kDefaultCameraList[] = {
     {"Halvex Zolk", "zolk"},
-    {"Halvex Tarq", "tarqa"},
+    kTarqCameraEntry,
     {"ZELTA Wemb", "wemb"},
 };
 

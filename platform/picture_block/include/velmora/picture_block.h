@@ -55,7 +55,8 @@ std::vector<uint8_t> BmpFileHeader(const PictureBlockView& picture, BmpForm form
 // Writes the block as a BMP file in one atomic step: a failure leaves any
 // existing file unchanged. Result 1 = written, 0 = failed (errno set).
 int WritePictureFile(const std::string& fileName, std::span<const uint8_t> block, BmpForm form,
-                     AtomicWriteMode mode = AtomicWriteMode::kReplace);
+                     AtomicWriteMode mode = AtomicWriteMode::kReplace,
+                     DirectorySync sync = DirectorySync::kEachFile);
 
 }  // namespace velmora
 

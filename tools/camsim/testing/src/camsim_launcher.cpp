@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <velmora/beside_self.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -37,9 +38,7 @@ std::optional<std::string> ReadFirstLine(int fd, int timeoutMs) {
 }  // namespace
 
 std::string CamsimExecutableBesideSelf() {
-    std::error_code ec;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return (self.parent_path() / "velmora-camsim").string();
+    return test::BesideSelf("velmora-camsim");
 }
 
 std::optional<CamsimProcess> CamsimProcess::Launch(const LaunchOptions& options,

@@ -1,5 +1,5 @@
-// Fills a string-table format with arguments: %s, %d, %i, %u, %x, %X, %c
-// and %%, with the flags '-' and '0' and a width ("%02d"). The format is
+// Fills a string-table format with arguments: %s, %d and %%, with the flags
+// '-' and '0' and a width ("%02d"). The format is
 // always one of the program's own texts; names from a camera, a module or
 // velmora.ini are only ever arguments, so they are copied as they stand.
 // A missing argument fills nothing; a text given for a number is copied.
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <type_traits>
 
-namespace velmora::app {
+namespace velmora {
 
 class MessageArg {
   public:
@@ -33,4 +33,4 @@ class MessageArg {
 
 std::string FormatMessageText(std::string_view format, std::initializer_list<MessageArg> args);
 
-}  // namespace velmora::app
+}  // namespace velmora

@@ -1,8 +1,8 @@
-#include "message_format.h"
+#include "velmora/message_format.h"
 
 #include <algorithm>
 
-namespace velmora::app {
+namespace velmora {
 namespace {
 
 struct Conversion {
@@ -12,39 +12,22 @@ struct Conversion {
     char kind = 0;
 };
 
-std::string Digits(uint64_t value, unsigned base, bool upper) {
-    const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+std::string Number(int64_t value) {
     std::string text;
+    uint64_t magnitude =
+        value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
     do {
-        text.insert(text.begin(), digits[value % base]);
-        value /= base;
-    } while (value != 0);
-    return text;
-}
-
-std::string Number(const Conversion& conversion, int64_t value) {
-    switch (conversion.kind) {
-        case 'd':
-        case 'i':
-            return value < 0 ? "-" + Digits(0 - static_cast<uint64_t>(value), 10, false)
-                             : Digits(static_cast<uint64_t>(value), 10, false);
-        case 'u':
-            return Digits(static_cast<uint32_t>(value), 10, false);
-        case 'x':
-        case 'X':
-            return Digits(static_cast<uint32_t>(value), 16, conversion.kind == 'X');
-        case 'c':
-            return std::string(1, static_cast<char>(value));
-        default:  // 's'
-            return Digits(static_cast<uint64_t>(value), 10, false);
-    }
+        text.insert(text.begin(), static_cast<char>('0' + magnitude % 10));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    return value < 0 ? "-" + text : text;
 }
 
 std::string Padded(const Conversion& conversion, std::string text) {
     if (text.size() >= conversion.width) return text;
     size_t fill = conversion.width - text.size();
     if (conversion.leftAlign) return text + std::string(fill, ' ');
-    if (conversion.zeroPad && conversion.kind != 's' && conversion.kind != 'c') {
+    if (conversion.zeroPad && conversion.kind == 'd') {
         size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
         return text.insert(sign, fill, '0');
     }
@@ -74,7 +57,7 @@ std::string FormatMessageText(std::string_view format, std::initializer_list<Mes
             continue;
         }
         if (i >= format.size() ||
-            std::string_view("sdiuxXc").find(format[i]) == std::string_view::npos) {
+            std::string_view("sd").find(format[i]) == std::string_view::npos) {
             // Not a conversion: the text stays as it is.
             out += format.substr(start, i - start + (i < format.size() ? 1 : 0));
             continue;
@@ -82,10 +65,9 @@ std::string FormatMessageText(std::string_view format, std::initializer_list<Mes
         conversion.kind = format[i];
         if (next == args.end()) continue;
         const MessageArg& arg = *next++;
-        out += Padded(conversion,
-                      arg.isText() ? std::string(arg.text()) : Number(conversion, arg.number()));
+        out += Padded(conversion, arg.isText() ? std::string(arg.text()) : Number(arg.number()));
     }
     return out;
 }
 
-}  // namespace velmora::app
+}  // namespace velmora
