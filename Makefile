@@ -5,7 +5,7 @@ FUZZ_SECONDS ?= 60
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps build build-asan test check lint demo demo-gui install package bench fuzz format clean
+.PHONY: all deps build build-asan test check lint demo demo-gui install package bench fuzz format format-check clean
 
 all: build
 
@@ -73,6 +73,10 @@ lint: build
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# Names every file that `make format` would change, and fails if there is one.
+format-check: deps
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 clean:
 	rm -rf build build-asan build-release build-fuzz
