@@ -66,10 +66,17 @@ fuzz: deps
 	  "$$f" -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$name $$seeds >build-fuzz/$$name.log 2>&1 \
 	    || { tail -n 40 build-fuzz/$$name.log; exit 1; }; tail -n 1 build-fuzz/$$name.log; done
 
-# clang-tidy with the checks .clang-tidy enables, over our own sources.
+# clang-tidy with the checks .clang-tidy enables, over our own sources (the
+# build's generated code and the system's headers stay out); any finding
+# fails. Tests get every check but the static analyzer, which costs ten
+# times as much on GoogleTest's macros and found nothing of worth there.
+LINT_TREES = $(CURDIR)/(platform|imaging|sdk|modules|tools|app)/
+LINT_TESTS = (.*/)?(tests|e2e|journeys)/
 lint: build
 	run-clang-tidy -p build -quiet -j $(JOBS) -extra-arg=-Wno-unknown-warning-option \
-	  '$(CURDIR)/(platform|imaging|sdk|modules|tools|app)/.*\.cpp$$'
+	  '$(LINT_TREES)(?!$(LINT_TESTS)).*\.cpp$$'
+	run-clang-tidy -p build -quiet -j $(JOBS) -extra-arg=-Wno-unknown-warning-option \
+	  -checks=-clang-analyzer-* '$(LINT_TREES)$(LINT_TESTS).*\.cpp$$'
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -107,7 +107,7 @@ const bool kHasSsse3 = __builtin_cpu_supports("ssse3");
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
 // table[index] for 64 byte indices (the table need not be aligned).
-TARQIP_AVX512 [[gnu::always_inline]] inline __m512i Lookup256(const uint8_t* table, __m512i index) {
+[[gnu::always_inline]] TARQIP_AVX512 inline __m512i Lookup256(const uint8_t* table, __m512i index) {
     const __m512i lower =
         _mm512_permutex2var_epi8(_mm512_loadu_si512(table), index, _mm512_loadu_si512(table + 64));
     const __m512i upper = _mm512_permutex2var_epi8(_mm512_loadu_si512(table + 128), index,
@@ -118,7 +118,7 @@ TARQIP_AVX512 [[gnu::always_inline]] inline __m512i Lookup256(const uint8_t* tab
 // One output channel of 64 pixels: the three entries summed in 16-bit
 // lanes (exact, since every sum lies in -2048..4095), limited to 0..1023,
 // through the tone table, plus the sharpening with saturation.
-TARQIP_AVX512 [[gnu::always_inline]] inline __m512i ColourChannel(const ColourTables& t, int c,
+[[gnu::always_inline]] TARQIP_AVX512 inline __m512i ColourChannel(const ColourTables& t, int c,
                                                                   const __m512i (&input)[3],
                                                                   __m512i up, __m512i down) {
     __m512i low = _mm512_setzero_si512(), high = _mm512_setzero_si512();

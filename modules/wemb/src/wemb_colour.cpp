@@ -106,7 +106,7 @@ struct Avx512Indices {
 
 // One channel of 64 pixels: luminance plus the pixel's colour term,
 // limited to 0..255, through the tone table.
-WEMB_AVX512 [[gnu::always_inline]] inline __m512i ToneChannel(const __m512i (&tone)[4],
+[[gnu::always_inline]] WEMB_AVX512 inline __m512i ToneChannel(const __m512i (&tone)[4],
                                                               __m512i termLow, __m512i termHigh,
                                                               __m512i lumaLow, __m512i lumaHigh,
                                                               const int16_t* row) {

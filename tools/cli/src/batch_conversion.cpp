@@ -106,6 +106,7 @@ std::optional<CliError> ConvertFiles(const CliOptions& options,
     }
     Batch batch(options, jobs);
     std::vector<std::thread> threads;
+    threads.reserve(sessions.size());
     for (auto& session : sessions)
         threads.emplace_back([&batch, worker = session.get()] { batch.Work(*worker); });
     for (size_t i = 0; i < jobs.size(); ++i) {
