@@ -68,15 +68,16 @@ fuzz: deps
 
 # clang-tidy with the checks .clang-tidy enables, over our own sources (the
 # build's generated code and the system's headers stay out); any finding
-# fails. Tests get every check but the static analyzer, which costs ten
-# times as much on GoogleTest's macros and found nothing of worth there.
+# fails. Tests, fuzz targets and benchmarks get every check but the static
+# analyzer, which costs ten times as much on GoogleTest's macros and found
+# nothing of worth there.
 LINT_TREES = $(CURDIR)/(platform|imaging|sdk|modules|tools|app)/
 LINT_TESTS = (.*/)?(tests|e2e|journeys)/
 lint: build
 	run-clang-tidy -p build -quiet -j $(JOBS) -extra-arg=-Wno-unknown-warning-option \
 	  '$(LINT_TREES)(?!$(LINT_TESTS)).*\.cpp$$'
 	run-clang-tidy -p build -quiet -j $(JOBS) -extra-arg=-Wno-unknown-warning-option \
-	  -checks=-clang-analyzer-* '$(LINT_TREES)$(LINT_TESTS).*\.cpp$$'
+	  -checks=-clang-analyzer-* '$(LINT_TREES)$(LINT_TESTS).*\.cpp$$' '$(CURDIR)/(fuzz|bench)/.*\.cpp$$'
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
