@@ -17,5 +17,7 @@ inline constexpr ULONG UM_REBIND = 4360;    // mp1 low: first picture number
 // answers 0 to go on or kRefuseModule.
 inline constexpr ULONG UM_CHECKVERSION = 4361;
 inline constexpr ULONG kRefuseModule = 40965;
+// To the main client: write the frame's placement (one write for a burst of moves).
+inline constexpr ULONG UM_SAVEPLACEMENT = 4362;
 
 }  // namespace velmora::app

@@ -12,6 +12,8 @@ namespace velmora::app {
 
 // Bit of AppState::flags: a camera is initialised, TermCamera is due at exit.
 inline constexpr USHORT kAppCameraBound = 0x0001;
+// Bit of AppState::flags: a UM_SAVEPLACEMENT is queued.
+inline constexpr USHORT kAppPlacementPending = 0x0002;
 
 struct AppState {
     HAB hab;

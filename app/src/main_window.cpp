@@ -116,10 +116,18 @@ void InitMainWindow(HWND client, AppState& app) {
     WinSetFocus(HWND_DESKTOP, WinWindowFromID(app.selectPage, kStartButton));
 }
 
-void SaveFramePlacement(HWND client, AppState& app) {
+void FitNotebookAndQueuePlacement(HWND client, AppState& app) {
     RECTL rect;
     WinQueryWindowRect(client, &rect);
     WinSetWindowPos(app.notebook, 0, 0, 0, rect.xRight, rect.yTop, SWP_SIZE);
+    // Every write is a durable rewrite of velmora.ini; a drag sends many moves.
+    if (app.flags & kAppPlacementPending) return;
+    app.flags |= kAppPlacementPending;
+    WinPostMsg(client, UM_SAVEPLACEMENT, 0, 0);
+}
+
+void SaveFramePlacement(AppState& app) {
+    app.flags &= static_cast<USHORT>(~kAppPlacementPending);
     SWP swp;
     WinQueryWindowPos(app.frame, &swp);
     WriteLongSetting(app.settings, "MainWnd", "PosX", swp.x);
@@ -134,6 +142,9 @@ void TermCameraOnce(AppState& app) {
     if (DosQueryProcAddr(app.module, 0, AM_EXPORT_TERM_CAMERA, &term) == 0 && term != nullptr) {
         reinterpret_cast<AmTermCameraFn>(term)(app.moduleContext);
     }
+    // A second close can still be queued (the End button and the frame both post one).
+    app.flags &= static_cast<USHORT>(~kAppCameraBound);
+    app.moduleContext = nullptr;
 }
 
 void RaiseFrame(HWND frame) {
@@ -221,7 +232,10 @@ MRESULT MainClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             return 0;
         case WM_MOVE:
         case WM_SIZE:
-            if (app->notebook != 0) SaveFramePlacement(hwnd, *app);
+            if (app->notebook != 0) FitNotebookAndQueuePlacement(hwnd, *app);
+            return 0;
+        case UM_SAVEPLACEMENT:
+            SaveFramePlacement(*app);
             return 0;
         case WM_CLOSE:
             ReleaseThumbnailRecord(*app);

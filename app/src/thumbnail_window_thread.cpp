@@ -3,7 +3,6 @@
 #include <velmora/kernel.h>
 #include <velmora/kernel_errors.h>
 
-#include <atomic>
 #include <string>
 
 #include "app_messages.h"
@@ -20,8 +19,6 @@ constexpr ULONG kWindowStack = 32768;
 
 void RunThumbnailWindow(uintptr_t appAddress) {
     auto& app = *reinterpret_cast<AppState*>(appAddress);
-    std::atomic<PictureRecord*> current{&app.thumbnail};
-    app.thumbnail.selfRef = &current;
     HAB hab = WinInitialize(0);
     app.thumbnail.hab = hab;
     HMQ queue = WinCreateMsgQueue(hab, 0);
@@ -46,8 +43,8 @@ void RunThumbnailWindow(uintptr_t appAddress) {
     }
     WinDestroyMsgQueue(queue);
     WinTerminate(hab);
-    (*current).frame = 0;
-    (*current).flags &= static_cast<USHORT>(~kRecordWindowThread);
+    app.thumbnail.frame = 0;
+    app.thumbnail.flags &= static_cast<USHORT>(~kRecordWindowThread);
 }
 
 }  // namespace

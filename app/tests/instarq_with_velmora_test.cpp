@@ -33,6 +33,7 @@ TEST_F(VelmoraTest, InstarqBesideARunningVelmoraLosesNoKeys) {
     constexpr LONG kMoves = 60;
     for (LONG move = 1; move <= kMoves; ++move) {
         WinSetWindowPos(app().frame, 0, move, 2 * move, 420, 440, SWP_MOVE);
+        win::driver::Pump();  // each move writes velmora.ini while instarq does
     }
     instarq.join();
     EXPECT_EQ(failures, 0);

@@ -110,6 +110,7 @@ TEST_F(VelmoraTest, WithoutAStoredPlacementTheWindowIsCentredAndAMoveStoresIt) {
     EXPECT_EQ(Settings().find("MainWnd"), std::string::npos) << "placing is not moving";
 
     WinSetWindowPos(app().frame, 0, 10, 20, 500, 460, SWP_MOVE | SWP_SIZE);
+    EXPECT_TRUE(driver::Pump());
     EXPECT_EQ(StoredLong(app().settings, "MainWnd", "PosX"), 10);
     EXPECT_EQ(StoredLong(app().settings, "MainWnd", "PosY"), 20);
     EXPECT_EQ(StoredLong(app().settings, "MainWnd", "Width"), 500);
@@ -198,6 +199,17 @@ TEST_F(VelmoraTest, ClosingABoundCameraCallsTermCameraOnceWithItsContext) {
     EXPECT_EQ(TestModule().termCalls, 1);
     EXPECT_EQ(TestModule().termContext, context);
     EXPECT_EQ(driver::Notebook(app().notebook).pages.size(), 3u) << "the module took its page away";
+}
+
+// The End button and the frame's close can both be queued before WM_QUIT.
+TEST_F(VelmoraTest, TwoQueuedClosesCallTermCameraOnce) {
+    WriteTestLibrary();
+    StartVelmora();
+    StartCamera(0, 1);
+    WinPostMsg(app().client, WM_CLOSE, 0, 0);
+    WinPostMsg(app().client, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(driver::Pump());
+    EXPECT_EQ(TestModule().termCalls, 1);
 }
 
 // The main window closed in the same breath as a picture was asked for: the

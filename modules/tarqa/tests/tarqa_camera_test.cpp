@@ -149,51 +149,19 @@ TEST_F(TarqaCameraTest, RangeButtonsAndSpinLimits) {
 TEST_F(TarqaCameraTest, PictureAndThumbnailEqualWhatTheCliWrites) {
     auto* camera = StartCamera("tarq", 3);
     ASSERT_TRUE(camera);
-    const fs::path folder = fs::temp_directory_path() / ("tarqa-cli-" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    ASSERT_EQ(RunCli("-c tarq -p " + camera->Device() + " get 2 -f bmp -o " + folder.string() +
-                     " -n pic%"),
-              0);
-    ASSERT_EQ(RunCli("-c tarq -p " + camera->Device() + " thumbs 2 -f bmp -o " + folder.string() +
-                     " -n thumb%"),
-              0);
+    test::TempDir folder;
+    WriteWithCli("tarq", 2, folder.path());
     ASSERT_EQ(InitConnected(*camera), AM_OK);
-
-    const Fetched picture = Fetch(2, AM_KIND_PICTURE);
-    ASSERT_EQ(picture.result, AM_OK);
-    EXPECT_EQ(picture.pixels, BmpPixels((folder / "pic2.bmp").string()));
-    ASSERT_FALSE(ProgressSeen().empty());
+    ExpectFetchedAsTheCliWrote(2, folder.path(), 756u * 504 * 3, 96u * 64 * 3);
     EXPECT_EQ(ProgressSeen().back(), 100u);
-
-    const Fetched thumbnail = Fetch(2, AM_KIND_THUMBNAIL, false);
-    ASSERT_EQ(thumbnail.result, AM_OK);
-    EXPECT_EQ(thumbnail.pixels.size(), 96u * 64 * 3);
-    EXPECT_EQ(thumbnail.pixels, BmpPixels((folder / "thumb2.bmp").string()))
-        << "bottom row first, as the BMP file";
-    fs::remove_all(folder);
 }
 
 TEST_F(TarqaCameraTest, CancelStopsTheTransferAndTheNextPictureStillComes) {
     auto* camera = StartCamera("tarq", 2, {"--timing"});
     ASSERT_TRUE(camera);
     ASSERT_EQ(InitConnected(*camera), AM_OK);
-    bool cancelled = false;
-    OnProgress() = [&](ULONG percent) {
-        // A picture window closed during its transfer.
-        if (!cancelled && percent > 0) {
-            cancelled = true;
-            WinSendMsg(mainPage, UM_CANCEL, 0, 0);
-        }
-    };
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(Fetch(1, AM_KIND_PICTURE).result, AM_ERR_PICTURE);
-    EXPECT_TRUE(cancelled);
-    const auto cancelledAfter = std::chrono::steady_clock::now() - started;
-    OnProgress() = nullptr;
-    const auto again = std::chrono::steady_clock::now();
-    EXPECT_EQ(Fetch(2, AM_KIND_PICTURE).result, AM_OK) << "the continue flag is set again";
-    EXPECT_LT(cancelledAfter, std::chrono::steady_clock::now() - again)
-        << "the cancelled transfer stopped early";
+    const auto times = ExpectCancelStopsTheTransferAndTheNextPictureStillComes();
+    EXPECT_LT(times.cancelled, times.whole) << "the cancelled transfer stopped early";
 }
 
 TEST_F(TarqaCameraTest, MissingCameraFailsAndFreesTheContext) {

@@ -107,41 +107,18 @@ TEST_F(ZolkModuleTest, EveryJapaneseTextHasItsEnglish) {
 }
 
 TEST_F(ZolkModuleTest, PictureAndThumbnailEqualWhatTheCliWrites) {
-    auto* camera = StartCamera("zolk", 3);
-    ASSERT_TRUE(camera);
-    const fs::path folder = fs::temp_directory_path() / ("zolk-cli-" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    const std::string port = "-c zolk -p " + camera->Device();
-    ASSERT_EQ(RunCli(port + " get 3 -f bmp -o " + folder.string() + " -n pic%"), 0);
-    ASSERT_EQ(RunCli(port + " thumbs 3 -f bmp -o " + folder.string() + " -n thumb%"), 0);
-    ASSERT_EQ(Init(camera->Device()), AM_OK);
-
-    const Fetched picture = Fetch(3, AM_KIND_PICTURE);
-    ASSERT_EQ(picture.result, AM_OK);
-    EXPECT_EQ(picture.pixels, BmpPixels((folder / "pic3.bmp").string()));
-    ASSERT_FALSE(ProgressSeen().empty());
-    const Fetched thumbnail = Fetch(3, AM_KIND_THUMBNAIL, false);
-    ASSERT_EQ(thumbnail.result, AM_OK);
-    EXPECT_EQ(thumbnail.pixels, BmpPixels((folder / "thumb3.bmp").string()));
+    ASSERT_TRUE(StartCamera("zolk", 3));
+    test::TempDir folder;
+    WriteWithCli("zolk", 3, folder.path());
+    ASSERT_EQ(Init(simulator->Device()), AM_OK);
+    ExpectFetchedAsTheCliWrote(3, folder.path(), 756u * 504 * 3, 96u * 64 * 3);
     EXPECT_EQ(Fetch(4, AM_KIND_PICTURE).result, AM_ERR_PICTURE) << "beyond the count";
-    fs::remove_all(folder);
 }
 
 TEST_F(ZolkModuleTest, CancelStopsTheTransferAndTheNextPictureStillComes) {
-    auto* camera = StartCamera("zolk", 2, {"--timing"});
-    ASSERT_TRUE(camera);
-    ASSERT_EQ(Init(camera->Device()), AM_OK);
-    bool cancelled = false;
-    OnProgress() = [&](ULONG percent) {
-        if (!cancelled && percent > 0) {
-            cancelled = true;
-            WinSendMsg(mainPage, UM_CANCEL, 0, 0);
-        }
-    };
-    EXPECT_EQ(Fetch(1, AM_KIND_PICTURE).result, AM_ERR_PICTURE);
-    EXPECT_TRUE(cancelled);
-    OnProgress() = nullptr;
-    EXPECT_EQ(Fetch(2, AM_KIND_PICTURE).result, AM_OK) << "the continue flag is set again";
+    ASSERT_TRUE(StartCamera("zolk", 2, {"--timing"}));
+    ASSERT_EQ(Init(simulator->Device()), AM_OK);
+    ExpectCancelStopsTheTransferAndTheNextPictureStillComes();
 }
 
 }  // namespace

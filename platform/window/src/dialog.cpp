@@ -132,7 +132,7 @@ VELMORA_EXPORT ULONG WinProcessDlg(HWND hwndDlg) {
             act(hwndDlg);
             return true;
         }
-        if (UnscriptedBehaviour() == driver::Unscripted::kAnswer)
+        if (UnscriptedBehaviour() == presenting::Unscripted::kAnswer)
             WinDismissDlg(hwndDlg, DID_CANCEL);
         return false;
     };

@@ -15,7 +15,7 @@ struct Script {
     std::deque<std::pair<driver::MessageBoxMatch, ULONG>> messageBoxAnswers;
     std::deque<driver::FileDialogAnswer> fileDialogAnswers;
     std::deque<std::pair<ULONG, std::function<void(HWND)>>> dialogActs;
-    driver::Unscripted unscripted = driver::Unscripted::kAnswer;
+    presenting::Unscripted unscripted = presenting::Unscripted::kAnswer;
     std::vector<driver::ShownMessageBox> messageBoxes;
     std::vector<driver::ShownFileDialog> fileDialogs;
     std::vector<driver::ShownDialog> dialogs;
@@ -65,7 +65,7 @@ std::function<void(HWND)> NextDialogAct(ULONG dialogId) {
     return act;
 }
 
-driver::Unscripted UnscriptedBehaviour() {
+presenting::Unscripted UnscriptedBehaviour() {
     std::lock_guard lock(TheScript().mutex);
     return TheScript().unscripted;
 }
@@ -87,6 +87,15 @@ void RecordDialog(driver::ShownDialog shown) {
 
 }  // namespace velmora::win
 
+namespace velmora::win::presenting {
+
+void SetUnscripted(Unscripted behaviour) {
+    std::lock_guard lock(TheScript().mutex);
+    TheScript().unscripted = behaviour;
+}
+
+}  // namespace velmora::win::presenting
+
 namespace velmora::win::driver {
 
 void AnswerMessageBox(ULONG answer) {
@@ -106,11 +115,6 @@ void AnswerFileDialog(FileDialogAnswer answer) {
 void WhenDialogRuns(ULONG dialogId, std::function<void(HWND)> act) {
     std::lock_guard lock(TheScript().mutex);
     TheScript().dialogActs.emplace_back(dialogId, std::move(act));
-}
-
-void SetUnscripted(Unscripted behaviour) {
-    std::lock_guard lock(TheScript().mutex);
-    TheScript().unscripted = behaviour;
 }
 
 std::vector<ShownMessageBox> MessageBoxesShown() {

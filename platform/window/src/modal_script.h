@@ -13,7 +13,7 @@ std::optional<ULONG> NextMessageBoxAnswer(HWND owner, std::string_view text);
 std::optional<driver::FileDialogAnswer> NextFileDialogAnswer();
 // The act for the next modal dialog, if it is meant for this template id.
 std::function<void(HWND)> NextDialogAct(ULONG dialogId);
-driver::Unscripted UnscriptedBehaviour();
+presenting::Unscripted UnscriptedBehaviour();
 
 void RecordMessageBox(driver::ShownMessageBox shown);
 void RecordFileDialog(driver::ShownFileDialog shown);

@@ -1,6 +1,6 @@
 // A client window: its backing image, and the mouse and keyboard as the
 // layer's input (points in the window's own coordinates, origin bottom left).
-#include <velmora/win_surface.h>
+#include <velmora/win_presenter_contract.h>
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,7 +11,7 @@
 namespace velmora::presenter {
 namespace {
 
-namespace driver = win::driver;
+namespace presenting = win::presenting;
 
 QImage ToImage(const win::Pixels& pixels) {
     QImage image(pixels.width, pixels.height, QImage::Format_RGB32);
@@ -87,7 +87,7 @@ POINTL ClientWidget::LayerPoint(const QPointF& at) const {
 void ClientWidget::Button(ULONG message, const QPointF& position) {
     POINTL at = LayerPoint(position);
     HWND hwnd = hwnd_;
-    act_([=] { driver::ButtonAt(hwnd, message, at.x, at.y); });
+    act_([=] { presenting::ButtonAt(hwnd, message, at.x, at.y); });
 }
 
 // The host's order: down, up, click; a double click is down, up, click,
@@ -99,7 +99,7 @@ void ClientWidget::mousePressEvent(QMouseEvent* event) {
     } else if (event->button() == Qt::RightButton) {
         POINTL at = LayerPoint(event->position());
         HWND hwnd = hwnd_;
-        act_([=] { driver::ContextMenuAt(hwnd, at.x, at.y); });
+        act_([=] { presenting::ContextMenuAt(hwnd, at.x, at.y); });
     }
 }
 
@@ -128,7 +128,7 @@ void PressKeyInLayer(const Act& act, HWND hwnd, const QKeyEvent& event) {
     if (event.modifiers() & Qt::ControlModifier) flags |= KC_CTRL;
     if (event.modifiers() & Qt::AltModifier) flags |= KC_ALT;
     if (USHORT virtualKey = VirtualKeyOf(event.key())) {
-        act([=] { driver::PressVirtualKey(hwnd, virtualKey, flags); });
+        act([=] { presenting::PressVirtualKey(hwnd, virtualKey, flags); });
         return;
     }
     // With Ctrl held the text is a control character (Ctrl+/ gives 0x1F) or
@@ -141,7 +141,7 @@ void PressKeyInLayer(const Act& act, HWND hwnd, const QKeyEvent& event) {
         character = letter && !(flags & KC_SHIFT) ? static_cast<USHORT>('a' + (key - Qt::Key_A))
                                                   : static_cast<USHORT>(key);
     }
-    if (character != 0) act([=] { driver::PressKey(hwnd, character, flags); });
+    if (character != 0) act([=] { presenting::PressKey(hwnd, character, flags); });
 }
 
 }  // namespace velmora::presenter

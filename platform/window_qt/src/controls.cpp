@@ -21,7 +21,7 @@
 namespace velmora::presenter {
 namespace {
 
-namespace driver = win::driver;
+namespace presenting = win::presenting;
 
 QString Utf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -68,10 +68,9 @@ class GroupBoxWidget : public QGroupBox {
 template <typename Button>
 Button* MakeButton(const WindowView& view, QWidget* parent, const Act& act) {
     auto* button = new Button(parent);
-    HWND dialog = view.parent;
-    ULONG id = view.id;
+    HWND hwnd = view.hwnd;
     QObject::connect(button, &QAbstractButton::clicked, button,
-                     [=] { act([=] { driver::Click(dialog, id); }); });
+                     [=] { act([=] { presenting::Click(hwnd); }); });
     return button;
 }
 
@@ -85,8 +84,7 @@ QString MnemonicText(const std::string& text) {
 }
 
 QWidget* CreateControl(const WindowView& view, QWidget* parent, const Act& act) {
-    HWND dialog = view.parent;
-    ULONG id = view.id;
+    HWND hwnd = view.hwnd;
     switch (view.kind) {
         case WindowKind::kStatic:
             return new QLabel(parent);
@@ -105,14 +103,14 @@ QWidget* CreateControl(const WindowView& view, QWidget* parent, const Act& act) 
             auto* edit = new QLineEdit(parent);
             QObject::connect(edit, &QLineEdit::textEdited, edit, [=](const QString& text) {
                 std::string typed = text.toStdString();
-                act([=] { driver::Type(dialog, id, typed); });
+                act([=] { presenting::Type(hwnd, typed); });
             });
             return edit;
         }
         case WindowKind::kComboBox: {
             auto* combo = new QComboBox(parent);
             auto choose = [=](int index) {
-                act([=] { driver::ChooseComboEntry(dialog, id, index); });
+                act([=] { presenting::ChooseComboEntry(hwnd, index); });
             };
             QObject::connect(combo, &QComboBox::activated, combo, choose);
             // Assistive technology chooses by selecting an entry of the closed
@@ -129,14 +127,13 @@ QWidget* CreateControl(const WindowView& view, QWidget* parent, const Act& act) 
         case WindowKind::kSpinButton: {
             auto* spin = new SpinWidget(parent);
             QObject::connect(spin, &QSpinBox::valueChanged, spin, [=](int value) {
-                act([=] { driver::SetSpinValue(dialog, id, value); });
+                act([=] { presenting::SetSpinValue(hwnd, value); });
             });
             return spin;
         }
         case WindowKind::kScrollBar: {
             auto* bar =
                 new QScrollBar((view.style & SBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent);
-            HWND hwnd = view.hwnd;
             QObject::connect(bar, &QScrollBar::actionTriggered, bar, [=](int action) {
                 USHORT command = 0;
                 switch (action) {
@@ -159,7 +156,7 @@ QWidget* CreateControl(const WindowView& view, QWidget* parent, const Act& act) 
                         return;
                 }
                 auto position = static_cast<SHORT>(bar->sliderPosition());
-                act([=] { driver::Scroll(hwnd, command, position); });
+                act([=] { presenting::Scroll(hwnd, command, position); });
             });
             return bar;
         }
@@ -247,7 +244,7 @@ void ShowControl(QWidget* widget, const WindowView& view) {
     }
 }
 
-void FillMenu(QWidget* menu, const driver::MenuState& state,
+void FillMenu(QWidget* menu, const presenting::MenuState& state,
               const std::function<void(ULONG)>& chosen) {
     auto* bar = qobject_cast<QMenuBar*>(menu);
     auto* popup = qobject_cast<QMenu*>(menu);

@@ -16,7 +16,7 @@
 
 namespace velmora::presenter {
 
-namespace driver = win::driver;
+namespace presenting = win::presenting;
 
 FrameWidget::FrameWidget(HWND hwnd, const Act& act) : QWidget(nullptr), hwnd_(hwnd), act_(act) {}
 
@@ -86,7 +86,7 @@ bool FrameWidget::KeepOutOfTaskBar(QWindow* window) {
     return true;
 }
 
-void FrameWidget::SetIcon(const win::driver::FrameIconId& icon) {
+void FrameWidget::SetIcon(const win::presenting::FrameIconId& icon) {
     if (!icon.found || (icon_ && *icon_ == std::pair(icon.hmod, icon.id))) return;
     icon_ = std::pair(icon.hmod, icon.id);
     ULONG sizes[8] = {};
@@ -127,7 +127,7 @@ bool FrameWidget::eventFilter(QObject* watched, QEvent* event) {
 void FrameWidget::closeEvent(QCloseEvent* event) {
     event->ignore();  // the program decides whether its frame closes
     HWND hwnd = hwnd_;
-    act_([=] { driver::CloseFrame(hwnd); });
+    act_([=] { presenting::CloseFrame(hwnd); });
 }
 
 void FrameWidget::keyPressEvent(QKeyEvent* event) {

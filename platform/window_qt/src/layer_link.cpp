@@ -1,6 +1,6 @@
 #include "layer_link.h"
 
-#include <velmora/win_surface.h>
+#include <velmora/win_presenter_contract.h>
 
 #include <chrono>
 

@@ -1,6 +1,6 @@
 #include "layer_snapshot.h"
 
-#include <velmora/win_surface.h>
+#include <velmora/win_presenter_contract.h>
 
 #include <sstream>
 
@@ -38,7 +38,7 @@ WindowKind KindOf(HWND hwnd, ULONG style) {
 }
 
 void Read(HWND hwnd, HWND parent, size_t order, LayerSnapshot& snapshot) {
-    namespace driver = win::driver;
+    namespace presenting = win::presenting;
     WindowView view;
     view.hwnd = hwnd;
     view.parent = parent;
@@ -46,7 +46,7 @@ void Read(HWND hwnd, HWND parent, size_t order, LayerSnapshot& snapshot) {
     view.style = WinQueryWindowULong(hwnd, QWL_STYLE);
     view.id = WinQueryWindowUShort(hwnd, QWS_ID);
     view.kind = KindOf(hwnd, view.style);
-    view.text = driver::Text(hwnd);
+    view.text = presenting::Text(hwnd);
     SWP swp{};
     WinQueryWindowPos(hwnd, &swp);
     view.x = swp.x;
@@ -57,27 +57,27 @@ void Read(HWND hwnd, HWND parent, size_t order, LayerSnapshot& snapshot) {
     view.enabled = WinIsWindowEnabled(hwnd) != FALSE;
     switch (view.kind) {
         case WindowKind::kFrame:
-            view.frameFlags = driver::FrameFlags(hwnd);
-            view.icon = driver::FrameIcon(hwnd);
+            view.frameFlags = presenting::FrameFlags(hwnd);
+            view.icon = presenting::FrameIcon(hwnd);
             break;
         case WindowKind::kCheckBox:
         case WindowKind::kRadioButton:
-            view.check = driver::CheckState(parent, view.id);
+            view.check = presenting::CheckState(hwnd);
             break;
         case WindowKind::kComboBox:
-            view.combo = driver::Combo(parent, view.id);
+            view.combo = presenting::Combo(hwnd);
             break;
         case WindowKind::kSpinButton:
-            view.spin = driver::Spin(parent, view.id);
+            view.spin = presenting::Spin(hwnd);
             break;
         case WindowKind::kNotebook:
-            view.notebook = driver::Notebook(hwnd);
+            view.notebook = presenting::Notebook(hwnd);
             break;
         case WindowKind::kMenu:
-            view.menu = driver::Menu(hwnd);
+            view.menu = presenting::Menu(hwnd);
             break;
         case WindowKind::kScrollBar:
-            view.scroll = driver::ScrollBar(hwnd);
+            view.scroll = presenting::ScrollBar(hwnd);
             break;
         case WindowKind::kClient:
             view.generation = win::BackingGeneration(hwnd);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <velmora/win.h>
-#include <velmora/win_driver.h>
+#include <velmora/win_presenter_contract.h>
 
 #include <string>
 #include <vector>
@@ -38,15 +38,15 @@ struct WindowView {
     bool visible = false;  // its own flag; hidden ancestors hide it in Qt too
     bool enabled = true;
     USHORT check = 0;
-    win::driver::ComboState combo;
-    win::driver::SpinState spin;
-    win::driver::NotebookState notebook;
-    win::driver::MenuState menu;
-    win::driver::ScrollBarState scroll;
-    uint64_t generation = 0;        // of a client's backing image
-    ULONG frameFlags = 0;           // FCF_… of a frame
-    win::driver::FrameIconId icon;  // a frame's icon
-    size_t order = 0;               // among its siblings, topmost first
+    win::presenting::ComboState combo;
+    win::presenting::SpinState spin;
+    win::presenting::NotebookState notebook;
+    win::presenting::MenuState menu;
+    win::presenting::ScrollBarState scroll;
+    uint64_t generation = 0;            // of a client's backing image
+    ULONG frameFlags = 0;               // FCF_… of a frame
+    win::presenting::FrameIconId icon;  // a frame's icon
+    size_t order = 0;                   // among its siblings, topmost first
 };
 
 // Every window in tree order: parents before children.

@@ -1,6 +1,6 @@
 #include "modal_boxes.h"
 
-#include <velmora/win_modal_presenter.h>
+#include <velmora/win_presenter_contract.h>
 
 #include <QApplication>
 #include <QFileDialog>

@@ -11,7 +11,7 @@
 
 namespace velmora::presenter {
 
-namespace driver = win::driver;
+namespace presenting = win::presenting;
 
 // Tabs of one fixed size whose text stays horizontal on every side of the
 // page, so that tabs on the right read as those on top do.
@@ -83,7 +83,7 @@ bool IsEmpty(const RECTL& rect) {
 
 // The first and one-past-last index of the section that holds `index`: its
 // major page and the minor pages after it.
-std::pair<size_t, size_t> SectionOf(const std::vector<driver::PageState>& pages, size_t index) {
+std::pair<size_t, size_t> SectionOf(const std::vector<presenting::PageState>& pages, size_t index) {
     size_t first = index;
     while (first > 0 && (pages[first].style & BKA_MINOR)) --first;
     size_t last = first + 1;
@@ -91,11 +91,11 @@ std::pair<size_t, size_t> SectionOf(const std::vector<driver::PageState>& pages,
     return {first, last};
 }
 
-void Fill(NotebookTabs* tabs, const std::vector<const driver::PageState*>& pages, ULONG top) {
+void Fill(NotebookTabs* tabs, const std::vector<const presenting::PageState*>& pages, ULONG top) {
     QSignalBlocker quiet(tabs);
     while (tabs->count() > 0) tabs->removeTab(0);
     tabs->pages.clear();
-    for (const driver::PageState* page : pages) {
+    for (const presenting::PageState* page : pages) {
         tabs->addTab(MnemonicText(page->tabText));
         tabs->pages.push_back(page->id);
         if (page->id == top) tabs->setCurrentIndex(tabs->count() - 1);
@@ -138,7 +138,7 @@ void NotebookWidget::TurnBy(int step) {
 
 void NotebookWidget::Turn(ULONG page) {
     HWND notebook = hwnd_;
-    act_([=] { driver::SelectPage(notebook, page); });
+    act_([=] { presenting::SelectPage(notebook, page); });
 }
 
 QRect NotebookWidget::Placed(const RECTL& rect) const {
@@ -155,7 +155,7 @@ void NotebookWidget::Show(const WindowView& view) {
     auto [first, last] = top < pages.size() ? SectionOf(pages, top) : std::pair<size_t, size_t>{};
 
     // Major tabs: one per section, the section of the top page chosen.
-    std::vector<const driver::PageState*> majors, minors;
+    std::vector<const presenting::PageState*> majors, minors;
     for (size_t i = 0; i < pages.size(); ++i) {
         if (!(pages[i].style & BKA_MINOR)) majors.push_back(&pages[i]);
         if (i >= first && i < last && (pages[i].style & BKA_MINOR)) minors.push_back(&pages[i]);

@@ -1,8 +1,7 @@
 // The presenter's start: QApplication on the main thread, the program on a
 // thread of its own, the link thread between them.
-#include <velmora/win_driver.h>
 #include <velmora/win_presenter.h>
-#include <velmora/win_surface.h>
+#include <velmora/win_presenter_contract.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -85,7 +84,7 @@ bool WriteScreenshot(const QString& file) {
 
 // Closes every top-level frame as the user would.
 void CloseFrames() {
-    for (HWND frame : win::ChildWindows(HWND_DESKTOP)) win::driver::CloseFrame(frame);
+    for (HWND frame : win::ChildWindows(HWND_DESKTOP)) win::presenting::CloseFrame(frame);
 }
 
 }  // namespace
@@ -105,7 +104,7 @@ int RunWithPresenter(int argc, char** argv, std::function<int()> program) {
     ChoosePlatform();
     QApplication application(qtArgc, arguments.data());
     QSize desktop = QGuiApplication::primaryScreen()->geometry().size();
-    win::driver::SetDesktopSize(desktop.width(), desktop.height());
+    win::presenting::SetDesktopSize(desktop.width(), desktop.height());
     UseDrawingFont();
     MeasureDialogFont();
     InstallAccessibility();
@@ -131,7 +130,7 @@ int RunWithPresenter(int argc, char** argv, std::function<int()> program) {
     // stays open for the user to answer.
     if (screenshot.empty()) {
         boxes.Install([&tree](HWND hwnd) { return tree.WidgetOf(hwnd); });
-        win::driver::SetUnscripted(win::driver::Unscripted::kWait);
+        win::presenting::SetUnscripted(win::presenting::Unscripted::kWait);
     }
 
     std::atomic<bool> ended{false};

@@ -11,7 +11,7 @@
 namespace velmora::presenter {
 namespace {
 
-namespace driver = win::driver;
+namespace presenting = win::presenting;
 
 bool IsTopLevel(const WindowView& view) {
     return view.parent == HWND_DESKTOP || view.parent == HWND_OBJECT;
@@ -185,8 +185,8 @@ void WidgetTree::Apply(const LayerSnapshot& snapshot) {
                 bool popup = IsPopupMenu(view);
                 FillMenu(widget, view.menu, [this, menu, frame, popup](ULONG id) {
                     act_([=] {
-                        popup ? driver::ChoosePopupItem(menu, id)
-                              : driver::ChooseMenuItem(frame, id);
+                        popup ? presenting::ChoosePopupItem(menu, id)
+                              : presenting::ChooseMenuItem(frame, id);
                     });
                 });
                 if (popup) {

@@ -30,7 +30,7 @@ void ShowControl(QWidget* widget, const WindowView& view);
 
 // Fills a menu bar or pop-up menu from the layer's items; `chosen` gets the
 // id of the item the user picks.
-void FillMenu(QWidget* menu, const win::driver::MenuState& state,
+void FillMenu(QWidget* menu, const win::presenting::MenuState& state,
               const std::function<void(ULONG)>& chosen);
 
 // A key as the layer's WM_CHAR to the window (accelerators included).
@@ -71,7 +71,7 @@ class FrameWidget : public QWidget {
     // it stays out of the task bar.
     void SetFrameFlags(ULONG flags);
     // The frame's icon resource, in all its sizes, as the window's icon.
-    void SetIcon(const win::driver::FrameIconId& icon);
+    void SetIcon(const win::presenting::FrameIconId& icon);
     QRect LayerRect() const { return layerRect_; }  // the whole frame, top-left origin
     LONG TitleHeight() const { return top_ - left_; }
     LONG Border() const { return left_; }
@@ -123,7 +123,7 @@ class NotebookWidget : public QWidget {
     QLabel* status_;
     QToolButton* previous_;
     QToolButton* next_;
-    win::driver::NotebookState state_;
+    win::presenting::NotebookState state_;
     LONG height_ = 0;
 };
 

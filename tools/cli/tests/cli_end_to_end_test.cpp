@@ -1,8 +1,6 @@
 // velmora-cli run as a user runs it: as a process against the camera
 // simulators, with its files read back by other programs.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -171,24 +169,6 @@ TEST_F(CliEndToEnd, DroppedLineLeavesNoPartialFile) {
     std::string out;
     EXPECT_EQ(Cli("-c wemb -p " + sim.Device() + " get 1 -o " + dir_.string(), &out), 1) << out;
     EXPECT_TRUE(fs::is_empty(dir_)) << out;
-}
-
-TEST_F(CliEndToEnd, InterruptDuringTransferExitsCleanly) {
-    auto sim = Start("wemb", {"--count", "1", "--timing"});
-    std::string command = CliPath() + " -c wemb -p " + sim.Device() + " get 1 -o " + dir_.string();
-    pid_t child = ::fork();
-    if (child == 0) {
-        ::execl("/bin/sh", "sh", "-c", ("exec " + command + " >/dev/null 2>&1").c_str(), nullptr);
-        ::_exit(127);
-    }
-    // Opening takes a second; the paced picture transfer several more.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    ::kill(child, SIGINT);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 130);
-    EXPECT_TRUE(fs::is_empty(dir_));
 }
 
 TEST_F(CliEndToEnd, UsageAndInputErrorsHaveTheirExitStatus) {

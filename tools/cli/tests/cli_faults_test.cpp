@@ -57,7 +57,7 @@ bool NoFilesIn(const fs::path& dir) {
 
 TEST_F(CliEndToEnd, EveryStoppingSignalEndsTheTransferCleanly) {
     auto sim = Start("wemb", {"--count", "1", "--timing"});
-    for (int signal : {SIGTERM, SIGHUP, SIGPIPE}) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
         fs::path out = dir_ / ("out-" + std::to_string(signal));
         CliChild cli("-c wemb -p " + sim.Device() + " get 1 -o " + out.string(), dir_ / "log.txt");
         // Opening takes a second; the paced picture transfer several more.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <velmora/access_module.h>
 #include <velmora/kernel.h>
+#include <velmora/temp_dir.h>
 #include <velmora/win.h>
 #include <velmora/win_driver.h>
 
@@ -92,7 +93,7 @@ class ModuleTest : public ::testing::Test {
 
     void SetUp() override {
         win::driver::Reset();
-        // The Parts' own texts; tests of the English texts say so.
+        // The Japanese texts; tests of the English texts say so.
         win::driver::SetLanguage(VELMORA_LANGUAGE_JAPANESE);
         win::driver::SetDesktopSize(1024, 768);
         ClientMessages().clear();
@@ -217,6 +218,58 @@ class ModuleTest : public ::testing::Test {
         f.result = done.get() & 0xFFFF;
         Pump();
         return f;
+    }
+
+    // velmora-cli writes picture `n` and its thumbnail of the simulated
+    // `model` as "pic<n>.bmp" and "thumb<n>.bmp" into `folder`; call it
+    // before the module opens the line.
+    void WriteWithCli(const std::string& model, int n, const std::string& folder) {
+        const std::string port = "-c " + model + " -p " + simulator->Device();
+        const std::string number = std::to_string(n);
+        ASSERT_EQ(RunCli(port + " get " + number + " -f bmp -o " + folder + " -n pic%"), 0);
+        ASSERT_EQ(RunCli(port + " thumbs " + number + " -f bmp -o " + folder + " -n thumb%"), 0);
+    }
+    // Picture `n` and its thumbnail through the opened module equal the
+    // files WriteWithCli left in `folder`, with the sizes the model gives.
+    void ExpectFetchedAsTheCliWrote(int n, const std::string& folder, size_t pictureBytes,
+                                    size_t thumbnailBytes) {
+        const std::string number = std::to_string(n);
+        const Fetched picture = Fetch(static_cast<ULONG>(n), AM_KIND_PICTURE);
+        ASSERT_EQ(picture.result, AM_OK);
+        EXPECT_EQ(picture.pixels.size(), pictureBytes);
+        EXPECT_EQ(picture.pixels, BmpPixels(folder + "/pic" + number + ".bmp"));
+        ASSERT_FALSE(ProgressSeen().empty());
+        const Fetched thumbnail = Fetch(static_cast<ULONG>(n), AM_KIND_THUMBNAIL, false);
+        ASSERT_EQ(thumbnail.result, AM_OK);
+        EXPECT_EQ(thumbnail.pixels.size(), thumbnailBytes);
+        EXPECT_EQ(thumbnail.pixels, BmpPixels(folder + "/thumb" + number + ".bmp"))
+            << "bottom row first, as the BMP file";
+    }
+
+    // Picture 1 cancelled at its first progress report (a picture window
+    // closed during its transfer) fails, and picture 2 still comes whole.
+    // How long the cancelled and the whole transfer took.
+    struct CancelTimes {
+        std::chrono::steady_clock::duration cancelled, whole;
+    };
+    CancelTimes ExpectCancelStopsTheTransferAndTheNextPictureStillComes() {
+        bool cancelled = false;
+        OnProgress() = [&](ULONG percent) {
+            if (!cancelled && percent > 0) {
+                cancelled = true;
+                WinSendMsg(mainPage, UM_CANCEL, 0, 0);
+            }
+        };
+        CancelTimes times{};
+        auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(Fetch(1, AM_KIND_PICTURE).result, AM_ERR_PICTURE);
+        EXPECT_TRUE(cancelled);
+        times.cancelled = std::chrono::steady_clock::now() - started;
+        OnProgress() = nullptr;
+        started = std::chrono::steady_clock::now();
+        EXPECT_EQ(Fetch(2, AM_KIND_PICTURE).result, AM_OK) << "the continue flag is set again";
+        times.whole = std::chrono::steady_clock::now() - started;
+        return times;
     }
 
     std::vector<PostedMessage> ClientReceived(ULONG msg) const {

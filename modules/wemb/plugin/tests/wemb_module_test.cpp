@@ -104,42 +104,17 @@ TEST_F(WembModuleTest, PartOfTheRangeAndTheAnswers) {
 }
 
 TEST_F(WembModuleTest, PictureAndThumbnailEqualWhatTheCliWrites) {
-    auto* camera = StartCamera("wemb", 3);
-    ASSERT_TRUE(camera);
-    const fs::path folder = fs::temp_directory_path() / ("wemb-cli-" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    const std::string port = "-c wemb -p " + camera->Device();
-    ASSERT_EQ(RunCli(port + " get 2 -f bmp -o " + folder.string() + " -n pic%"), 0);
-    ASSERT_EQ(RunCli(port + " thumbs 2 -f bmp -o " + folder.string() + " -n thumb%"), 0);
-    ASSERT_EQ(Init(camera->Device()), AM_OK);
-
-    const Fetched picture = Fetch(2, AM_KIND_PICTURE);
-    ASSERT_EQ(picture.result, AM_OK);
-    EXPECT_EQ(picture.pixels.size(), 230400u);
-    EXPECT_EQ(picture.pixels, BmpPixels((folder / "pic2.bmp").string()));
-    EXPECT_FALSE(ProgressSeen().empty());
-    const Fetched thumbnail = Fetch(2, AM_KIND_THUMBNAIL, false);
-    ASSERT_EQ(thumbnail.result, AM_OK);
-    EXPECT_EQ(thumbnail.pixels.size(), 5616u);
-    EXPECT_EQ(thumbnail.pixels, BmpPixels((folder / "thumb2.bmp").string()));
-    fs::remove_all(folder);
+    ASSERT_TRUE(StartCamera("wemb", 3));
+    test::TempDir folder;
+    WriteWithCli("wemb", 2, folder.path());
+    ASSERT_EQ(Init(simulator->Device()), AM_OK);
+    ExpectFetchedAsTheCliWrote(2, folder.path(), 320u * 240 * 3, 5616u);
 }
 
 TEST_F(WembModuleTest, CancelStopsTheTransferAndTheNextPictureStillComes) {
-    auto* camera = StartCamera("wemb", 2, {"--timing"});
-    ASSERT_TRUE(camera);
-    ASSERT_EQ(Init(camera->Device()), AM_OK);
-    bool cancelled = false;
-    OnProgress() = [&](ULONG percent) {
-        if (!cancelled && percent > 0) {
-            cancelled = true;
-            WinSendMsg(mainPage, UM_CANCEL, 0, 0);
-        }
-    };
-    EXPECT_EQ(Fetch(1, AM_KIND_PICTURE).result, AM_ERR_PICTURE);
-    EXPECT_TRUE(cancelled);
-    OnProgress() = nullptr;
-    EXPECT_EQ(Fetch(2, AM_KIND_PICTURE).result, AM_OK) << "the continue flag is set again";
+    ASSERT_TRUE(StartCamera("wemb", 2, {"--timing"}));
+    ASSERT_EQ(Init(simulator->Device()), AM_OK);
+    ExpectCancelStopsTheTransferAndTheNextPictureStillComes();
 }
 
 TEST_F(WembModuleTest, EnglishTexts) {

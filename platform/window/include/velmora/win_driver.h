@@ -1,13 +1,17 @@
 // The test driver: lets a test act as the user on the headless window
 // system, answers modal boxes from a script, and reads every control back.
-// Actions run on the window's own thread (directly when that is the calling
-// thread, else by a sent message), so a test may drive windows of any
+// It builds on the presenter's contract (win_presenter_contract.h): the
+// same reads and the same input, here also by dialog and control id as a
+// program names its controls, and the means of a test besides: waiting,
+// scripts for the modal calls and what they showed, a language. Everything
+// runs on the window's own thread, so a test may drive windows of any
 // thread. Actions answer false, doing nothing, when the control is missing,
 // hidden or disabled, as a user could not reach it either.
 #pragma once
 
 #include <velmora/ui_language.h>
 #include <velmora/win.h>
+#include <velmora/win_presenter_contract.h>
 
 #include <chrono>
 #include <functional>
@@ -20,7 +24,7 @@
 
 namespace velmora::win::driver {
 
-void SetDesktopSize(LONG width, LONG height);
+using presenting::SetDesktopSize;
 
 // Resources loaded from now on are shown in this language, whatever the
 // locale; Reset() returns to the locale's choice.
@@ -41,109 +45,50 @@ bool WaitUntil(const std::function<bool()>& condition,
 // or after `timeout`.
 bool WaitForIdle(HWND window, std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
-// Whether a user could click the window: it and every window it lies in are
-// visible and enabled (a frame whose modal box or dialog is up is disabled).
 // The actions below refuse windows a user could not reach.
-bool Reachable(HWND window);
+using presenting::Reachable;
 
-// Acting as the user.
+// Acting as the user, on a dialog's control by its id.
 bool Click(HWND dialog, ULONG id);  // push button, check box or radio button
 bool ChooseComboEntry(HWND dialog, ULONG id, LONG index);
 bool Type(HWND dialog, ULONG id, std::string_view text);  // replaces an entry field's text
 bool SetSpinValue(HWND dialog, ULONG id, LONG value);     // a number, or an array index
 bool SpinUp(HWND dialog, ULONG id);
 bool SpinDown(HWND dialog, ULONG id);
-bool SelectPage(HWND notebook, ULONG pageId);
-bool PressKey(HWND window, USHORT character, USHORT keyFlags);  // KC_CTRL, KC_SHIFT, KC_ALT
-bool PressVirtualKey(HWND window, USHORT virtualKey, USHORT keyFlags);
-bool ClickAt(HWND window, LONG x, LONG y);
+// On a window, as a presenter passes on a user's input.
+using presenting::ButtonAt;
+using presenting::ChooseMenuItem;
+using presenting::ChoosePopupItem;
+using presenting::CloseFrame;
+using presenting::ContextMenuAt;
+using presenting::PressKey;
+using presenting::PressVirtualKey;
+using presenting::Scroll;
+using presenting::SelectPage;
+bool ClickAt(HWND window, LONG x, LONG y);        // down, up, click
 bool DoubleClickAt(HWND window, LONG x, LONG y);  // down, up, click, double click, up
-// One mouse message (WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1CLICK,
-// WM_BUTTON1DBLCLK), for a presenter that passes on a user's buttons as
-// they happen.
-bool ButtonAt(HWND window, ULONG message, LONG x, LONG y);
-bool ContextMenuAt(HWND window, LONG x, LONG y);
-bool ChooseMenuItem(HWND frame, ULONG id);  // from the frame's menu bar
-bool ChoosePopupItem(HWND menu, ULONG id);  // from an open pop-up menu
-bool Scroll(HWND scrollBar, USHORT command, SHORT sliderPosition = 0);
-bool CloseFrame(HWND frame);  // the system menu's Close
 
-// Reading back.
-std::string Text(HWND window);
+// Reading back: the presenter's reads, and by dialog and id.
+using presenting::ComboState;
+using presenting::FrameFlags;
+using presenting::FrameIcon;
+using presenting::FrameIconId;
+using presenting::Menu;
+using presenting::MenuItemState;
+using presenting::MenuState;
+using presenting::Notebook;
+using presenting::NotebookState;
+using presenting::PageState;
+using presenting::ScrollBar;
+using presenting::ScrollBarState;
+using presenting::SpinState;
+using presenting::Text;
 bool IsEnabled(HWND window);
 bool IsVisible(HWND window);
 HWND Control(HWND dialog, ULONG id);
 USHORT CheckState(HWND dialog, ULONG id);
-
-struct ComboState {
-    std::vector<std::string> entries;
-    LONG selection = LIT_NONE;
-};
 ComboState Combo(HWND dialog, ULONG id);
-
-struct SpinState {
-    LONG value = 0;
-    LONG lower = 0;
-    LONG upper = 0;
-    std::vector<std::string> array;
-    std::string shown;
-};
 SpinState Spin(HWND dialog, ULONG id);
-
-struct PageState {
-    ULONG id = 0;
-    USHORT style = 0;
-    HWND window = 0;
-    std::string tabText;
-    std::string statusText;
-};
-// Where the notebook's parts lie, in the notebook's own coordinates; an
-// empty rectangle for a part not shown.
-struct NotebookState {
-    std::vector<PageState> pages;
-    ULONG topPage = 0;
-    SIZEL majorTab = {0, 0};
-    SIZEL minorTab = {0, 0};
-    ULONG style = 0;  // BKS_…
-    RECTL pageRect = {0, 0, 0, 0};
-    RECTL majorTabs = {0, 0, 0, 0};
-    RECTL minorTabs = {0, 0, 0, 0};
-    RECTL statusLine = {0, 0, 0, 0};
-    bool pageButtons = false;
-};
-NotebookState Notebook(HWND notebook);
-
-struct MenuItemState {
-    ULONG id = 0;
-    USHORT level = 0;
-    std::string text;
-    ULONG style = 0;
-    bool enabled = true;  // the item's own attribute
-    bool checked = false;
-};
-struct MenuState {
-    std::vector<MenuItemState> items;  // in resource order, with levels
-    bool poppedUp = false;
-    POINTL popupPosition = {0, 0};  // desktop coordinates
-};
-MenuState Menu(HWND menu);
-
-struct ScrollBarState {
-    SHORT position = 0, first = 0, last = 0, visible = 0, total = 0;
-};
-ScrollBarState ScrollBar(HWND scrollBar);
-
-// Frame creation flags of a frame or dialog.
-ULONG FrameFlags(HWND frame);
-
-// The icon a frame shows (FCF_ICON and an icon of its resource id): the
-// module and id to query with WinQueryIconPels; `found` false for none.
-struct FrameIconId {
-    bool found = false;
-    HMODULE hmod = 0;
-    ULONG id = 0;
-};
-FrameIconId FrameIcon(HWND frame);
 
 // Scripted answers of modal calls, used in the order given.
 void AnswerMessageBox(ULONG answer);  // MBID_…, for the next box whatever it is
@@ -171,10 +116,10 @@ void AnswerFileDialog(FileDialogAnswer answer);
 void WhenDialogRuns(ULONG dialogId, std::function<void(HWND dialog)> act);
 
 // What a modal call without a scripted answer does: the message box takes
-// its default button, the file dialog and a dialog are cancelled (kAnswer),
-// or the call waits for another thread to act (kWait, dialogs only).
-enum class Unscripted { kAnswer, kWait };
-void SetUnscripted(Unscripted behaviour);
+// its default button, the file dialog is cancelled, and a dialog is
+// cancelled (kAnswer) or waits for another thread to act (kWait).
+using presenting::SetUnscripted;
+using presenting::Unscripted;
 
 // What the modal calls showed.
 struct ShownMessageBox {
