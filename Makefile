@@ -5,7 +5,7 @@ FUZZ_SECONDS ?= 60
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps build build-asan test check lint demo demo-gui install package bench fuzz format clean
+.PHONY: all deps build build-asan test check lint demo demo-gui install package bench fuzz format format-check clean
 
 all: build
 
@@ -66,13 +66,25 @@ fuzz: deps
 	  "$$f" -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$name $$seeds >build-fuzz/$$name.log 2>&1 \
 	    || { tail -n 40 build-fuzz/$$name.log; exit 1; }; tail -n 1 build-fuzz/$$name.log; done
 
-# clang-tidy with the checks .clang-tidy enables, over our own sources.
+# clang-tidy with the checks .clang-tidy enables, over our own sources (the
+# build's generated code and the system's headers stay out); any finding
+# fails. Tests, fuzz targets and benchmarks get every check but the static
+# analyzer, which costs ten times as much on GoogleTest's macros and found
+# nothing of worth there.
+LINT_TREES = $(CURDIR)/(platform|imaging|sdk|modules|tools|app)/
+LINT_TESTS = (.*/)?(tests|e2e|journeys)/
 lint: build
 	run-clang-tidy -p build -quiet -j $(JOBS) -extra-arg=-Wno-unknown-warning-option \
-	  '$(CURDIR)/(platform|imaging|sdk|modules|tools|app)/.*\.cpp$$'
+	  '$(LINT_TREES)(?!$(LINT_TESTS)).*\.cpp$$'
+	run-clang-tidy -p build -quiet -j $(JOBS) -extra-arg=-Wno-unknown-warning-option \
+	  -checks=-clang-analyzer-* '$(LINT_TREES)$(LINT_TESTS).*\.cpp$$' '$(CURDIR)/(fuzz|bench)/.*\.cpp$$'
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# Names every file that `make format` would change, and fails if there is one.
+format-check: deps
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 clean:
 	rm -rf build build-asan build-release build-fuzz

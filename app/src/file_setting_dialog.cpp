@@ -109,7 +109,8 @@ void InitDialog(HWND dialog, DialogState& state) {
         if (HasStoredSettings(state.view->settings)) {
             LoadStoredSettings(state.view->settings, block);
         } else {
-            std::strcpy(block.fileTemplate, kDefaultFileTemplate);
+            static_assert(sizeof kDefaultFileTemplate <= sizeof FileSettings::fileTemplate);
+            std::memcpy(block.fileTemplate, kDefaultFileTemplate, sizeof kDefaultFileTemplate);
             std::string here = CurrentDirectory();
             std::memset(block.directory, 0, sizeof block.directory);
             std::strncpy(block.directory, here.c_str(), sizeof block.directory - 1);

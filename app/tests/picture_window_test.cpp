@@ -20,8 +20,6 @@ namespace {
 
 namespace driver = win::driver;
 
-constexpr ULONG kBmpFormQuery = (1u << 16) | Q_BMPFORM;
-
 class PictureWindowTest : public CameraPicturesTest {
   protected:
     PictureView& View(SHORT picture) { return *static_cast<PictureView*>(Record(picture).view); }

@@ -117,8 +117,8 @@ ULONG FetchImage(PVOID context, ULONG picture, ULONG kind, PVOID buffer, ULONG s
 VELMORA_RESOURCES(kResources)
 
 #ifndef TEST_MODULE_WITHOUT_QUERY_VERSION
-extern "C" VELMORA_EXPORT ULONG QueryVersion(PULONG moduleVersion, PULONG interfaceVersion,
-                                             PULONG requiredHostVersion) {
+VELMORA_EXPORT ULONG QueryVersion(PULONG moduleVersion, PULONG interfaceVersion,
+                                  PULONG requiredHostVersion) {
     TestModuleState& state = TestModule();
     *moduleVersion = state.versions[0];
     *interfaceVersion = state.versions[1];
@@ -189,9 +189,8 @@ MRESULT PageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-extern "C" VELMORA_EXPORT ULONG InitCamera(HAB hab, HINI profile, HMODULE module, HWND notebook,
-                                           HWND mainClient, ULONG port, PULONG mainPage,
-                                           PPVOID context) {
+VELMORA_EXPORT ULONG InitCamera(HAB hab, HINI profile, HMODULE module, HWND notebook,
+                                HWND mainClient, ULONG port, PULONG mainPage, PPVOID context) {
     TestModuleState& state = TestModule();
     ++state.initCalls;
     state.hab = hab;
@@ -222,8 +221,8 @@ extern "C" VELMORA_EXPORT ULONG InitCamera(HAB hab, HINI profile, HMODULE module
 // Both forms of GetImage through one export: the arguments are taken as
 // register-wide words and read in the form that the module's interface
 // version (Q_INTERFACE) makes velmora use.
-extern "C" VELMORA_EXPORT ULONG GetImage(uintptr_t a, uintptr_t b, uintptr_t c, uintptr_t d,
-                                         uintptr_t e, uintptr_t f) {
+VELMORA_EXPORT ULONG GetImage(uintptr_t a, uintptr_t b, uintptr_t c, uintptr_t d, uintptr_t e,
+                              uintptr_t f) {
     if (TestModule().interfaceVersion < AM_HOST_INTERFACE_VERSION) {
         return FetchImage(nullptr, static_cast<ULONG>(a), static_cast<ULONG>(b),
                           reinterpret_cast<PVOID>(c), static_cast<ULONG>(d), static_cast<HWND>(e));
@@ -232,7 +231,7 @@ extern "C" VELMORA_EXPORT ULONG GetImage(uintptr_t a, uintptr_t b, uintptr_t c, 
                       reinterpret_cast<PVOID>(d), static_cast<ULONG>(e), static_cast<HWND>(f));
 }
 
-extern "C" VELMORA_EXPORT ULONG TermCamera(PVOID context) {
+VELMORA_EXPORT ULONG TermCamera(PVOID context) {
     TestModuleState& state = TestModule();
     ++state.termCalls;
     state.termContext = context;

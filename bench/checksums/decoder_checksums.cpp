@@ -184,6 +184,7 @@ std::vector<Bytes> FuzzInputs(const std::filesystem::path& corpus, int generated
         if (entry.is_regular_file()) files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     std::vector<Bytes> seeds;
+    seeds.reserve(files.size());
     for (const auto& file : files) seeds.push_back(ReadFile(file));
     std::vector<Bytes> inputs = seeds;
     std::mt19937 rng(12345);

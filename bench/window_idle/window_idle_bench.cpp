@@ -25,7 +25,10 @@ double ProcessCpuSeconds() {
 
 double IdleSeconds() {
     const char* given = std::getenv("VELMORA_IDLE_SECONDS");
-    double seconds = given ? std::atof(given) : 10.0;
+    char* end = nullptr;
+    double seconds = given ? std::strtod(given, &end) : 10.0;
+    // Anything but a positive number keeps the default.
+    if (given && (end == given || *end != '\0')) return 10.0;
     return seconds > 0 ? seconds : 10.0;
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -96,11 +98,13 @@ TEST(IpmContext, DefaultRecords) {
     ASSERT_EQ(IpGetCameraColorMatrix(c.get(), &matrix), IP_OK);
     const double expected[3][4] = {
         {0.0, 1.893, -0.418, -0.476}, {0.0, -0.495, 1.773, -0.278}, {0.0, -1.017, -0.655, 2.672}};
-    EXPECT_EQ(std::memcmp(&matrix, expected, sizeof expected), 0);
+    EXPECT_TRUE(std::ranges::equal(std::as_bytes(std::span(&matrix, 1)),
+                                   std::as_bytes(std::span(expected))));
     IpDisplayCharacteristics display;
     ASSERT_EQ(IpGetDisplayCharacteristics(c.get(), &display), IP_OK);
     const double defaults[8] = {0.64, 0.33, 0.3, 0.6, 0.15, 0.06, 2.3, 6500.0};
-    EXPECT_EQ(std::memcmp(&display, defaults, sizeof defaults), 0);
+    EXPECT_TRUE(std::ranges::equal(std::as_bytes(std::span(&display, 1)),
+                                   std::as_bytes(std::span(defaults))));
     IpCompressionTable table;
     ASSERT_EQ(IpGetCompressionTable(c.get(), &table), IP_OK);
     const auto* bytes = reinterpret_cast<const int8_t*>(&table);

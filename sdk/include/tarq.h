@@ -56,6 +56,9 @@ extern "C" {
 #define KX_ERR_MEMORY_FULL (-1022)
 #define KX_ERR_NOT_IMPLEMENTED (-1023)
 
+/* Owner text buffers: 32 characters and a terminating zero. */
+#define KX_OWNER_SIZE 33
+
 /* Progress stages and texts. */
 #define KX_STAGE_BEGIN 0
 #define KX_STAGE_PROGRESS 1
@@ -321,6 +324,13 @@ VELMORA_EXPORT SHORT KxLoadFirmware(KxCamera* camera, const void* image, LONG le
 /* *cameraType: 100 for a Zolk native file, else 101. */
 VELMORA_EXPORT SHORT KxGetNativeCameraType(KxCamera* camera, KxBuffer* native, LONG* cameraType);
 VELMORA_EXPORT SHORT KxMemFree(void* block);
+
+/* Beyond the interface's 27 exports, for tools that show what a native file
+ * says: the owner text the file records (a Tarq file of a camera without one
+ * says "(NULL)"), as stored, at most 32 characters and a terminating zero in
+ * owner's KX_OWNER_SIZE bytes; empty for a file without it (Zolk files). A
+ * value lying outside the buffer gives KX_ERR_PARAMETER. */
+VELMORA_EXPORT SHORT KxGetNativeOwner(KxCamera* camera, KxBuffer* native, char* owner);
 
 #ifdef __cplusplus
 }

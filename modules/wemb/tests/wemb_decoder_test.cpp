@@ -47,7 +47,7 @@ void PutDifference(WembBitWriter& w, const WembCodeSpec& dc, int difference) {
 // `count` blocks that repeat the predictor (difference 0, end of block).
 void PutFlatBlocks(WembBitWriter& w, bool luma, int count) {
     for (int i = 0; i < count; ++i) {
-        w.Put(luma ? "00" : "00");
+        w.Put("00");  // difference 0: the same code in both tables
         w.Put(luma ? kLumaEob : kChromaEob);
     }
 }

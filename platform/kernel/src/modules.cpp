@@ -62,6 +62,7 @@ std::string ExecutableDirectory() {
 std::vector<std::string> Candidates(const std::string& name) {
     std::vector<std::string> paths;
     if (const char* extra = std::getenv("VELMORA_MODULE_PATH")) {
+        const std::string plugin = "/" + name + ".so", library = "/lib" + name + ".so";
         std::string list = extra;
         size_t pos = 0;
         while (pos <= list.size()) {
@@ -69,8 +70,8 @@ std::vector<std::string> Candidates(const std::string& name) {
             if (colon == std::string::npos) colon = list.size();
             std::string dir = list.substr(pos, colon - pos);
             if (!dir.empty()) {
-                paths.push_back(dir + "/" + name + ".so");
-                paths.push_back(dir + "/lib" + name + ".so");
+                paths.push_back(dir + plugin);
+                paths.push_back(dir + library);
             }
             pos = colon + 1;
         }

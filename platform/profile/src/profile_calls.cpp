@@ -173,12 +173,13 @@ ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault
     auto found = Lookup(hini, pszApp, pszKey);
     bool isList = pszApp == nullptr || pszKey == nullptr;
     if (found && isList) {
-        if (found->size() <= cchBufferMax) {
-            std::memcpy(out, found->data(), found->size());
-            return static_cast<ULONG>(found->size());
+        const std::string& list = *found;
+        if (list.size() <= cchBufferMax) {
+            std::memcpy(out, list.data(), list.size());
+            return static_cast<ULONG>(list.size());
         }
-        size_t kept = CutList(*found, cchBufferMax);
-        std::memcpy(out, found->data(), kept);
+        size_t kept = CutList(list, cchBufferMax);
+        std::memcpy(out, list.data(), kept);
         out[kept] = '\0';  // the empty name that ends the list
         return static_cast<ULONG>(kept + 1);
     }

@@ -164,6 +164,7 @@ TEST_F(ProfileCalls, TakesWritesFromManyThreads) {
     constexpr int kThreads = 4;
     constexpr int kKeysEach = 25;
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([this, t] {
             HINI own = t % 2 == 0 ? hini_ : PrfOpenProfile(0, path_.c_str());

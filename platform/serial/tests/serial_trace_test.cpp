@@ -78,8 +78,8 @@ TEST_F(SerialTraceTest, EveryEventIsOneStampedLineInOrder) {
     const std::string port = pty_.slavePath;
     const std::vector<std::string> events = {
         "open " + port,
-        "control block: write time-out 60000 ms, read time-out 50 ms, flags 0x0e, handshake "
-        "0x01, flow 0x40",
+        ("control block: write time-out 60000 ms, read time-out 50 ms, flags 0x0e, handshake "
+         "0x01, flow 0x40"),
         "rate 19200",
         "rate 12345 failed (87)",
         "line 8N1",

@@ -22,7 +22,7 @@ SpaceTable& Spaces() {
     return table;
 }
 
-HPS AddSpace(std::shared_ptr<PresentationSpace> space) {
+HPS AddSpace(const std::shared_ptr<PresentationSpace>& space) {
     auto& table = Spaces();
     std::lock_guard lock(table.mutex);
     space->handle = table.next++;

@@ -40,12 +40,13 @@ class ModalOwnerTest : public WindowTest {
 
 TEST_F(ModalOwnerTest, MessageBoxBlocksItsOwnersFrameWhileItIsUp) {
     MessageBoxRequest asked;
-    SetModalPresenter({[&](const MessageBoxRequest& request, std::function<void(ULONG)> answer) {
-                           asked = request;
-                           RecordOwnerState();
-                           answer(MBID_OK);
-                       },
-                       {}});
+    SetModalPresenter(
+        {[&](const MessageBoxRequest& request, const std::function<void(ULONG)>& answer) {
+             asked = request;
+             RecordOwnerState();
+             answer(MBID_OK);
+         },
+         {}});
     EXPECT_EQ(WinMessageBox(HWND_DESKTOP, button, "接続されていますか？", "Velmora", 0, MB_OK),
               ULONG{MBID_OK});
     EXPECT_EQ(asked.owner, button);
@@ -84,12 +85,13 @@ TEST_F(ModalOwnerTest, FileDialogBlocksItsOwnerAndStartsInTheFolderOfItsPattern)
         {"", current, "", ""},
     };
     FileDialogRequest asked;
-    SetModalPresenter(
-        {{}, [&](const FileDialogRequest& request, std::function<void(FileDialogResult)> answer) {
-             asked = request;
-             RecordOwnerState();
-             answer({true, {pics + "/a.QPX", pics + "/b.QPX"}});
-         }});
+    SetModalPresenter({{},
+                       [&](const FileDialogRequest& request,
+                           const std::function<void(FileDialogResult)>& answer) {
+                           asked = request;
+                           RecordOwnerState();
+                           answer({true, {pics + "/a.QPX", pics + "/b.QPX"}});
+                       }});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.initial);
         FILEDLG dialog;
@@ -121,12 +123,13 @@ TEST_F(ModalOwnerTest, DirectoryChooserAsksForAFolderAndAnswersOne) {
     std::filesystem::create_directories(root / "pics");
     std::string pics = (root / "pics").string();
     FileDialogRequest asked;
-    SetModalPresenter(
-        {{}, [&](const FileDialogRequest& request, std::function<void(FileDialogResult)> answer) {
-             asked = request;
-             RecordOwnerState();
-             answer({true, {pics, root.string()}});
-         }});
+    SetModalPresenter({{},
+                       [&](const FileDialogRequest& request,
+                           const std::function<void(FileDialogResult)>& answer) {
+                           asked = request;
+                           RecordOwnerState();
+                           answer({true, {pics, root.string()}});
+                       }});
     struct Case {
         std::string initial;
         std::string folder;

@@ -92,7 +92,7 @@ MRESULT PageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 VELMORA_RESOURCES_TRANSLATED(kResources, kEnglish)
 
 // Inserts the page as the last major tab and turns to it; answers the page.
-extern "C" VELMORA_EXPORT HWND InsertPage(HMODULE module, HWND notebook, LONG count) {
+VELMORA_EXPORT HWND InsertPage(HMODULE module, HWND notebook, LONG count) {
     self = module;
     HWND page = WinLoadDlg(notebook, notebook, PageProc, module, 257,
                            reinterpret_cast<PVOID>(static_cast<intptr_t>(count)));

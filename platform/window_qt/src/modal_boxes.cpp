@@ -66,7 +66,8 @@ QMessageBox::StandardButton ButtonOf(ULONG answer) {
     }
 }
 
-void ShowMessageBox(const win::MessageBoxRequest& request, std::function<void(ULONG)> answer) {
+void ShowMessageBox(const win::MessageBoxRequest& request,
+                    const std::function<void(ULONG)>& answer) {
     auto* box = new QMessageBox(IconOf(request.style), QString::fromStdString(request.caption),
                                 QString::fromStdString(request.text));
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -93,7 +94,7 @@ void ShowMessageBox(const win::MessageBoxRequest& request, std::function<void(UL
 }
 
 void ShowFileDialog(const win::FileDialogRequest& request,
-                    std::function<void(win::FileDialogResult)> answer) {
+                    const std::function<void(win::FileDialogResult)>& answer) {
     auto* dialog = new QFileDialog(nullptr, QString::fromStdString(request.title));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // Qt's own dialog: the same on every desktop, and it can be placed.
@@ -128,7 +129,7 @@ void ShowFileDialog(const win::FileDialogRequest& request,
 
 // Runs on the GUI thread, whichever thread asked.
 template <typename Request, typename Answer>
-auto OnGuiThread(void (*show)(const Request&, std::function<void(Answer)>)) {
+auto OnGuiThread(void (*show)(const Request&, const std::function<void(Answer)>&)) {
     return [show](const Request& request, std::function<void(Answer)> answer) {
         QMetaObject::invokeMethod(
             qApp, [show, request, answer] { show(request, answer); }, Qt::QueuedConnection);

@@ -223,6 +223,7 @@ void WidgetTree::KeepStacking(const LayerSnapshot& snapshot) {
     std::sort(frames.begin(), frames.end(),
               [](const WindowView* a, const WindowView* b) { return a->order > b->order; });
     std::vector<HWND> stacking;
+    stacking.reserve(frames.size());
     for (const WindowView* view : frames) stacking.push_back(view->hwnd);
     if (stacking != stacking_) {
         for (HWND hwnd : stacking) {

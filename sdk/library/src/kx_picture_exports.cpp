@@ -34,6 +34,17 @@ const KxPictInfo* FetchableInfo(const KxPictInfo* info, const KxBuffer* native) 
     return given;
 }
 
+// The whole native buffer of a file export, or an empty span when a check
+// fails; the buffer's size bounds every read, since the file is untrusted.
+std::span<const uint8_t> WholeNativeFile(const KxBuffer* native, const void* result,
+                                         size_t resultSize) {
+    if (NativeFileChecks(native, 0) != KX_OK || !Writable(result, resultSize) ||
+        !Readable(native->data, static_cast<size_t>(native->size))) {
+        return {};
+    }
+    return {static_cast<const uint8_t*>(native->data), static_cast<size_t>(native->size)};
+}
+
 }  // namespace
 
 SHORT KxGetCameraPictInfo(KxCamera* camera, SHORT number, LONG wantThumbnail, KxPictInfo* info,
@@ -110,17 +121,24 @@ SHORT KxGetNativeCameraType(KxCamera* camera, KxBuffer* native, LONG* cameraType
     return GuardedExport([&]() -> SHORT {
         const SHORT result = CameraChecks(camera, CheckForm::kWrite);
         if (result != KX_OK) return result;
-        // The buffer's size bounds the family test: the file is untrusted.
-        if (NativeFileChecks(native, 0) != KX_OK || !Writable(cameraType, sizeof *cameraType) ||
-            !Readable(native->data, static_cast<size_t>(native->size))) {
-            return KX_ERR_PARAMETER;
-        }
+        const std::span<const uint8_t> file =
+            WholeNativeFile(native, cameraType, sizeof *cameraType);
+        if (file.empty()) return KX_ERR_PARAMETER;
         NativeFamily family = NativeFamily::Tarq;
-        const int tested = NativeCameraFamily(
-            {static_cast<const uint8_t*>(native->data), static_cast<size_t>(native->size)},
-            &family);
+        const int tested = NativeCameraFamily(file, &family);
         if (tested != KX_OK) return static_cast<SHORT>(tested);
         *cameraType = family == NativeFamily::Zolk ? KX_CAMERA_TYPE_ZOLK : KX_CAMERA_TYPE_TARQ;
         return KX_OK;
+    });
+}
+
+SHORT KxGetNativeOwner(KxCamera* camera, KxBuffer* native, char* owner) {
+    return GuardedExport([&]() -> SHORT {
+        const SHORT result = CameraChecks(camera, CheckForm::kWrite);
+        if (result != KX_OK) return result;
+        const std::span<const uint8_t> file = WholeNativeFile(native, owner, kNativeOwnerSize);
+        if (file.empty()) return KX_ERR_PARAMETER;
+        return static_cast<SHORT>(
+            NativeOwnerText(file, std::span<char, kNativeOwnerSize>(owner, kNativeOwnerSize)));
     });
 }

@@ -191,6 +191,24 @@ TEST_F(KxChecksTest, NativeCameraTypeFollowsTheFileFamily) {
     EXPECT_EQ(KxGetNativeCameraType(&record, &native, &type), KX_ERR_PARAMETER);
 }
 
+TEST_F(KxChecksTest, NativeOwnerComesFromTheFile) {
+    OpenConnected();
+    // IFD0 with one entry: Copyright, ASCII, "AB" in the value field.
+    uint8_t file[26] = {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x82, 0x98, 0, 2, 0, 0, 0, 3, 'A', 'B'};
+    KxBuffer native{file, sizeof file, nullptr, 0};
+    char owner[KX_OWNER_SIZE];
+    std::memset(owner, '?', sizeof owner);
+    ASSERT_EQ(KxGetNativeOwner(&record, &native, owner), KX_OK);
+    EXPECT_STREQ(owner, "AB");
+
+    EXPECT_EQ(KxGetNativeOwner(&record, &native, nullptr), KX_ERR_PARAMETER);
+    native.size = 20;  // the entry no longer fits
+    EXPECT_EQ(KxGetNativeOwner(&record, &native, owner), KX_ERR_PARAMETER);
+    file[0] = 'I';
+    native.size = sizeof file;
+    EXPECT_EQ(KxGetNativeOwner(&record, &native, owner), KX_ERR_PARAMETER);
+}
+
 TEST_F(KxChecksTest, OutputWindowIsNeverImplemented) {
     EXPECT_EQ(KxGetOutputWindow(nullptr), KX_ERR_NOT_IMPLEMENTED);
     EXPECT_EQ(KxSetOutputWindow(&record), KX_ERR_NOT_IMPLEMENTED);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <span>
 #include <stdexcept>
 
 #include "half_second_clock.h"
@@ -214,7 +215,8 @@ TEST_F(TarqCameraTest, ImageProcessingRefusesBadValuesAsTheRulesSay) {
     EXPECT_EQ(KxSetImageProcessing(&record, &settings), KX_ERR_PARAMETER);
     KxImageProcessing now{};
     KxGetImageProcessing(&record, &now);
-    EXPECT_EQ(0, std::memcmp(&now, &defaults, sizeof now));
+    EXPECT_TRUE(std::ranges::equal(std::as_bytes(std::span(&now, 1)),
+                                   std::as_bytes(std::span(&defaults, 1))));
 
     settings.colorMode = 0;
     settings.rotationCode = 5;

@@ -11,19 +11,20 @@
 
 namespace {
 
-TEST(TarqLibraryTest, ExportsAll27FunctionsByName) {
+TEST(TarqLibraryTest, ExportsEveryFunctionByName) {
     void* library =
         dlopen(velmora::test::BesideSelf("../lib/libtarq.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
-    const char* names[] = {"KxOpenDriver",         "KxCloseDriver",         "KxOpenCamera",
-                           "KxCloseCamera",        "KxGetStatus",           "KxGetConfig",
-                           "KxSetConfig",          "KxResetCamera",         "KxGetImageProcessing",
-                           "KxSetImageProcessing", "KxGetOutputWindow",     "KxSetOutputWindow",
-                           "KxTakePicture",        "KxDeletePicture",       "KxPreviewGetInfo",
-                           "KxPreviewGetPicture",  "KxPreviewStore",        "KxPreviewErase",
-                           "KxCopyMemToCard",      "KxGetCameraPictInfo",   "KxGetNativePictInfo",
-                           "KxGetCameraPicture",   "KxGetNativePicture",    "KxProcNativePicture",
-                           "KxLoadFirmware",       "KxGetNativeCameraType", "KxMemFree"};
+    const char* names[] = {
+        "KxOpenDriver", "KxCloseDriver", "KxOpenCamera", "KxCloseCamera", "KxGetStatus",
+        "KxGetConfig", "KxSetConfig", "KxResetCamera", "KxGetImageProcessing",
+        "KxSetImageProcessing", "KxGetOutputWindow", "KxSetOutputWindow", "KxTakePicture",
+        "KxDeletePicture", "KxPreviewGetInfo", "KxPreviewGetPicture", "KxPreviewStore",
+        "KxPreviewErase", "KxCopyMemToCard", "KxGetCameraPictInfo", "KxGetNativePictInfo",
+        "KxGetCameraPicture", "KxGetNativePicture", "KxProcNativePicture", "KxLoadFirmware",
+        "KxGetNativeCameraType", "KxMemFree",
+        // our own, for tools
+        "KxGetNativeOwner"};
     for (const char* name : names) EXPECT_NE(dlsym(library, name), nullptr) << name;
 
     auto openDriver = reinterpret_cast<decltype(&KxOpenDriver)>(dlsym(library, "KxOpenDriver"));

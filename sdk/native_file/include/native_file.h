@@ -28,6 +28,8 @@ inline constexpr size_t kTarqHeaderSize = 1280;  // header area, thumbnail follo
 inline constexpr size_t kTarqDataOffset = kTarqHeaderSize + kNativeThumbnailSize;  // 19712
 inline constexpr size_t kZolkDataOffset = 1152;
 inline constexpr size_t kZolkFixedSize = kZolkDataOffset + kNativeThumbnailSize;  // 19584
+inline constexpr size_t kNativeOwnerSize = KX_OWNER_SIZE;
+inline constexpr size_t kNativeOwnerLength = kNativeOwnerSize - 1;  // without the zero
 
 enum class NativeFamily { Tarq, Zolk };
 
@@ -76,6 +78,11 @@ int NativeBuildZolkHeader(const KxPictInfo& info, const NativeZolkShot& shot,
 // directory that does not fit the file gives KX_ERR_PARAMETER.
 int NativeFindIfd0Tag(std::span<const uint8_t> file, uint16_t tag, uint32_t* value);
 int NativeFindSubIfdTag(std::span<const uint8_t> file, uint16_t tag, uint32_t* value);
+
+// IFD0's owner text (Copyright) as the file stores it, cut to 32 characters
+// and zero-terminated; empty when the file has none. A value outside the
+// file gives KX_ERR_PARAMETER.
+int NativeOwnerText(std::span<const uint8_t> file, std::span<char, kNativeOwnerSize> owner);
 
 // Zolk when IFD0's Model text contains "Zolk", else Tarq.
 int NativeCameraFamily(std::span<const uint8_t> file, NativeFamily* family);

@@ -1,6 +1,6 @@
 // The tags of the native picture file, for its writers, its readers and
-// anyone who looks into a file (the CLI's owner text). Numbers are the
-// TIFF/EP ones; the private tags of the two cameras follow them.
+// anyone who looks into a file. Numbers are the TIFF/EP ones; the private
+// tags of the two cameras follow them.
 #ifndef VELMORA_NATIVE_TAGS_H
 #define VELMORA_NATIVE_TAGS_H
 

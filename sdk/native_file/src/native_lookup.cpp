@@ -41,6 +41,21 @@ int SubIfdData(std::span<const uint8_t> file, uint16_t tag, size_t length,
     return 0;
 }
 
+// The text of IFD0's entry with the tag, up to its first zero; empty when
+// the file has no such entry.
+int Ifd0Text(std::span<const uint8_t> file, uint16_t tag, std::string_view* text) {
+    *text = {};
+    TiffDirectory ifd0;
+    if (!native::OpenIfd0(file, &ifd0)) return KX_ERR_PARAMETER;
+    TiffEntry entry;
+    if (!native::FindEntry(file, ifd0, tag, &entry)) return 0;
+    std::span<const uint8_t> bytes;
+    if (!native::ValueBytes(file, entry, &bytes)) return KX_ERR_PARAMETER;
+    *text = {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+    *text = text->substr(0, text->find('\0'));
+    return 0;
+}
+
 }  // namespace
 
 int NativeFindIfd0Tag(std::span<const uint8_t> file, uint16_t tag, uint32_t* value) {
@@ -60,15 +75,18 @@ int NativeFindSubIfdTag(std::span<const uint8_t> file, uint16_t tag, uint32_t* v
 
 int NativeCameraFamily(std::span<const uint8_t> file, NativeFamily* family) {
     *family = NativeFamily::Tarq;
-    TiffDirectory ifd0;
-    if (!native::OpenIfd0(file, &ifd0)) return KX_ERR_PARAMETER;
-    TiffEntry model;
-    if (!native::FindEntry(file, ifd0, native::kTagModel, &model)) return 0;
-    std::span<const uint8_t> bytes;
-    if (!native::ValueBytes(file, model, &bytes)) return KX_ERR_PARAMETER;
-    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    text = text.substr(0, text.find('\0'));
-    if (text.find("Zolk") != std::string_view::npos) *family = NativeFamily::Zolk;
+    std::string_view model;
+    if (int rc = Ifd0Text(file, native::kTagModel, &model); rc != 0) return rc;
+    if (model.find("Zolk") != std::string_view::npos) *family = NativeFamily::Zolk;
+    return 0;
+}
+
+int NativeOwnerText(std::span<const uint8_t> file, std::span<char, kNativeOwnerSize> owner) {
+    std::fill(owner.begin(), owner.end(), '\0');
+    std::string_view text;
+    if (int rc = Ifd0Text(file, native::kTagCopyright, &text); rc != 0) return rc;
+    text = text.substr(0, kNativeOwnerLength);
+    std::copy(text.begin(), text.end(), owner.begin());
     return 0;
 }
 

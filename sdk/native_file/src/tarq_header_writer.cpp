@@ -11,7 +11,6 @@ namespace {
 constexpr size_t kStatusBattery = 8;
 constexpr size_t kStatusZoom = 16;
 constexpr size_t kStatusOwner = 80;
-constexpr size_t kOwnerLength = 32;
 constexpr size_t kDescriptionLength = 8;
 
 // A fixed-width text field up to its first NUL.
@@ -79,7 +78,8 @@ int NativeBuildTarqHeader(std::span<uint8_t> file, const TarqPictureHeader& h,
     if (file.size() < kTarqHeaderSize) return KX_ERR_PARAMETER;
     native::TarqHeaderValues v{};
     v.description = FieldText(h.description, kDescriptionLength);
-    v.owner = FieldText(reinterpret_cast<const char*>(status.data() + kStatusOwner), kOwnerLength);
+    v.owner =
+        FieldText(reinterpret_cast<const char*>(status.data() + kStatusOwner), kNativeOwnerLength);
     if (v.owner.empty()) v.owner = "(NULL)";
     v.battery = BatteryText(status[kStatusBattery]);
     native::FormatTarqDateTime(h.timeTaken, v.dateTime);

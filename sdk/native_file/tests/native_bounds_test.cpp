@@ -3,8 +3,9 @@
 // sees any stray read, since every cut file is its own heap block).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
-#include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -122,7 +123,8 @@ TEST(NativeBounds, RepeatedRequestsGiveTheSameResult) {
     ASSERT_EQ(NativeDecodeTarqInfo(f, &second), 0);
     ASSERT_EQ(NativeGetColorMatrix(f, m2), 0);
     ASSERT_EQ(NativeTarqFileThumbnail(f, true, 0, t2), 0);
-    EXPECT_EQ(std::memcmp(&first, &second, sizeof first), 0);
+    EXPECT_TRUE(std::ranges::equal(std::as_bytes(std::span(&first, 1)),
+                                   std::as_bytes(std::span(&second, 1))));
     EXPECT_EQ(m1, m2);
     EXPECT_EQ(t1, t2);
     EXPECT_EQ(t1, SampleThumbnail()) << "the file's thumbnail comes back in output order";

@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "file_bytes.h"
@@ -76,6 +78,63 @@ TEST(NativeLookup, FamilyComesFromTheModelText) {
     std::memcpy(&zolk[330], "Tq\0Zolk", 7);
     ASSERT_EQ(NativeCameraFamily(zolk, &family), 0);
     EXPECT_EQ(family, NativeFamily::Tarq);
+}
+
+// Where IFD0's Copyright entry lies in a written Tarq file.
+size_t CopyrightEntry(const std::vector<uint8_t>& f) {
+    for (size_t i = 0, at = 10; i < U16(f, 8); ++i, at += 12)
+        if (U16(f, at) == 33432) return at;
+    ADD_FAILURE() << "no Copyright entry";
+    return 0;
+}
+
+std::string OwnerOf(const std::vector<uint8_t>& f, int* rc) {
+    std::array<char, kNativeOwnerSize> owner;
+    owner.fill('?');
+    *rc = NativeOwnerText(f, owner);
+    EXPECT_EQ(owner.back(), '\0');
+    return owner.data();
+}
+
+TEST(NativeLookup, OwnerTextAsTheFileStoresIt) {
+    // Up to three characters stand in the value field, longer texts behind
+    // the directory; an empty owner is written as "(NULL)".
+    const std::string_view owners[] = {"Kenji Sato", "AB", "ABC", "ABCD",
+                                       "12345678901234567890123456789012"};
+    for (std::string_view owner : owners) {
+        int rc = 1;
+        EXPECT_EQ(
+            OwnerOf(CompleteTarqFile(SampleHeader(), SampleStatus(owner), Settings(1, 1, 0)), &rc),
+            owner);
+        EXPECT_EQ(rc, 0) << owner;
+    }
+    int rc = 1;
+    EXPECT_EQ(OwnerOf(CompleteTarqFile(SampleHeader(), SampleStatus(""), Settings(1, 1, 0)), &rc),
+              "(NULL)");
+    EXPECT_EQ(OwnerOf(CompleteZolkFile(SampleZolk()), &rc), "") << "Zolk files have none";
+    EXPECT_EQ(rc, 0);
+}
+
+TEST(NativeLookup, OwnerTextOfADamagedFile) {
+    std::vector<uint8_t> f = TarqFile();
+    const size_t entry = CopyrightEntry(f);
+    int rc = 0;
+
+    // A longer text than a camera keeps is cut to the buffer.
+    std::fill(f.begin() + kTarqHeaderSize, f.begin() + kTarqHeaderSize + 60, 'x');
+    PutU32(f, entry + 4, 60);
+    PutU32(f, entry + 8, kTarqHeaderSize);
+    EXPECT_EQ(OwnerOf(f, &rc), std::string(kNativeOwnerLength, 'x'));
+    EXPECT_EQ(rc, 0);
+
+    // A text running past the end of the file is refused.
+    PutU32(f, entry + 8, static_cast<uint32_t>(f.size() - 10));
+    EXPECT_EQ(OwnerOf(f, &rc), "");
+    EXPECT_EQ(rc, KX_ERR_PARAMETER);
+
+    PutU16(f, entry, 33433);  // no Copyright entry
+    EXPECT_EQ(OwnerOf(f, &rc), "");
+    EXPECT_EQ(rc, 0);
 }
 
 TEST(NativeLookup, RotationFromOrientation) {

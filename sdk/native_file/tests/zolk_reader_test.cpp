@@ -124,8 +124,7 @@ TEST_F(ZolkReader, RecordsMayBeAbsentAndTheThumbnailOnlyWhenAskedWithInfo) {
 }
 
 TEST_F(ZolkReader, RepeatedRequestsGiveTheSameResult) {
-    const std::vector<uint8_t> whole = CompleteZolkFile(SampleZolk());
-    std::vector<uint8_t> f = whole;
+    const std::vector<uint8_t> f = CompleteZolkFile(SampleZolk());
     KxPictInfo first{}, second{};
     KxZolkPictDetail d1{}, d2{};
     ASSERT_EQ(Decode(f, 1, &first, &d1), 0);
@@ -134,7 +133,6 @@ TEST_F(ZolkReader, RepeatedRequestsGiveTheSameResult) {
     first.thumbnail = second.thumbnail = nullptr;
     EXPECT_EQ(std::memcmp(&first, &second, sizeof first), 0);
     EXPECT_EQ(std::memcmp(&d1, &d2, sizeof d1), 0);
-    EXPECT_EQ(f, whole);
 }
 
 TEST_F(ZolkReader, NonDigitDateFieldsGiveMinusOne) {

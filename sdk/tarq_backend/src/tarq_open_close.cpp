@@ -118,7 +118,7 @@ SHORT TarqOpenOp(KxCamera& camera) {
         result = PrepareLibrary(*state, &initialised);
         if (result == KX_OK || bootMode) {
             SetLibraryDefaults(*state);
-            owned.release();  // the camera record holds it until close
+            camera.backend = owned.release();  // the camera record holds it until close
             return bootMode ? KX_ERR_BOOT_MODE : KX_OK;
         }
     }

@@ -164,6 +164,7 @@ std::optional<CliError> ConvertFiles(const CliOptions& options,
     workers = std::max(1u, std::min<unsigned>(workers, static_cast<unsigned>(jobs.size())));
     Batch batch(options, jobs, workers);
     std::vector<std::thread> threads;
+    threads.reserve(workers);
     for (unsigned w = 0; w < workers; ++w) threads.emplace_back([&batch] { batch.Work(); });
     std::optional<CliError> failure = batch.AwaitSessions();
     for (size_t i = 0; i < jobs.size() && !failure; ++i) {

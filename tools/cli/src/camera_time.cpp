@@ -2,8 +2,38 @@
 
 #include <cstdio>
 #include <ctime>
+#include <string_view>
 
 namespace velmora::cli {
+namespace {
+
+// Reads a written time field by field: digits only, no signs or spaces.
+class TimeText {
+  public:
+    explicit TimeText(std::string_view text) : text_(text) {}
+
+    // One to `width` digits.
+    bool Number(size_t width, int* value) {
+        size_t start = at_;
+        *value = 0;
+        while (at_ < text_.size() && at_ - start < width && text_[at_] >= '0' && text_[at_] <= '9')
+            *value = *value * 10 + (text_[at_++] - '0');
+        return at_ > start;
+    }
+    // One of the characters.
+    bool Take(std::string_view choices) {
+        if (at_ >= text_.size() || choices.find(text_[at_]) == std::string_view::npos) return false;
+        ++at_;
+        return true;
+    }
+    bool AtEnd() const { return at_ == text_.size(); }
+
+  private:
+    std::string_view text_;
+    size_t at_ = 0;
+};
+
+}  // namespace
 
 CameraTime FromKxClock(const KxClock& clock) {
     return {clock.year + 1900, clock.month + 1, clock.day,
@@ -50,16 +80,14 @@ std::optional<CameraTime> ParseCameraTime(const std::string& text) {
         return CameraTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                           local.tm_hour,        local.tm_min,     local.tm_sec};
     }
-    char separator = 0;
-    int consumed = 0;
-    int fields = std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d%n:%2d%n", &time.year, &time.month,
-                             &time.day, &separator, &time.hour, &time.minute, &consumed,
-                             &time.second, &consumed);
-    if (fields < 6 || (separator != ' ' && separator != 'T') ||
-        static_cast<size_t>(consumed) != text.size())
-        return std::nullopt;
+    TimeText in{text};
+    bool read = in.Number(4, &time.year) && in.Take("-") && in.Number(2, &time.month) &&
+                in.Take("-") && in.Number(2, &time.day) && in.Take(" T") &&
+                in.Number(2, &time.hour) && in.Take(":") && in.Number(2, &time.minute);
+    if (read && !in.AtEnd()) read = in.Take(":") && in.Number(2, &time.second);
+    if (!read || !in.AtEnd()) return std::nullopt;
     if (time.month < 1 || time.month > 12 || time.day < 1 || time.day > 31 || time.hour > 23 ||
-        time.minute > 59 || time.second > 59 || time.hour < 0 || time.minute < 0 || time.second < 0)
+        time.minute > 59 || time.second > 59)
         return std::nullopt;
     return time;
 }

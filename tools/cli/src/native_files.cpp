@@ -1,8 +1,6 @@
 #include "native_files.h"
 
 #include "input_file.h"
-#include "native_file.h"
-#include "native_tags.h"
 #include "sdk_camera.h"
 
 namespace velmora::cli {
@@ -12,14 +10,6 @@ constexpr size_t kMaxNativeFileSize = 64u << 20;
 
 CliError BadFile(const std::string& path, const std::string& why) {
     return {kExitBadInput, path + ": " + why};
-}
-
-// A zero-terminated text at a file offset, bounded by the file.
-std::string TextAt(const std::vector<uint8_t>& file, uint32_t offset, size_t limit) {
-    std::string text;
-    for (size_t i = offset; i < file.size() && text.size() < limit && file[i] != 0; ++i)
-        text.push_back(static_cast<char>(file[i]));
-    return text;
 }
 
 Outcome<KxPictInfo> FileInfo(SdkSession& session, const std::string& path,
@@ -64,9 +54,8 @@ Outcome<NativeFileInfo> DescribeNativeFile(SdkSession& session, const std::strin
     SHORT rc = KxGetNativeCameraType(session.camera(), &buffer, &type);
     if (rc != 0) return BadFile(path, "not a native picture file");
     result.family = type == KX_CAMERA_TYPE_ZOLK ? "Zolk" : "Tarq";
-    uint32_t ownerOffset = 0;
-    if (NativeFindIfd0Tag(file, native::kTagCopyright, &ownerOffset) == 0 && ownerOffset != 0)
-        result.owner = TextAt(file, ownerOffset, 64);
+    char owner[KX_OWNER_SIZE] = {};
+    if (KxGetNativeOwner(session.camera(), &buffer, owner) == 0) result.owner = owner;
 
     KxPictDetail detail{};
     auto info = FileInfo(session, path, file, &detail);

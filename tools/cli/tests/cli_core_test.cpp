@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "camera_time.h"
 #include "file_name_template.h"
 #include "picture_output.h"
 #include "picture_range.h"
@@ -51,6 +52,35 @@ TEST(FileNameTemplate, ReplacesEachPercentByOneDigit) {
     EXPECT_EQ(LargestTemplateIndex("vlm%%"), 99u);
     EXPECT_EQ(LargestTemplateIndex("vlm%%%%"), 9999u);
     EXPECT_EQ(LargestTemplateIndex("photo"), 1u);
+}
+
+TEST(CameraTime, ParsesWrittenTimesStrictly) {
+    struct Case {
+        const char* text;
+        bool valid;
+        CameraTime want;
+    };
+    const Case cases[] = {
+        {"2026-12-22 14:05:07", true, {2026, 12, 22, 14, 5, 7}},
+        {"2026-12-22T14:05", true, {2026, 12, 22, 14, 5, 0}},
+        {"2026-1-2T3:04", true, {2026, 1, 2, 3, 4, 0}},
+        {"2026-12-22 14:05:", false, {}},
+        {"2026-12-22 14:05:07x", false, {}},
+        {"2026-12-22_14:05", false, {}},
+        {"2026-+1-22 14:05", false, {}},  // signs
+        {" 2026-12-22 14:05", false, {}},
+        {"2026-12-22 -1:05", false, {}},
+        {"20261-12-22 14:05", false, {}},
+        {"2026-13-22 14:05", false, {}},
+        {"2026-12-22 24:00", false, {}},
+        {"", false, {}},
+    };
+    for (const Case& c : cases) {
+        auto time = ParseCameraTime(c.text);
+        ASSERT_EQ(time.has_value(), c.valid) << c.text;
+        if (!c.valid) continue;
+        EXPECT_EQ(FormatCameraTime(*time), FormatCameraTime(c.want)) << c.text;
+    }
 }
 
 TEST(ProgressBar, ShowsPercentBytesRateAndTimeLeft) {

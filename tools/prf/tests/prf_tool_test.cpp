@@ -42,6 +42,7 @@ class PrfTool : public ::testing::Test {
             dup2(o, 1);
             dup2(e, 2);
             std::vector<char*> argv;
+            argv.reserve(args.size() + 1);
             for (auto& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
             execv(argv[0], argv.data());

@@ -111,9 +111,9 @@ typedef struct _TRANSLATIONSET {
 typedef struct _ICONIMAGE {
     USHORT cx;
     USHORT cy;
-    PCSZ pszKeys;        /* the palette's keys ... */
+    PCSZ pszKeys;         /* the palette's keys ... */
     const ULONG* colours; /* ... and their colours, one each */
-    const PCSZ* rows;    /* cy rows of cx keys */
+    const PCSZ* rows;     /* cy rows of cx keys */
 } ICONIMAGE;
 typedef struct _ICONTABLE {
     ULONG id;
@@ -131,8 +131,7 @@ VELMORA_EXPORT BOOL WinUnregisterIcons(const ICONSET* pSet);
 VELMORA_EXPORT ULONG WinQueryIconSizes(HMODULE hmod, ULONG id, PULONG acx, ULONG cMax);
 /* The pels of one size, 0xAARRGGBB, top row first, cx * cy of them (cPels
  * at least that); FALSE when the icon has no such size or a row is short. */
-VELMORA_EXPORT BOOL WinQueryIconPels(HMODULE hmod, ULONG id, ULONG cx, PULONG aulPels,
-                                     ULONG cPels);
+VELMORA_EXPORT BOOL WinQueryIconPels(HMODULE hmod, ULONG id, ULONG cx, PULONG aulPels, ULONG cPels);
 #define VELMORA_ICONS_EXPORT "VelmoraIcons"
 typedef const ICONSET* (*PFNICONS)(void);
 
@@ -189,15 +188,15 @@ typedef const TRANSLATIONSET* (*PFNTRANSLATION)(void);
     } velmoraResourceRegistration;                                                                \
     }
 
-#define VELMORA_ICONS(set)                                                                 \
+#define VELMORA_ICONS(set)                                                                \
     extern "C" __attribute__((visibility("default"))) const ICONSET* VelmoraIcons(void) { \
-        return &(set);                                                                     \
-    }                                                                                      \
-    namespace {                                                                            \
-    const struct VelmoraIconRegistration {                                                 \
-        VelmoraIconRegistration() { WinRegisterIcons(&(set)); }                            \
-        ~VelmoraIconRegistration() { WinUnregisterIcons(&(set)); }                         \
-    } velmoraIconRegistration;                                                             \
+        return &(set);                                                                    \
+    }                                                                                     \
+    namespace {                                                                           \
+    const struct VelmoraIconRegistration {                                                \
+        VelmoraIconRegistration() { WinRegisterIcons(&(set)); }                           \
+        ~VelmoraIconRegistration() { WinUnregisterIcons(&(set)); }                        \
+    } velmoraIconRegistration;                                                            \
     }
 #endif
 

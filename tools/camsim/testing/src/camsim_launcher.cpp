@@ -83,6 +83,7 @@ std::optional<CamsimProcess> CamsimProcess::Launch(const LaunchOptions& options,
         close(out[0]);
         close(out[1]);
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         execv(argv[0], argv.data());

@@ -39,7 +39,8 @@ class PictureContent {
         unsigned slot;
         int width;
         int height;
-        auto operator<=>(const Key&) const = default;
+        // clang-tidy 14 takes the 0 that a defaulted <=> compares with for a null pointer.
+        auto operator<=>(const Key&) const = default;  // NOLINT(modernize-use-nullptr)
     };
     mutable std::map<Key, RgbImage> rendered_;
 };
