@@ -51,6 +51,13 @@ struct Options {
     std::vector<int> jobs;  // further worker counts to measure
 };
 
+// A whole number at the start of `text`, -1 for none.
+int WholeNumber(const char* text) {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return end == text ? -1 : static_cast<int>(value);
+}
+
 bool ParseOptions(int argc, char** argv, Options& options) {
     std::vector<char> self(4096);
     ssize_t n = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
@@ -60,18 +67,18 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i], value = argv[i + 1];
         if (name == "--files")
-            options.files = std::atoi(value.c_str());
+            options.files = WholeNumber(value.c_str());
         else if (name == "--rounds")
-            options.rounds = std::atoi(value.c_str());
+            options.rounds = WholeNumber(value.c_str());
         else if (name == "--dir")
             options.dir = value;
         else if (name == "--cpu")
-            options.cpu = std::atoi(value.c_str());
+            options.cpu = WholeNumber(value.c_str());
         else if (name == "--cli")
             options.cli = value;
         else if (name == "--jobs")
             for (size_t at = 0; at < value.size(); at = value.find(',', at) + 1) {
-                options.jobs.push_back(std::atoi(value.c_str() + at));
+                options.jobs.push_back(WholeNumber(value.c_str() + at));
                 if (value.find(',', at) == std::string::npos) break;
             }
         else
@@ -176,6 +183,7 @@ Cost Run(const std::vector<std::vector<std::string>>& commands, int cpu) {
     const auto start = std::chrono::steady_clock::now();
     for (const auto& command : commands) {
         std::vector<char*> argv;
+        argv.reserve(command.size() + 1);
         for (const auto& a : command) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         pid_t pid = ::fork();
