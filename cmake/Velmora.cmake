@@ -108,6 +108,7 @@ function(velmora_add_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(bench_${name} ${ARG_SOURCES})
   target_link_libraries(bench_${name} PRIVATE ${ARG_LIBS} benchmark::benchmark Threads::Threads)
+  target_include_directories(bench_${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench)
 endfunction()
 
 # A fuzz target (fuzz_NAME) with the libFuzzer entry point. With clang and

@@ -16,11 +16,11 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "camsim/scene.h"
+#include "ratio_reporter.h"
 #include "tarqip.h"
 #include "velmora/tarq_encoders.h"
 
@@ -217,27 +217,6 @@ void BM_LibjpegTurboDecode(benchmark::State& state, Scene scene) {
     }
     Finish(state, kWidth * kHeight / 1e6);
 }
-
-// Keeps each benchmark's time per iteration for the ratio (the median when
-// runs are repeated).
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            const bool aggregate = run.run_type == Run::RT_Aggregate;
-            if (aggregate && run.aggregate_name != "median") continue;
-            const std::string name = run.run_name.str();
-            if (aggregate || !medians_.count(name)) times[name] = run.GetAdjustedRealTime();
-            if (aggregate) medians_.insert(name);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-
-  private:
-    std::set<std::string> medians_;
-};
 
 }  // namespace
 

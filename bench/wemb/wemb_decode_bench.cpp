@@ -10,13 +10,13 @@
 #include <cstddef>
 #include <cstdio>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 // jpeglib.h needs size_t and FILE first.
 #include <jpeglib.h>
 
 #include "camsim/scene.h"
+#include "ratio_reporter.h"
 #include "velmora/wemb_decoder.h"
 #include "velmora/wemb_encoder.h"
 
@@ -118,27 +118,6 @@ void BM_LibjpegTurboDecode(benchmark::State& state, Picture which, bool raw) {
         benchmark::DoNotOptimize(out.data());
     }
 }
-
-// Keeps each benchmark's time per iteration for the ratio (the median when
-// runs are repeated).
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            const bool aggregate = run.run_type == Run::RT_Aggregate;
-            if (aggregate && run.aggregate_name != "median") continue;
-            const std::string name = run.run_name.str();
-            if (aggregate || !medians_.count(name)) times[name] = run.GetAdjustedRealTime();
-            if (aggregate) medians_.insert(name);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-
-  private:
-    std::set<std::string> medians_;
-};
 
 }  // namespace
 
