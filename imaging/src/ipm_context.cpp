@@ -1,4 +1,5 @@
 // The context's life and its configurable records.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -26,7 +27,14 @@ void ReleaseWorkBuffers(ConversionState& conversion) {
 }  // namespace
 
 void* AllocateZeroed(size_t bytes) {
-    return std::calloc(1, bytes);
+    // Whole cache lines: the vector kernels' table and row loads then never
+    // straddle two.
+    constexpr size_t kLine = 64;
+    if (bytes > SIZE_MAX - kLine) return nullptr;
+    const size_t rounded = bytes == 0 ? kLine : (bytes + kLine - 1) / kLine * kLine;
+    void* block = std::aligned_alloc(kLine, rounded);
+    if (block) std::memset(block, 0, rounded);
+    return block;
 }
 void Release(void* block) {
     std::free(block);

@@ -23,9 +23,9 @@ struct ColourTables {
     int32_t laneBias;
     // The same entries split into low and high bytes, [channel][input][byte],
     // for byte permutes.
-    uint8_t colourBytes[3][3][2][256];
+    alignas(64) uint8_t colourBytes[3][3][2][256];
     int16_t linearisation[256];
-    uint8_t tone[1025];
+    alignas(64) uint8_t tone[1025];
     // tone[clamp(v)] at [v + kWideToneOffset] for v of -2048..4095, and
     // whether every sum of the colour tables lies in that range (then the
     // pixels need no limiting of the sums, and laneBias is kWideToneOffset).
@@ -83,7 +83,7 @@ void PackColourTables(ColourTables& tables);
 // Gives back the mosaic and the interpolation window.
 void ReleaseConversionBuffers(IpmState* state);
 
-// Allocation of zeroed work memory; null on failure.
+// Allocation of zeroed work memory, 64-byte aligned; null on failure.
 void* AllocateZeroed(size_t bytes);
 void Release(void* block);
 
