@@ -166,6 +166,29 @@ __attribute__((target("ssse3"))) void CoreSsse3(const int8_t* coring, const uint
     return _mm512_subs_epu8(_mm512_adds_epu8(toned, up), down);
 }
 
+// The coring table's 32 entries for differences -16..15 as one byte
+// permute, 64 values a step, the last step ending at the end (it writes
+// some values again, with the same bytes).
+TARQIP_AVX512 void CoreAvx512(const int8_t* coring, const uint8_t* difference, int count,
+                              int8_t* out) {
+    if (count < 64) {
+        CoreSsse3(coring, difference, count, out);
+        return;
+    }
+    const __m512i table = _mm512_loadu_si512(coring + 112);
+    const __m512i first = _mm512_set1_epi8(112), last = _mm512_set1_epi8(31);
+    const __m512i sign = _mm512_set1_epi8(-128);
+    for (int x = 0;; x += 64) {
+        if (x > count - 64) x = count - 64;
+        const __m512i v = _mm512_loadu_si512(difference + x);
+        const __m512i index = _mm512_sub_epi8(v, first);
+        const __mmask64 inside = _mm512_cmple_epu8_mask(index, last);
+        _mm512_storeu_si512(
+            out + x, _mm512_mask_permutexvar_epi8(_mm512_xor_si512(v, sign), inside, index, table));
+        if (x == count - 64) return;
+    }
+}
+
 struct InterleaveIndices {
     alignas(64) uint8_t blueGreen[3][64], red[3][64];
     uint64_t redBytes[3];
@@ -221,7 +244,7 @@ constexpr PixelKernels kByLevel[] = {
     {CorePortable, SharpenPixelsPortable, nullptr},
     kSsse3,
     kSsse3,  // the AVX2 row loops need no other pixel kernels
-    {CoreSsse3, SharpenPixelsSsse3, ColourPixelsAvx512},
+    {CoreAvx512, SharpenPixelsSsse3, ColourPixelsAvx512},
 };
 #else
 constexpr PixelKernels kPortable = {CorePortable, SharpenPixelsPortable, nullptr};
