@@ -59,7 +59,9 @@ std::string CurrentDirectory() {
     char path[CCHMAXPATH] = {};
     ULONG size = sizeof path;
     if (DosQueryCurrentDir(0, reinterpret_cast<PBYTE>(path), &size) != NO_ERROR) path[0] = 0;
-    return std::string("/") + path;
+    char full[CCHMAXPATH] = {};
+    if (!WinJoinDrivePath("/", path, nullptr, full, sizeof full)) return "/";
+    return full;
 }
 
 std::string QueryText(HWND dialog, ULONG id, ULONG limit) {

@@ -64,8 +64,13 @@ DrivePath StartingFolder(const ModuleContext& c) {
                          QueryProfileText(c.settings, kSection, kPathKey, CCHMAXPATH - 1)};
     BYTE current[CCHMAXPATH] = {};
     ULONG length = sizeof current;
-    if (DosQueryCurrentDir(0, current, &length) != 0) return DrivePath{kRootDrive, "/"};
-    return DrivePath{kRootDrive, "/" + std::string(reinterpret_cast<char*>(current))};
+    char full[CCHMAXPATH] = {};
+    if (DosQueryCurrentDir(0, current, &length) != 0 ||
+        !WinJoinDrivePath(kRootDrive, reinterpret_cast<PCSZ>(current), nullptr, full,
+                          sizeof full)) {
+        return DrivePath{kRootDrive, "/"};
+    }
+    return DrivePath{kRootDrive, full};
 }
 
 void Start(HWND page, const ModuleContext& c) {
