@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "message_box.h"
+#include "path_probe.h"
 #include "resources/resource_ids.h"
 
 namespace velmora::app {
@@ -17,18 +18,6 @@ constexpr ULONG kAnyEntry =
 
 int DigitCount(std::string_view fileTemplate) {
     return static_cast<int>(std::count(fileTemplate.begin(), fileTemplate.end(), '%'));
-}
-
-bool EntryExists(const std::string& path) {
-    HDIR dir = HDIR_CREATE;
-    FILEFINDBUF3 found;
-    ULONG count = 1;
-    if (DosFindFirst(path.c_str(), &dir, kAnyEntry, &found, sizeof found, &count, FIL_STANDARD) !=
-        NO_ERROR) {
-        return false;
-    }
-    DosFindClose(dir);
-    return true;
 }
 
 std::string InDirectory(std::string_view directory, const std::string& name) {
@@ -56,10 +45,7 @@ bool IsSafeFileTemplate(std::string_view fileTemplate) {
         fileTemplate.find("..") != std::string_view::npos) {
         return false;
     }
-    return std::none_of(fileTemplate.begin(), fileTemplate.end(), [](char c) {
-        auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F;
-    });
+    return !HasControlCharacter(fileTemplate);
 }
 
 std::string ExpandFileTemplate(std::string_view fileTemplate, ULONG n) {
@@ -90,7 +76,7 @@ BatchNameOutcome BuildBatchFileName(FileSettings& settings, SHORT picture) {
     for (unsigned long long i = 0; i < tries; ++i) {
         std::string name = ExpandFileTemplate(fileTemplate, static_cast<ULONG>(settings.index));
         std::string path = InDirectory(directory, name);
-        bool usable = !EntryExists(path) || (settings.flags & kFileOverwrite) != 0;
+        bool usable = !PathEntryExists(path, kAnyEntry) || (settings.flags & kFileOverwrite) != 0;
         if (!usable && !skip) return {kNameExists, name};
         // The index wraps instead of overflowing; its digits wrap anyway.
         settings.index = static_cast<LONG>(static_cast<ULONG>(settings.index) + 1);

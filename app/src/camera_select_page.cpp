@@ -2,6 +2,7 @@
 // port, and Start, which binds the camera's access module.
 #include <velmora/kernel.h>
 #include <velmora/profile.h>
+#include <velmora/profile_text_value.h>
 #include <velmora/velmora_ini.h>
 
 #include <algorithm>
@@ -40,12 +41,6 @@ std::string ComboText(HWND page, LONG index) {
     return text;
 }
 
-std::string StringSetting(HINI settings, const char* section, const char* key) {
-    char text[kNameBuffer] = {};
-    PrfQueryProfileString(settings, section, key, "", text, sizeof text);
-    return text;
-}
-
 void InitPage(HWND page, AppState& app) {
     ULONG size = 0;
     PrfQueryProfileSize(app.settings, kCameraListSection, nullptr, &size);
@@ -64,7 +59,7 @@ void InitPage(HWND page, AppState& app) {
                           MPFROMP(name.c_str()));
     }
 
-    std::string last = StringSetting(app.settings, "Last", "Library");
+    std::string last = QueryProfileText(app.settings, "Last", "Library", kNameBuffer - 1);
     auto count = static_cast<LONG>(WinSendDlgItemMsg(page, kCameraList, LM_QUERYITEMCOUNT, 0, 0));
     for (LONG n = 0; n < count; ++n) {
         if (ComboText(page, n) == last) {
@@ -135,7 +130,8 @@ void Start(HWND page, AppState& app) {
 
     // The loader takes bare names only: a name from velmora.ini with a path,
     // ".." or other characters is refused like a missing module.
-    std::string module = StringSetting(app.settings, kCameraListSection, camera.c_str());
+    std::string module =
+        QueryProfileText(app.settings, kCameraListSection, camera.c_str(), kNameBuffer - 1);
     char failName[kNameBuffer] = {};
     HMODULE handle = 0;
     if (DosLoadModule(failName, sizeof failName, module.c_str(), &handle) != 0) {

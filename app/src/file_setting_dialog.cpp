@@ -2,6 +2,7 @@
 
 #include <velmora/kernel.h>
 #include <velmora/profile.h>
+#include <velmora/profile_text_value.h>
 
 #include <cstring>
 #include <string>
@@ -31,19 +32,21 @@ DialogState* StateOf(HWND dialog) {
     return static_cast<DialogState*>(WinQueryWindowPtr(dialog, QWL_USER));
 }
 
-// Reads at most `size` stored bytes into a zeroed field (a longer value is
-// cut there); the stored texts carry no zero of their own.
-void ReadStored(HINI settings, const char* key, void* field, ULONG size) {
+// The stored texts carry no zero of their own; a longer one is cut to fit.
+void LoadStoredText(HINI settings, const char* key, char* field, size_t size) {
+    std::string text = QueryProfileText(settings, kSection, key, size - 1);
     std::memset(field, 0, size);
-    ULONG length = size;
-    PrfQueryProfileData(settings, kSection, key, field, &length);
+    std::memcpy(field, text.data(), text.size());
 }
 
 void LoadStoredSettings(HINI settings, FileSettings& block) {
-    ReadStored(settings, "Directory", block.directory, sizeof block.directory - 1);
-    ReadStored(settings, "File", block.fileTemplate, sizeof block.fileTemplate - 1);
-    ReadStored(settings, "Index", &block.index, sizeof block.index);
-    ReadStored(settings, "Flag", &block.flags, sizeof block.flags);
+    LoadStoredText(settings, "Directory", block.directory, sizeof block.directory);
+    LoadStoredText(settings, "File", block.fileTemplate, sizeof block.fileTemplate);
+    block.index = 0;
+    QueryLongSetting(settings, kSection, "Index", block.index);
+    block.flags = 0;
+    ULONG length = sizeof block.flags;
+    PrfQueryProfileData(settings, kSection, "Flag", &block.flags, &length);
     block.flags &= kFileOverwrite | kFileSkipExisting | kFileIndexIsPicture | kFileWriteLog;
 }
 
@@ -56,7 +59,9 @@ std::string CurrentDirectory() {
     char path[CCHMAXPATH] = {};
     ULONG size = sizeof path;
     if (DosQueryCurrentDir(0, reinterpret_cast<PBYTE>(path), &size) != NO_ERROR) path[0] = 0;
-    return std::string("/") + path;
+    char full[CCHMAXPATH] = {};
+    if (!WinJoinDrivePath("/", path, nullptr, full, sizeof full)) return "/";
+    return full;
 }
 
 std::string QueryText(HWND dialog, ULONG id, ULONG limit) {
@@ -170,7 +175,7 @@ void StoreAndClose(HWND dialog, DialogState& state) {
                         static_cast<ULONG>(strnlen(block.directory, sizeof block.directory)));
     PrfWriteProfileData(settings, kSection, "File", block.fileTemplate,
                         static_cast<ULONG>(strnlen(block.fileTemplate, sizeof block.fileTemplate)));
-    PrfWriteProfileData(settings, kSection, "Index", &block.index, sizeof block.index);
+    WriteLongSetting(settings, kSection, "Index", block.index);
     PrfWriteProfileData(settings, kSection, "Flag", &block.flags, sizeof block.flags);
     SWP place{};
     WinQueryWindowPos(dialog, &place);

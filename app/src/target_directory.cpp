@@ -9,23 +9,16 @@
 
 #include "file_settings.h"
 #include "message_box.h"
+#include "path_probe.h"
 #include "resources/resource_ids.h"
 
 namespace velmora::app {
 namespace {
 
 bool DirectoryExists(const std::string& path) {
-    HDIR dir = HDIR_CREATE;
-    FILEFINDBUF3 found;
-    ULONG count = 1;
     constexpr ULONG kDirectoriesOnly = MUST_HAVE_DIRECTORY | FILE_DIRECTORY | FILE_READONLY |
                                        FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED;
-    if (DosFindFirst(path.c_str(), &dir, kDirectoriesOnly, &found, sizeof found, &count,
-                     FIL_STANDARD) != NO_ERROR) {
-        return false;
-    }
-    DosFindClose(dir);
-    return true;
+    return PathEntryExists(path, kDirectoriesOnly);
 }
 
 std::string Normalised(std::string_view text) {
@@ -41,10 +34,7 @@ std::string Normalised(std::string_view text) {
 }  // namespace
 
 bool IsUsableDirectoryText(std::string_view directory) {
-    return std::none_of(directory.begin(), directory.end(), [](char c) {
-        auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F;
-    });
+    return !HasControlCharacter(directory);
 }
 
 DirectoryState ProbeTargetDirectory(char* directory, unsigned size) {

@@ -13,9 +13,10 @@ HINI OpenVelmoraSettings(HAB hab) {
 }
 
 bool QueryLongSetting(HINI settings, const char* section, const char* key, LONG& value) {
-    ULONG size = 0;
     BYTE bytes[4] = {};
-    if (!PrfQueryProfileSize(settings, section, key, &size) || size != sizeof bytes) return false;
+    // A longer value fails as too large for the buffer, a shorter one copies
+    // fewer bytes: one query answers both.
+    ULONG size = sizeof bytes;
     if (!PrfQueryProfileData(settings, section, key, bytes, &size) || size != sizeof bytes) {
         return false;
     }

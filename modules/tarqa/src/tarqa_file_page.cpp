@@ -1,6 +1,7 @@
 #include <velmora/access_module.h>
 #include <velmora/kernel.h>
 #include <velmora/profile.h>
+#include <velmora/profile_text_value.h>
 
 #include <string>
 #include <vector>
@@ -55,21 +56,21 @@ std::string DriveText(HWND page) {
     return text;
 }
 
-std::string StoredText(HINI settings, const char* key) {
-    char text[CCHMAXPATH] = {};
-    PrfQueryProfileString(settings, kSection, key, "", text, sizeof text);
-    return text;
-}
-
 // The stored folder, else the current directory.
 DrivePath StartingFolder(const ModuleContext& c) {
     ULONG size = 0;
     if (PrfQueryProfileSize(c.settings, kSection, kDriveKey, &size))
-        return DrivePath{StoredText(c.settings, kDriveKey), StoredText(c.settings, kPathKey)};
+        return DrivePath{QueryProfileText(c.settings, kSection, kDriveKey, CCHMAXPATH - 1),
+                         QueryProfileText(c.settings, kSection, kPathKey, CCHMAXPATH - 1)};
     BYTE current[CCHMAXPATH] = {};
     ULONG length = sizeof current;
-    if (DosQueryCurrentDir(0, current, &length) != 0) return DrivePath{kRootDrive, "/"};
-    return DrivePath{kRootDrive, "/" + std::string(reinterpret_cast<char*>(current))};
+    char full[CCHMAXPATH] = {};
+    if (DosQueryCurrentDir(0, current, &length) != 0 ||
+        !WinJoinDrivePath(kRootDrive, reinterpret_cast<PCSZ>(current), nullptr, full,
+                          sizeof full)) {
+        return DrivePath{kRootDrive, "/"};
+    }
+    return DrivePath{kRootDrive, full};
 }
 
 void Start(HWND page, const ModuleContext& c) {
