@@ -36,7 +36,7 @@ DialogState* StateOf(HWND dialog) {
 void LoadStoredText(HINI settings, const char* key, char* field, size_t size) {
     std::string text = QueryProfileText(settings, kSection, key, size - 1);
     std::memset(field, 0, size);
-    std::memcpy(field, text.data(), text.size());
+    text.copy(field, size - 1);
 }
 
 void LoadStoredSettings(HINI settings, FileSettings& block) {
