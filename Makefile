@@ -71,7 +71,7 @@ fuzz: deps
 # fails. Tests, fuzz targets and benchmarks get every check but the static
 # analyzer, which costs ten times as much on GoogleTest's macros and found
 # nothing of worth there.
-LINT_TREES = $(CURDIR)/(platform|imaging|sdk|modules|tools|app)/
+LINT_TREES = $(CURDIR)/(platform|window|formats|imaging|sdk|modules|tools|app)/
 LINT_TESTS = (.*/)?(tests|e2e|journeys)/
 lint: build
 	run-clang-tidy -p build -quiet -j $(JOBS) -extra-arg=-Wno-unknown-warning-option \

@@ -2,13 +2,13 @@
 // own thread.
 #include <velmora/win_presenter_contract.h>
 
-#include "../src/frame.h"
-#include "../src/menu.h"
-#include "../src/notebook.h"
-#include "../src/notebook_layout.h"
-#include "../src/scroll_bar.h"
-#include "../src/spin_button.h"
-#include "../src/window_record.h"
+#include "layer/frame.h"
+#include "layer/menu.h"
+#include "layer/notebook.h"
+#include "layer/notebook_layout.h"
+#include "layer/scroll_bar.h"
+#include "layer/spin_button.h"
+#include "layer/window_record.h"
 #include "on_window_thread.h"
 
 namespace velmora::win::presenting {

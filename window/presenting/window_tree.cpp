@@ -1,7 +1,7 @@
 // The window tree as a presenter reads it.
 #include <velmora/win_surface.h>
 
-#include "../src/window_record.h"
+#include "layer/window_record.h"
 
 namespace velmora::win {
 

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../presenting/modal_requests.h"
 #include "drive_paths.h"
 #include "modal.h"
 #include "modal_script.h"
+#include "presenting/modal_requests.h"
 #include "text.h"
 #include "thread_state.h"
 

@@ -4,9 +4,9 @@
 // Enter.
 #include <algorithm>
 
-#include "../presenting/modal_requests.h"
 #include "modal.h"
 #include "modal_script.h"
+#include "presenting/modal_requests.h"
 #include "thread_state.h"
 
 using namespace velmora::win;

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <map>
 
-#include "../src/change_notice.h"
-#include "../src/thread_state.h"
-#include "../src/window_class.h"
-#include "../src/window_events.h"
-#include "../src/window_record.h"
 #include "graphics_state.h"
+#include "layer/change_notice.h"
+#include "layer/thread_state.h"
+#include "layer/window_class.h"
+#include "layer/window_events.h"
+#include "layer/window_record.h"
 
 namespace velmora::win {
 namespace graphics {

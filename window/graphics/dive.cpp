@@ -9,11 +9,11 @@
 #include <memory>
 #include <thread>
 
-#include "../src/change_notice.h"
-#include "../src/thread_state.h"
-#include "../src/window_record.h"
 #include "dive_scale.h"
 #include "graphics_state.h"
+#include "layer/change_notice.h"
+#include "layer/thread_state.h"
+#include "layer/window_record.h"
 
 using namespace velmora::win;
 using namespace velmora::win::graphics;

@@ -3,9 +3,9 @@
 #include <atomic>
 #include <map>
 
-#include "../src/change_notice.h"
-#include "../src/window_record.h"
 #include "graphics_state.h"
+#include "layer/change_notice.h"
+#include "layer/window_record.h"
 
 namespace velmora::win::graphics {
 namespace {

@@ -2,7 +2,7 @@
 // presenter is the presenter contract's.
 #include <velmora/win_driver.h>
 
-#include "../presenting/on_window_thread.h"
+#include "presenting/on_window_thread.h"
 #include "resources.h"
 #include "thread_state.h"
 #include "window_class.h"

@@ -1,6 +1,6 @@
 #include "modal_requests.h"
 
-#include "../src/thread_state.h"
+#include "layer/thread_state.h"
 
 namespace velmora::win {
 namespace {

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <map>
 
-#include "../src/window_record.h"
 #include "graphics_state.h"
+#include "layer/window_record.h"
 
 namespace {
 

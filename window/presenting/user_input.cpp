@@ -2,12 +2,12 @@
 // and the layer's reads reach a window's thread.
 #include <velmora/win_presenter_contract.h>
 
-#include "../src/menu.h"
-#include "../src/modal.h"
-#include "../src/sys_values.h"
-#include "../src/thread_state.h"
-#include "../src/window_class.h"
-#include "../src/window_record.h"
+#include "layer/menu.h"
+#include "layer/modal.h"
+#include "layer/sys_values.h"
+#include "layer/thread_state.h"
+#include "layer/window_class.h"
+#include "layer/window_record.h"
 #include "on_window_thread.h"
 
 namespace velmora::win {
