@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "app_state.h"
-#include "main_window.h"
+#include "main_window/main_window.h"
 #include "resources/resource_ids.h"
 
 namespace velmora::journeys {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "picture_record.h"
+#include "pictures/picture_record.h"
 
 namespace velmora::app {
 

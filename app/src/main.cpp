@@ -2,7 +2,7 @@
 // the process's first thread.
 #include <velmora/win_presenter.h>
 
-#include "velmora_program.h"
+#include "main_window/velmora_program.h"
 
 int main(int argc, char** argv) {
     return velmora::presenter::RunWithPresenter(argc, argv, velmora::app::RunVelmora);

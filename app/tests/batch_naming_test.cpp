@@ -1,5 +1,5 @@
 // The name builder against real files in a fresh directory.
-#include "batch_naming.h"
+#include "saving/batch_naming.h"
 
 #include <gtest/gtest.h>
 #include <velmora/temp_dir.h>

@@ -1,9 +1,9 @@
 // The File Setting dialog, headless, against velmora.ini (Japanese locale).
-#include "file_setting_dialog.h"
+#include "saving/file_setting_dialog.h"
 
 #include <cstring>
 
-#include "thumbnail_view.h"
+#include "thumbnails/thumbnail_view.h"
 #include "velmora_fixture.h"
 
 namespace velmora::app::testing {

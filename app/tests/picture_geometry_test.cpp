@@ -1,6 +1,6 @@
 // The frame sizes of a shown picture: the first size that fits the desktop
 // and the zoom steps around the frame's centre.
-#include "picture_geometry.h"
+#include "pictures/picture_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -23,10 +23,10 @@
 #include <thread>
 
 #include "app_state.h"
+#include "main_window/velmora_program.h"
 #include "resources/resource_ids.h"
 #include "test_module_state.h"
 #include "test_picture_script.h"
-#include "velmora_program.h"
 
 namespace velmora::app::testing {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "app_messages.h"
 #include "camera_pictures_fixture.h"
-#include "picture_view.h"
+#include "pictures/picture_view.h"
 #include "window_threads.h"
 
 namespace velmora::app::testing {

@@ -1,6 +1,6 @@
 // Which old picture records a rebuild keeps, where they go, and which it
 // closes and frees.
-#include "record_rebuild.h"
+#include "pictures/record_rebuild.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 
 #include <cstring>
 
-#include "batch_naming.h"
 #include "message_box.h"
-#include "save_log.h"
-#include "target_directory.h"
+#include "saving/batch_naming.h"
+#include "saving/save_log.h"
+#include "saving/target_directory.h"
 #include "velmora_fixture.h"
 
 namespace velmora::app::testing {

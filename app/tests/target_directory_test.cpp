@@ -1,5 +1,5 @@
 // The directory check's probe and creation against real directories.
-#include "target_directory.h"
+#include "saving/target_directory.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

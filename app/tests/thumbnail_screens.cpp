@@ -20,11 +20,11 @@
 #include <thread>
 
 #include "app_state.h"
-#include "main_window.h"
+#include "main_window/main_window.h"
 #include "resources/resource_ids.h"
 #include "test_module_state.h"
 #include "test_picture_script.h"
-#include "thumbnail_view.h"
+#include "thumbnails/thumbnail_view.h"
 
 namespace {
 

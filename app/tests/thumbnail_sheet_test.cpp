@@ -1,5 +1,5 @@
 // The thumbnail sheet's layout, cell places, hits and scrolling.
-#include "thumbnail_sheet.h"
+#include "thumbnails/thumbnail_sheet.h"
 
 #include <gtest/gtest.h>
 #include <velmora/win_messages.h>

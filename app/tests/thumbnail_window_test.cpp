@@ -8,8 +8,8 @@
 
 #include "app_messages.h"
 #include "camera_pictures_fixture.h"
-#include "file_settings.h"
-#include "thumbnail_view.h"
+#include "saving/file_settings.h"
+#include "thumbnails/thumbnail_view.h"
 
 namespace velmora::app::testing {
 namespace {

@@ -21,7 +21,7 @@
 #include <string>
 
 #include "app_state.h"
-#include "main_window.h"
+#include "main_window/main_window.h"
 #include "resources/resource_ids.h"
 #include "test_module_state.h"
 

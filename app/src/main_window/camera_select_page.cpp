@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "app_messages.h"
+#include "main_window/notebook_pages.h"
+#include "main_window/velmora_settings.h"
 #include "message_box.h"
-#include "notebook_pages.h"
-#include "record_rebuild.h"
+#include "pictures/record_rebuild.h"
 #include "resources/resource_ids.h"
-#include "velmora_settings.h"
 
 namespace velmora::app {
 namespace {

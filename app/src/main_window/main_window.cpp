@@ -1,15 +1,17 @@
-#include "main_window.h"
+// The main window: its notebook of camera, Options and Version pages, start-up and the version
+// check.
+#include "main_window/main_window.h"
 
 #include <velmora/dive.h>
 #include <velmora/kernel.h>
 
 #include "app_messages.h"
+#include "main_window/notebook_pages.h"
+#include "main_window/velmora_settings.h"
 #include "message_box.h"
-#include "notebook_pages.h"
-#include "record_rebuild.h"
+#include "pictures/record_rebuild.h"
 #include "resources/resource_ids.h"
-#include "thumbnail_window.h"
-#include "velmora_settings.h"
+#include "thumbnails/thumbnail_window.h"
 #include "window_threads.h"
 
 namespace velmora::app {

@@ -1,9 +1,9 @@
 // The Options page: which header form BMP files are written in. The choice
 // lives in the radio buttons and is stored when the page is destroyed.
 #include "app_messages.h"
-#include "notebook_pages.h"
+#include "main_window/notebook_pages.h"
+#include "main_window/velmora_settings.h"
 #include "resources/resource_ids.h"
-#include "velmora_settings.h"
 
 namespace velmora::app {
 namespace {

@@ -1,4 +1,4 @@
-#include "velmora_program.h"
+#include "main_window/velmora_program.h"
 
 #include <velmora/profile.h>
 #include <velmora/win.h>
@@ -6,7 +6,7 @@
 #include <memory>
 #include <new>
 
-#include "main_window.h"
+#include "main_window/main_window.h"
 
 namespace velmora::app {
 

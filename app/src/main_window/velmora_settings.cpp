@@ -1,4 +1,4 @@
-#include "velmora_settings.h"
+#include "main_window/velmora_settings.h"
 
 #include <velmora/profile.h>
 

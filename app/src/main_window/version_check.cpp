@@ -1,4 +1,4 @@
-#include "version_check.h"
+#include "main_window/version_check.h"
 
 #include <velmora/access_module.h>
 #include <velmora/message_format.h>

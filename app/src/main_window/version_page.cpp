@@ -3,10 +3,10 @@
 #include <velmora/kernel.h>
 
 #include "app_messages.h"
+#include "main_window/notebook_pages.h"
+#include "main_window/version_check.h"
 #include "message_box.h"
-#include "notebook_pages.h"
 #include "resources/resource_ids.h"
-#include "version_check.h"
 
 namespace velmora::app {
 namespace {

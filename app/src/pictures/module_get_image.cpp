@@ -1,4 +1,4 @@
-#include "module_get_image.h"
+#include "pictures/module_get_image.h"
 
 namespace velmora::app {
 

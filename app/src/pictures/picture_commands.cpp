@@ -1,4 +1,4 @@
-#include "picture_commands.h"
+#include "pictures/picture_commands.h"
 
 #include <velmora/access_module.h>
 #include <velmora/picture_block.h>

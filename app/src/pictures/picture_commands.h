@@ -5,8 +5,8 @@
 #include <velmora/win.h>
 
 #include "app_state.h"
-#include "picture_geometry.h"
-#include "picture_view.h"
+#include "pictures/picture_geometry.h"
+#include "pictures/picture_view.h"
 
 namespace velmora::app {
 

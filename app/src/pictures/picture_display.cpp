@@ -1,4 +1,4 @@
-#include "picture_display.h"
+#include "pictures/picture_display.h"
 
 #include <velmora/dive.h>
 

@@ -6,7 +6,7 @@
 #include <velmora/win.h>
 
 #include "app_state.h"
-#include "picture_view.h"
+#include "pictures/picture_view.h"
 
 namespace velmora::app {
 

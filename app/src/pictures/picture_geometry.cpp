@@ -1,4 +1,4 @@
-#include "picture_geometry.h"
+#include "pictures/picture_geometry.h"
 
 namespace velmora::app {
 

@@ -1,4 +1,4 @@
-
+// Pictures: their records, the worker that fetches each one, its window and display.
 #include <velmora/access_module.h>
 #include <velmora/kernel.h>
 #include <velmora/win.h>
@@ -8,14 +8,14 @@
 #include <string>
 
 #include "app_messages.h"
+#include "main_window/velmora_settings.h"
 #include "message_box.h"
-#include "picture_commands.h"
-#include "picture_display.h"
-#include "picture_geometry.h"
-#include "picture_view.h"
-#include "picture_worker.h"
+#include "pictures/picture_commands.h"
+#include "pictures/picture_display.h"
+#include "pictures/picture_geometry.h"
+#include "pictures/picture_view.h"
+#include "pictures/picture_worker.h"
 #include "resources/resource_ids.h"
-#include "velmora_settings.h"
 #include "window_threads.h"
 
 namespace velmora::app {

@@ -1,4 +1,4 @@
-#include "picture_worker.h"
+#include "pictures/picture_worker.h"
 
 #include <velmora/access_module.h>
 #include <velmora/dive.h>
@@ -11,8 +11,8 @@
 
 #include "app_messages.h"
 #include "app_state.h"
-#include "module_get_image.h"
-#include "picture_view.h"
+#include "pictures/module_get_image.h"
+#include "pictures/picture_view.h"
 #include "resources/resource_ids.h"
 
 namespace velmora::app {

@@ -1,4 +1,4 @@
-#include "record_rebuild.h"
+#include "pictures/record_rebuild.h"
 
 #include <velmora/dive.h>
 #include <velmora/kernel.h>
@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <new>
 
-#include "picture_view.h"
-#include "record_window.h"
+#include "pictures/picture_view.h"
+#include "pictures/record_window.h"
 
 namespace velmora::app {
 namespace {

@@ -1,4 +1,4 @@
-#include "record_window.h"
+#include "pictures/record_window.h"
 
 #include <velmora/kernel.h>
 #include <velmora/win.h>

@@ -3,7 +3,7 @@
 
 #include <velmora/os_types.h>
 
-#include "picture_record.h"
+#include "pictures/picture_record.h"
 
 namespace velmora::app {
 

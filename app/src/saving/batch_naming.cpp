@@ -1,4 +1,4 @@
-#include "batch_naming.h"
+#include "saving/batch_naming.h"
 
 #include <velmora/kernel.h>
 #include <velmora/kernel_errors.h>
@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "message_box.h"
-#include "path_probe.h"
 #include "resources/resource_ids.h"
+#include "saving/path_probe.h"
 
 namespace velmora::app {
 namespace {

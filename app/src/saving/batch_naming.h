@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "file_settings.h"
+#include "saving/file_settings.h"
 
 namespace velmora::app {
 

@@ -1,4 +1,5 @@
-#include "file_setting_dialog.h"
+// Saving: File Setting, batch naming, the target folder and velmora.log.
+#include "saving/file_setting_dialog.h"
 
 #include <velmora/kernel.h>
 #include <velmora/profile.h>
@@ -8,12 +9,12 @@
 #include <string>
 
 #include "app_messages.h"
-#include "batch_naming.h"
+#include "main_window/velmora_settings.h"
 #include "message_box.h"
 #include "resources/resource_ids.h"
-#include "target_directory.h"
-#include "thumbnail_view.h"
-#include "velmora_settings.h"
+#include "saving/batch_naming.h"
+#include "saving/target_directory.h"
+#include "thumbnails/thumbnail_view.h"
 
 namespace velmora::app {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <velmora/win.h>
 
-#include "picture_record.h"
+#include "pictures/picture_record.h"
 
 namespace velmora::app {
 

@@ -1,4 +1,4 @@
-#include "path_probe.h"
+#include "saving/path_probe.h"
 
 #include <velmora/kernel.h>
 #include <velmora/kernel_errors.h>

@@ -1,4 +1,4 @@
-#include "save_log.h"
+#include "saving/save_log.h"
 
 #include "message_box.h"
 #include "resources/resource_ids.h"

@@ -1,4 +1,4 @@
-#include "target_directory.h"
+#include "saving/target_directory.h"
 
 #include <velmora/kernel.h>
 #include <velmora/kernel_errors.h>
@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "file_settings.h"
 #include "message_box.h"
-#include "path_probe.h"
 #include "resources/resource_ids.h"
+#include "saving/file_settings.h"
+#include "saving/path_probe.h"
 
 namespace velmora::app {
 namespace {

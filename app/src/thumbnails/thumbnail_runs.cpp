@@ -1,13 +1,13 @@
-#include "thumbnail_runs.h"
+#include "thumbnails/thumbnail_runs.h"
 
 #include "app_messages.h"
-#include "batch_naming.h"
-#include "file_setting_dialog.h"
 #include "message_box.h"
 #include "resources/resource_ids.h"
-#include "save_log.h"
-#include "target_directory.h"
-#include "thumbnail_window.h"
+#include "saving/batch_naming.h"
+#include "saving/file_setting_dialog.h"
+#include "saving/save_log.h"
+#include "saving/target_directory.h"
+#include "thumbnails/thumbnail_window.h"
 #include "window_threads.h"
 
 namespace velmora::app {

@@ -1,4 +1,4 @@
-#include "thumbnail_sheet.h"
+#include "thumbnails/thumbnail_sheet.h"
 
 #include <velmora/win_messages.h>
 

@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-#include "file_settings.h"
+#include "saving/file_settings.h"
 
 namespace velmora::app {
 

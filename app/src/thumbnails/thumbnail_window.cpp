@@ -1,4 +1,5 @@
-#include "thumbnail_window.h"
+// Thumbnails: the sheet of small pictures, its runs, its worker and its window thread.
+#include "thumbnails/thumbnail_window.h"
 
 #include <velmora/kernel.h>
 #include <velmora/kernel_errors.h>
@@ -7,11 +8,11 @@
 #include <new>
 
 #include "app_messages.h"
+#include "main_window/velmora_settings.h"
 #include "message_box.h"
 #include "resources/resource_ids.h"
-#include "thumbnail_runs.h"
-#include "thumbnail_worker.h"
-#include "velmora_settings.h"
+#include "thumbnails/thumbnail_runs.h"
+#include "thumbnails/thumbnail_worker.h"
 #include "window_threads.h"
 
 namespace velmora::app {

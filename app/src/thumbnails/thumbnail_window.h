@@ -6,8 +6,8 @@
 #include <velmora/win.h>
 
 #include "app_state.h"
-#include "thumbnail_sheet.h"
-#include "thumbnail_view.h"
+#include "thumbnails/thumbnail_sheet.h"
+#include "thumbnails/thumbnail_view.h"
 
 namespace velmora::app {
 

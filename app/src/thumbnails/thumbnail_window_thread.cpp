@@ -7,9 +7,9 @@
 #include <string>
 
 #include "app_messages.h"
-#include "record_window.h"
+#include "pictures/record_window.h"
 #include "resources/resource_ids.h"
-#include "thumbnail_window.h"
+#include "thumbnails/thumbnail_window.h"
 #include "window_threads.h"
 
 namespace velmora::app {

@@ -1,4 +1,4 @@
-#include "thumbnail_worker.h"
+#include "thumbnails/thumbnail_worker.h"
 
 #include <velmora/access_module.h>
 #include <velmora/kernel.h>
@@ -7,10 +7,10 @@
 #include <velmora/win.h>
 
 #include "app_messages.h"
-#include "module_get_image.h"
+#include "pictures/module_get_image.h"
 #include "resources/resource_ids.h"
-#include "thumbnail_view.h"
-#include "thumbnail_window.h"
+#include "thumbnails/thumbnail_view.h"
+#include "thumbnails/thumbnail_window.h"
 
 namespace velmora::app {
 namespace {

@@ -3,7 +3,7 @@
 // thread of its own.
 #pragma once
 
-#include "picture_record.h"
+#include "pictures/picture_record.h"
 
 namespace velmora::app {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "camsim/camsim_launcher.h"
-#include "picture_record.h"
+#include "pictures/picture_record.h"
 #include "velmora/module_fixture.h"
 #include "velmora_fixture.h"
 
