@@ -44,7 +44,7 @@ const DLGITEMROW kVersionItems[] = {
     {WC_STATIC, "", kMainNeedValue, 116, 20, 90, 10, kText},
 };
 
-// The radio buttons are wider than the 128 units of the original layout, so
+// The radio buttons are wider than the 128 units the page names for them, so
 // that "Linux, Win 共用フォーマット(~C)" is not cut; they stay inside the group.
 const DLGITEMROW kOptionsItems[] = {
     {WC_STATIC, "BMP ファイル・フォーマット", kBmpFormatGroup, 20, 8, 178, 40, kGroup},

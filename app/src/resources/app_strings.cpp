@@ -31,7 +31,7 @@ const STRINGROW kStrings[] = {
     {kMsgSaveFailed, "ファイル(%s)の保存に失敗しましたディスクの残量等を確認後再度実行して下さい"},
     {kMsgClipboardFailed, "クリップボードの操作に失敗しました"},
     {kMsgNoDive, "DIVE機能の初期化に失敗しました他のプログラムを終了して再度実行して下さい"},
-    {kMsgWrongFileSpecification,
+    {kMsgBadFileName,
      "ディレクトリ、ファイルの指定に誤りがあります再度、指定して下さい"},
     {kMsgPictureFileExists,
      "すでにファイル%sがあるため書き込めません再度、ファイル名を指定しなおして下さい"},

@@ -151,7 +151,7 @@ void Accept(HWND dialog, DialogState& state) {
         return;
     }
     if (!IsSafeFileTemplate(fileTemplate) || !IsUsableDirectoryText(directory)) {
-        ShowMessage(dialog, kMsgWrongFileSpecification);
+        ShowMessage(dialog, kMsgBadFileName);
         return;
     }
     FileSettings& block = state.view->settingsBlock;

@@ -73,7 +73,7 @@ USHORT CheckTargetDirectory(HWND owner, char* directory, unsigned size) {
         case DirectoryState::kUsable:
             return 0;
         case DirectoryState::kRefused:
-            ShowMessage(owner, kMsgWrongFileSpecification);
+            ShowMessage(owner, kMsgBadFileName);
             return kDirectoryUnusable;
         case DirectoryState::kMissing:
             break;

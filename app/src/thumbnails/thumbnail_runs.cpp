@@ -143,7 +143,7 @@ void SaveNextPicture(HWND client, SHORT from, SHORT previous) {
     if (named != kNameBuilt) {
         // The file in the way has been named; anything else is a name that
         // cannot be made from these settings.
-        if (named != kNameExists) ShowMessage(client, kMsgWrongFileSpecification);
+        if (named != kNameExists) ShowMessage(client, kMsgBadFileName);
         RetryWithSettings(client, view, from, previous);
         return;
     }

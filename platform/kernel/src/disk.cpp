@@ -1,5 +1,5 @@
 // Directories and the one drive of this host: drive 3 ("C:") is the tree
-// under "/", and drive 0 means the current drive as on the original host.
+// under "/", and drive 0 means the current drive, as the Dos… calls define it.
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -51,7 +51,7 @@ APIRET DosQueryCurrentDir(ULONG disknum, PBYTE pBuf, PULONG pcbBuf) {
     if (!IsTheDrive(disknum)) return ERROR_INVALID_DRIVE;
     char cwd[PATH_MAX];
     if (::getcwd(cwd, sizeof cwd) == nullptr) return ErrorFromErrno(errno, ERROR_PATH_NOT_FOUND);
-    const char* relative = cwd + 1;  // without the leading '/', as the original host answers
+    const char* relative = cwd + 1;  // DosQueryCurrentDir answers without the leading '/'
     ULONG needed = static_cast<ULONG>(std::strlen(relative) + 1);
     if (pBuf == nullptr || *pcbBuf < needed) {
         *pcbBuf = needed;

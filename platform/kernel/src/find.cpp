@@ -1,5 +1,5 @@
 // DosFindFirst as the existence probe the callers use it for: one named
-// entry, file or directory, with its attributes in the original form.
+// entry, file or directory, with its attributes in the FILEFINDBUF3 form.
 #include <sys/stat.h>
 
 #include <cerrno>

@@ -17,7 +17,7 @@ struct VELMORA_PROCESS_WIDE ThreadTable {
     std::mutex mutex;
     std::condition_variable ended;
     std::map<TID, pthread_t> running;
-    TID next = 2;  // 1 is the main thread on the original host
+    TID next = 2;  // 1 is the process's first thread
 };
 
 namespace {

@@ -15,7 +15,7 @@ namespace {
 using velmora::test::TempDir;
 
 static_assert(sizeof(FSALLOCATE) == 18, "allocation information is 18 bytes");
-static_assert(sizeof(DATETIME) == 11, "date and time record as on the original host");
+static_assert(sizeof(DATETIME) == 11, "the 11-byte DATETIME record");
 
 TEST(DosCreateDir, CreatesOnceAndNeedsItsParent) {
     TempDir dir;

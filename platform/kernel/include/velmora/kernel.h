@@ -1,5 +1,5 @@
 /* Kernel calls of the host (Dos...), provided over POSIX. Signatures and
- * flag values follow the original host; every call returns 0 or a code of
+ * flag values are the interface's own; every call returns 0 or a code of
  * velmora/kernel_errors.h. Usable from C and C++; safe from any thread.
  * What each call does on this host is described in docs/kernel-services.md. */
 #ifndef VELMORA_KERNEL_H

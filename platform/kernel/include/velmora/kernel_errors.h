@@ -1,5 +1,5 @@
 /* Result codes of the kernel calls (velmora/kernel.h). 0 is success; the
- * values are those of the original host, so that codes the callers compare
+ * values are the interface's fixed numbers, so that codes the callers compare
  * against (18 for "no such file", 21 for "drive not ready") keep meaning. */
 #ifndef VELMORA_KERNEL_ERRORS_H
 #define VELMORA_KERNEL_ERRORS_H
