@@ -1,7 +1,11 @@
 // The File Setting dialog, headless, against velmora.ini (Japanese locale).
 #include "saving/file_setting_dialog.h"
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <functional>
 
 #include "thumbnails/thumbnail_view.h"
 #include "velmora_fixture.h"
@@ -150,6 +154,50 @@ TEST_F(FileSettingTest, AskedAgainDuringARunItShowsTheRunsSettings) {
         EXPECT_TRUE(driver::Click(dialog, kFileSettingCancel));
     });
     EXPECT_EQ(Run(true), ULONG{DID_CANCEL});
+}
+
+// How often velmora.ini in the current folder was replaced while `body` ran.
+int ReplacementsOfSettingsDuring(const std::function<void()>& body) {
+    int watch = inotify_init1(IN_NONBLOCK);
+    EXPECT_GE(watch, 0);
+    inotify_add_watch(watch, ".", IN_MOVED_TO);
+    body();
+    int count = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;) {
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            if (event->len != 0 && std::strcmp(event->name, "velmora.ini") == 0) ++count;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    close(watch);
+    return count;
+}
+
+TEST_F(FileSettingTest, FieldsHoldWhatTheBlockStoresAndOkWritesTheSettingsOnce) {
+    StartVelmora();
+    std::string wide;
+    for (int i = 0; i < 90; ++i) wide += "写";
+    const std::string tooLong = "/" + std::string(249, 'p');
+    driver::AnswerFileDialog({true, {tooLong}});
+    driver::WhenDialogRuns(kFileSettingDialog, [&](HWND dialog) {
+        EXPECT_TRUE(driver::Type(dialog, kTemplateField, "写真%%%"));
+        EXPECT_EQ(FieldText(dialog, kTemplateField), "写真%%") << "8 bytes, whole characters";
+        EXPECT_TRUE(driver::Type(dialog, kDirectoryField, wide));
+        EXPECT_EQ(FieldText(dialog, kDirectoryField).size(), 243u) << "81 whole characters";
+        EXPECT_TRUE(driver::Click(dialog, kBrowseButton));
+        EXPECT_EQ(FieldText(dialog, kDirectoryField).size(), 243u)
+            << "a folder the field cannot hold is refused, not cut";
+        EXPECT_TRUE(driver::Click(dialog, kFileSettingOk));
+    });
+    EXPECT_EQ(ReplacementsOfSettingsDuring([&] { EXPECT_EQ(Run(), ULONG{DID_OK}); }), 1);
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<std::string>{"ディレクトリ、ファイルの指定に誤りがあります"
+                                        "再度、指定して下さい"}));
+    EXPECT_STREQ(view_.settingsBlock.fileTemplate, "写真%%");
+    EXPECT_EQ(std::string(view_.settingsBlock.directory), wide.substr(0, 243));
+    EXPECT_NE(Settings().find("File = bytes \"写真%%\""), std::string::npos) << Settings();
 }
 
 }  // namespace

@@ -10,7 +10,8 @@ namespace velmora::win {
 namespace {
 
 struct EntryFieldData : ControlData {
-    size_t limit = 32;  // characters, the host system's default
+    // Bytes of the UTF-8 text, as callers size the fields they store it in.
+    size_t limit = 32;
     bool changed = false;
 };
 
@@ -25,7 +26,7 @@ MRESULT EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         }
         case WM_SETWINDOWPARAMS: {
             if (data == nullptr) return WinDefWindowProc(hwnd, msg, mp1, mp2);
-            std::string text(FirstCharacters(reinterpret_cast<PCSZ>(mp1), data->limit));
+            std::string text(WholeCharactersWithin(reinterpret_cast<PCSZ>(mp1), data->limit));
             if (text == TextOf(hwnd)) return MRFROMLONG(TRUE);
             WinDefWindowProc(hwnd, msg, MPFROMP(text.c_str()), mp2);
             data->changed = true;

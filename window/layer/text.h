@@ -11,10 +11,8 @@ namespace velmora::win {
 // zero, never cutting a character in half; answers the bytes copied.
 LONG CopyText(std::string_view text, LONG cchMax, char* buffer);
 
-// Number of characters (not bytes) of a UTF-8 text.
-size_t CharacterCount(std::string_view text);
-
-// The first `count` characters of a UTF-8 text.
-std::string_view FirstCharacters(std::string_view text, size_t count);
+// The longest start of a UTF-8 text that holds at most `count` bytes and
+// ends on a whole character.
+std::string_view WholeCharactersWithin(std::string_view text, size_t count);
 
 }  // namespace velmora::win

@@ -137,9 +137,12 @@ TEST_F(ControlsTest, EntryFieldKeepsToItsTextLimit) {
     WinSendMsg(entry, EM_SETTEXTLIMIT, MPFROMSHORT(8), 0);
     ASSERT_TRUE(driver::Type(owner, 60, "vlm%%%%%%%%"));
     EXPECT_EQ(driver::Text(entry), "vlm%%%%%");
-    WinSendMsg(entry, EM_SETTEXTLIMIT, MPFROMSHORT(3), 0);
-    WinSetWindowText(entry, "ディレクトリ");
-    EXPECT_EQ(driver::Text(entry), "ディレ") << "the limit counts characters";
+    WinSendMsg(entry, EM_SETTEXTLIMIT, MPFROMSHORT(8), 0);
+    WinSetWindowText(entry, "写真%%%");
+    EXPECT_EQ(driver::Text(entry), "写真%%") << "the limit counts bytes, whole characters only";
+    WinSendMsg(entry, EM_SETTEXTLIMIT, MPFROMSHORT(5), 0);
+    WinSetWindowText(entry, "%写真");
+    EXPECT_EQ(driver::Text(entry), "%写") << "a character that would not fit whole is left out";
     EXPECT_EQ(notifications.back(), (std::pair<USHORT, USHORT>{60, EN_CHANGE}));
     WinSendMsg(entry, EM_SETREADONLY, MPFROMLONG(TRUE), 0);
     EXPECT_FALSE(driver::Type(owner, 60, "x"));

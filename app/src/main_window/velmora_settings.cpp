@@ -25,11 +25,15 @@ bool QueryLongSetting(HINI settings, const char* section, const char* key, LONG&
     return true;
 }
 
-void WriteLongSetting(HINI settings, const char* section, const char* key, LONG value) {
+std::array<BYTE, 4> LongSettingBytes(LONG value) {
     auto v = static_cast<ULONG>(value);
-    const BYTE bytes[4] = {static_cast<BYTE>(v), static_cast<BYTE>(v >> 8),
-                           static_cast<BYTE>(v >> 16), static_cast<BYTE>(v >> 24)};
-    PrfWriteProfileData(settings, section, key, bytes, sizeof bytes);
+    return {static_cast<BYTE>(v), static_cast<BYTE>(v >> 8), static_cast<BYTE>(v >> 16),
+            static_cast<BYTE>(v >> 24)};
+}
+
+void WriteLongSetting(HINI settings, const char* section, const char* key, LONG value) {
+    std::array<BYTE, 4> bytes = LongSettingBytes(value);
+    PrfWriteProfileData(settings, section, key, bytes.data(), bytes.size());
 }
 
 }  // namespace velmora::app

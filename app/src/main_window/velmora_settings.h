@@ -5,6 +5,8 @@
 #include <velmora/os_types.h>
 #include <velmora/velmora_ini.h>
 
+#include <array>
+
 namespace velmora::app {
 
 // Opens velmora.ini in the current directory and writes the three default
@@ -16,5 +18,8 @@ HINI OpenVelmoraSettings(HAB hab);
 // when absent or of another size.
 bool QueryLongSetting(HINI settings, const char* section, const char* key, LONG& value);
 void WriteLongSetting(HINI settings, const char* section, const char* key, LONG value);
+
+// The stored form of such an integer, for writes of several keys at once.
+std::array<BYTE, 4> LongSettingBytes(LONG value);
 
 }  // namespace velmora::app

@@ -5,7 +5,9 @@
 #include <velmora/profile.h>
 #include <velmora/profile_text_value.h>
 
+#include <array>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "app_messages.h"
@@ -21,8 +23,9 @@ namespace {
 
 constexpr char kSection[] = "FileSetting";
 constexpr ULONG UM_STORESETTINGS = 4354;  // the dialog's own: store and close
-constexpr ULONG kDirectoryLimit = 260;
-constexpr ULONG kTemplateLimit = 8;
+// In bytes: what the entry fields take is what the settings block holds.
+constexpr ULONG kDirectoryLimit = kDirectoryFieldSize - 1;
+constexpr ULONG kTemplateLimit = kTemplateFieldSize - 1;
 
 struct DialogState {
     ThumbnailView* view;
@@ -136,15 +139,19 @@ void Browse(HWND dialog) {
     chooser.y = static_cast<SHORT>(place.y);
     std::string directory = QueryText(dialog, kDirectoryField, kDirectoryLimit);
     std::strncpy(chooser.szFullFile, directory.c_str(), sizeof chooser.szFullFile - 1);
-    if (WinDirDlg(HWND_DESKTOP, dialog, &chooser) != 0 && chooser.lReturn == DID_OK) {
-        WinSetDlgItemText(dialog, kDirectoryField, chooser.szFullFile);
+    if (WinDirDlg(HWND_DESKTOP, dialog, &chooser) == 0 || chooser.lReturn != DID_OK) return;
+    // A folder the field cannot hold whole would be saved as another one.
+    if (std::strlen(chooser.szFullFile) > kDirectoryLimit) {
+        ShowMessage(dialog, kMsgBadFileName);
+        return;
     }
+    WinSetDlgItemText(dialog, kDirectoryField, chooser.szFullFile);
 }
 
 // Takes the dialog's settings into the block, or says what is wrong with
 // them and leaves the dialog open.
 void Accept(HWND dialog, DialogState& state) {
-    std::string directory = QueryText(dialog, kDirectoryField, kDirectoryFieldSize - 1);
+    std::string directory = QueryText(dialog, kDirectoryField, kDirectoryLimit);
     std::string fileTemplate = QueryText(dialog, kTemplateField, kTemplateLimit);
     if (fileTemplate.empty()) {
         ShowMessage(dialog, kMsgEnterFileName);
@@ -169,19 +176,25 @@ void Accept(HWND dialog, DialogState& state) {
     WinPostMsg(dialog, UM_STORESETTINGS, 0, 0);
 }
 
+// One write of velmora.ini for the whole dialog.
 void StoreAndClose(HWND dialog, DialogState& state) {
     const FileSettings& block = state.view->settingsBlock;
-    HINI settings = state.view->settings;
-    PrfWriteProfileData(settings, kSection, "Directory", block.directory,
-                        static_cast<ULONG>(strnlen(block.directory, sizeof block.directory)));
-    PrfWriteProfileData(settings, kSection, "File", block.fileTemplate,
-                        static_cast<ULONG>(strnlen(block.fileTemplate, sizeof block.fileTemplate)));
-    WriteLongSetting(settings, kSection, "Index", block.index);
-    PrfWriteProfileData(settings, kSection, "Flag", &block.flags, sizeof block.flags);
     SWP place{};
     WinQueryWindowPos(dialog, &place);
-    WriteLongSetting(settings, kSection, "PosX", place.x);
-    WriteLongSetting(settings, kSection, "PosY", place.y);
+    std::array<BYTE, 4> index = LongSettingBytes(block.index);
+    std::array<BYTE, 4> x = LongSettingBytes(place.x);
+    std::array<BYTE, 4> y = LongSettingBytes(place.y);
+    const PRFKEYDATA keys[] = {
+        {"Directory", block.directory,
+         static_cast<ULONG>(strnlen(block.directory, sizeof block.directory))},
+        {"File", block.fileTemplate,
+         static_cast<ULONG>(strnlen(block.fileTemplate, sizeof block.fileTemplate))},
+        {"Index", index.data(), index.size()},
+        {"Flag", &block.flags, sizeof block.flags},
+        {"PosX", x.data(), x.size()},
+        {"PosY", y.data(), y.size()},
+    };
+    PrfWriteProfileKeys(state.view->settings, kSection, keys, std::size(keys));
     WinDismissDlg(dialog, DID_OK);
 }
 

@@ -215,3 +215,26 @@ BOOL PrfWriteProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszData) {
     ULONG length = pszData == nullptr ? 0 : static_cast<ULONG>(std::strlen(pszData) + 1);
     return PrfWriteProfileData(hini, pszApp, pszKey, pszData, length);
 }
+
+BOOL PrfWriteProfileKeys(HINI hini, PCSZ pszApp, const PRFKEYDATA* keys, ULONG count) {
+    if (pszApp == nullptr || !IsValidProfileName(pszApp) || (keys == nullptr && count != 0))
+        return FALSE;
+    for (ULONG i = 0; i < count; ++i) {
+        if (keys[i].pszKey == nullptr || !IsValidProfileName(keys[i].pszKey) ||
+            keys[i].pData == nullptr)
+            return FALSE;
+    }
+    std::string app = pszApp;
+    return Change(hini,
+                  [&](ProfileData& d) {
+                      bool changed = false;
+                      for (ULONG i = 0; i < count; ++i) {
+                          std::string value(static_cast<const char*>(keys[i].pData),
+                                            keys[i].cchDataLen);
+                          changed = d.Set(app, keys[i].pszKey, value) || changed;
+                      }
+                      return changed;
+                  })
+               ? TRUE
+               : FALSE;
+}

@@ -148,6 +148,21 @@ TEST_F(ProfileCalls, RefusesNamesThatCannotBeListed) {
     EXPECT_EQ(QueryData(hini_, nullptr, nullptr), "\0"s);
 }
 
+TEST_F(ProfileCalls, WritesSeveralKeysTogetherOrNone) {
+    PrfWriteProfileString(hini_, "FileSetting", "File", "old");
+    const PRFKEYDATA keys[] = {{"Directory", "/srv", 4}, {"File", "new", 3}, {"Flag", "\x08", 1}};
+    EXPECT_TRUE(PrfWriteProfileKeys(hini_, "FileSetting", keys, 3));
+    EXPECT_EQ(QueryData(hini_, "FileSetting", nullptr), "File\0Directory\0Flag\0\0"s);
+    EXPECT_EQ(QueryData(hini_, "FileSetting", "File"), "new");
+
+    const std::string before = Contents(path_);
+    const PRFKEYDATA badName[] = {{"Directory", "/tmp", 4}, {"", "x", 1}};
+    EXPECT_FALSE(PrfWriteProfileKeys(hini_, "FileSetting", badName, 2));
+    const PRFKEYDATA nullValue[] = {{"Directory", "/tmp", 4}, {"File", nullptr, 0}};
+    EXPECT_FALSE(PrfWriteProfileKeys(hini_, "FileSetting", nullValue, 2));
+    EXPECT_EQ(Contents(path_), before) << "a refused batch writes none of its keys";
+}
+
 TEST_F(ProfileCalls, SeesWritesOfAnotherHandleAndKeepsThem) {
     HINI other = PrfOpenProfile(0, path_.c_str());
     ASSERT_TRUE(PrfWriteProfileString(hini_, "Library", "Halvex Zolk", "zolk"));

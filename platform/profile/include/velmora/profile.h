@@ -47,4 +47,17 @@ VELMORA_EXTERN_C BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, c
                                           ULONG cchDataLen);
 VELMORA_EXTERN_C BOOL PrfWriteProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszData);
 
+/* One key's new value for PrfWriteProfileKeys. */
+typedef struct _PRFKEYDATA {
+    PCSZ pszKey;
+    const VOID* pData;
+    ULONG cchDataLen;
+} PRFKEYDATA;
+
+/* Writes several keys of one section as one replacement of the file, so a
+ * dialog's settings land together or not at all. FALSE, with the file
+ * unchanged, if any name is invalid or a value is null. */
+VELMORA_EXTERN_C BOOL PrfWriteProfileKeys(HINI hini, PCSZ pszApp, const PRFKEYDATA* keys,
+                                          ULONG count);
+
 #endif
