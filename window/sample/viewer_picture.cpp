@@ -72,36 +72,8 @@ void PaintViewerProgress(HWND client, USHORT progress, USHORT picture) {
 
 void BlitViewerPicture(HWND client, const ViewerPicture& picture) {
     if (picture.buffer == 0) return;
-    HPS hps = WinGetPS(client);
-    HRGN region = GpiCreateRegion(hps, 0, nullptr);
-    RECTL rects[32];
-    RGNRECT control{1, 32, 0, RECTDIR_LFRT_TOPBOT};
-    if (region != 0 && WinQueryVisibleRegion(client, region) != RGN_ERROR &&
-        GpiQueryRegionRects(hps, region, nullptr, &control, rects)) {
-        SWP swp;
-        WinQueryWindowPos(client, &swp);
-        POINTL origin{0, 0};
-        WinMapWindowPoints(client, HWND_DESKTOP, &origin, 1);
-        SETUP_BLITTER setup{};
-        setup.ulStructLen = sizeof setup;
-        setup.fInvert = TRUE;  // the rows are bottom-up
-        setup.fccSrcColorFormat = FOURCC_BGR3;
-        setup.ulSrcWidth = picture.width;
-        setup.ulSrcHeight = picture.height;
-        setup.fccDstColorFormat = FOURCC_SCRN;
-        setup.ulDstWidth = static_cast<ULONG>(swp.cx);
-        setup.ulDstHeight = static_cast<ULONG>(swp.cy);
-        setup.lScreenPosX = origin.x;
-        setup.lScreenPosY = origin.y;
-        setup.ulNumDstRects = control.crcReturned;
-        setup.pVisDstRects = rects;
-        DiveSetupBlitter(picture.dive, &setup);
-        DiveBlitImage(picture.dive, picture.buffer, DIVE_BUFFER_SCREEN);
-    } else {
-        DiveSetupBlitter(picture.dive, nullptr);
-    }
-    GpiDestroyRegion(hps, region);
-    WinReleasePS(hps);
+    DiveBlitToClient(picture.dive, picture.buffer, client, FOURCC_BGR3, picture.width,
+                     picture.height, 0);
 }
 
 }  // namespace velmora::sample

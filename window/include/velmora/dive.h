@@ -97,4 +97,13 @@ VELMORA_EXPORT ULONG DiveBlitImage(HDIVE hDiveInst, ULONG ulSrcBufNumber, ULONG 
 VELMORA_EXPORT ULONG DiveSetDestinationPalette(HDIVE hDiveInst, ULONG ulStartIndex,
                                                ULONG ulNumEntries, PBYTE pbRGB2Entries);
 
+/* Blits a buffer of bottom-up rows stretched over the whole client window,
+ * clipped to what of the client is visible: the region query and blitter
+ * set-up that every paint of a picture needs. With nothing of the client
+ * visible the blitter is switched off and DIVE_SUCCESS answered; otherwise
+ * the first error of the set-up or the blit. */
+VELMORA_EXPORT ULONG DiveBlitToClient(HDIVE hDiveInst, ULONG ulBufferNumber, HWND hwndClient,
+                                      FOURCC fccSrcColorFormat, ULONG ulSrcWidth, ULONG ulSrcHeight,
+                                      ULONG ulDitherType);
+
 #endif
