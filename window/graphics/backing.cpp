@@ -124,6 +124,13 @@ Pixels BackingImage(HWND window) {
     return backing->image;
 }
 
+void ReadBackingImage(HWND window, const std::function<void(const Pixels&)>& read) {
+    auto backing = graphics::ExistingBacking(window);
+    if (!backing) return;
+    std::lock_guard lock(backing->mutex);
+    read(backing->image);
+}
+
 uint64_t BackingGeneration(HWND window) {
     auto backing = graphics::ExistingBacking(window);
     if (!backing) return 0;

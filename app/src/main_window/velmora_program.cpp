@@ -1,5 +1,6 @@
 #include "main_window/velmora_program.h"
 
+#include <malloc.h>
 #include <velmora/profile.h>
 #include <velmora/win.h>
 
@@ -11,6 +12,10 @@
 namespace velmora::app {
 
 int RunVelmora() {
+    // Picture-sized buffers straight from and back to the system: with the
+    // C library's moving threshold they would stay in the heaps of the
+    // window threads that freed them, about 4 MB a picture window.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     std::unique_ptr<AppState> app(new (std::nothrow) AppState{});
     if (app == nullptr) return kExitNoMemory;
     app->hab = WinInitialize(0);

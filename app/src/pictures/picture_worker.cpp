@@ -43,25 +43,16 @@ void Fail(const WorkOrder& order, ULONG messageId) {
     EndRun(order);
 }
 
-// The pixel data into a DIVE buffer of its own; false after reporting.
-bool FillDiveBuffer(const WorkOrder& order, PictureRecord& record, const BYTE* bits, ULONG size) {
+// A DIVE buffer over the picture block's own rows, not a copy of them: the
+// block outlives the buffer (closing the window and a rebuild free the
+// buffer first). False after reporting.
+bool FillDiveBuffer(const WorkOrder& order, PictureRecord& record, BYTE* bits, ULONG size) {
+    ULONG rowBytes = size / order.height;
     if (DiveAllocImageBuffer(order.dive, &record.diveBuffer, order.fourcc, order.width,
-                             order.height, 0, nullptr) != DIVE_SUCCESS) {
+                             order.height, rowBytes, bits) != DIVE_SUCCESS) {
         WinPostMsg(order.client, UM_DIVEERROR, MPFROMLONG(kDiveErrorAllocation), 0);
         return false;
     }
-    PBYTE memory = nullptr;
-    ULONG lineBytes = 0, lines = 0;
-    if (DiveBeginImageBufferAccess(order.dive, record.diveBuffer, &memory, &lineBytes, &lines) !=
-        DIVE_SUCCESS) {
-        DiveFreeImageBuffer(order.dive, record.diveBuffer);
-        WinPostMsg(order.client, UM_DIVEERROR, MPFROMLONG(kDiveErrorAccess), 0);
-        return false;
-    }
-    // A module whose bit count disagrees with its colour format must not
-    // make the copy run past the buffer.
-    std::memcpy(memory, bits, std::min<size_t>(size, size_t{lineBytes} * lines));
-    DiveEndImageBufferAccess(order.dive, record.diveBuffer);
     record.flags |= kRecordDiveBuffer;
     return true;
 }

@@ -28,6 +28,11 @@ struct Pixels {
 Pixels BackingImage(HWND window);
 uint64_t BackingGeneration(HWND window);
 
+// The backing image read in place, under the lock its painters take, so a
+// presenter shows it without a copy of its own; `read` must be brief. Not
+// called when the window has no image yet.
+void ReadBackingImage(HWND window, const std::function<void(const Pixels&)>& read);
+
 // True for a window of a class the program registered: a client window,
 // which shows its backing image.
 bool IsClientWindow(HWND window);

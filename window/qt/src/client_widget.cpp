@@ -13,16 +13,6 @@ namespace {
 
 namespace presenting = win::presenting;
 
-QImage ToImage(const win::Pixels& pixels) {
-    QImage image(pixels.width, pixels.height, QImage::Format_RGB32);
-    for (LONG y = 0; y < pixels.height; ++y) {
-        // The layer keeps the bottom row first.
-        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(pixels.height - 1 - y));
-        std::copy_n(pixels.argb.data() + static_cast<size_t>(y) * pixels.width, pixels.width, row);
-    }
-    return image;
-}
-
 // Keys the layer knows as virtual keys.
 USHORT VirtualKeyOf(int key) {
     switch (key) {
@@ -70,14 +60,23 @@ ClientWidget::ClientWidget(HWND hwnd, const Act& act, QWidget* parent)
 }
 
 void ClientWidget::ShowPixels() {
-    image_ = ToImage(win::BackingImage(hwnd_));
     update();
 }
 
+// Straight from the layer's image: a copy per window would cost as much as
+// the picture it shows. The layer keeps the bottom row first, so the rows
+// are drawn mirrored.
 void ClientWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    painter.drawImage(0, 0, image_);
+    win::ReadBackingImage(hwnd_, [&](const win::Pixels& pixels) {
+        if (pixels.width <= 0 || pixels.height <= 0) return;
+        QImage bottomUp(reinterpret_cast<const uchar*>(pixels.argb.data()), pixels.width,
+                        pixels.height, static_cast<qsizetype>(pixels.width) * 4,
+                        QImage::Format_RGB32);
+        painter.setTransform(QTransform(1, 0, 0, -1, 0, pixels.height));
+        painter.drawImage(0, 0, bottomUp);
+    });
 }
 
 POINTL ClientWidget::LayerPoint(const QPointF& at) const {

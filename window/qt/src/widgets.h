@@ -57,7 +57,6 @@ class ClientWidget : public QWidget {
     void Button(ULONG message, const QPointF& at);
     HWND hwnd_;
     Act act_;
-    QImage image_;
     bool releaseEndsDoubleClick_ = false;  // that release makes no click
 };
 
