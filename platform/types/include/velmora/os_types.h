@@ -1,7 +1,6 @@
 /* Base types of the host interfaces (kernel, profile, window, video calls).
  * Handles are 32-bit, as the interfaces' records lay them out; pointer-sized
- * values (window
- * message parameters) are native width. Usable from C and C++. */
+ * values (window message parameters) are native width. Usable from C and C++. */
 #ifndef VELMORA_OS_TYPES_H
 #define VELMORA_OS_TYPES_H
 
