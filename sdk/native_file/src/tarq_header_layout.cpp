@@ -138,16 +138,17 @@ class DirectoryWriter {
     uint16_t data_ = kTiffHeaderSize;
 };
 
-}  // namespace
+// Where the directories point at each other and at the picture, patched in
+// once every directory has its place.
+struct LinkFields {
+    uint16_t thumbnailOffset;
+    uint16_t subIfd;
+    uint16_t cameraIfd;
+    uint16_t dataOffset;
+};
 
-uint16_t WriteTarqHeader(std::span<uint8_t, kTarqHeaderSize> file, TarqHeaderValues v) {
-    FitTexts(v);
-    std::fill(file.begin(), file.end(), uint8_t{0});
-    std::memcpy(file.data(), "MM", 2);
-    PutU16(&file[2], 42);
-    PutU32(&file[4], kTiffHeaderSize);
-    DirectoryWriter w(file);
-
+// The thumbnail's directory with the picture's shooting data.
+void WriteIfd0(DirectoryWriter& w, const TarqHeaderValues& v, LinkFields& links) {
     constexpr uint16_t kBitsPerSample[] = {8, 8, 8};
     constexpr uint8_t kStandardId[] = {0, 9, 0, 0};
     w.Begin(kIfd0Entries);
@@ -160,7 +161,7 @@ uint16_t WriteTarqHeader(std::span<uint8_t, kTarqHeaderSize> file, TarqHeaderVal
     w.Text(kTagImageDescription, v.description);
     w.Text(kTagMake, kMake);
     w.Text(kTagModel, kModel);
-    uint16_t thumbnailOffsetField = w.Long(kTagStripOffsets, 0);
+    links.thumbnailOffset = w.Long(kTagStripOffsets, 0);
     w.Short(kTagOrientation, v.orientation);
     w.Long(kTagSamplesPerPixel, 3);
     w.Long(kTagRowsPerStrip, kNativeThumbnailHeight);
@@ -171,9 +172,9 @@ uint16_t WriteTarqHeader(std::span<uint8_t, kTarqHeaderSize> file, TarqHeaderVal
     w.Short(kTagResolutionUnit, 2);
     w.Text(kTagSoftware, kSoftware);
     w.Text(kTagDateTime, v.dateTime);
-    uint16_t subIfdField = w.Long(kTagSubIfd, 0);
+    links.subIfd = w.Long(kTagSubIfd, 0);
     w.Text(kTagBatteryLevel, v.battery);
-    uint16_t cameraIfdField = w.Long(kTagCameraIfd, 0);
+    links.cameraIfd = w.Long(kTagCameraIfd, 0);
     w.Text(kTagCopyright, v.owner);
     w.Rational(kTagExposureTime, v.exposureNumerator, 1000000);
     w.Rational(kTagFNumber, v.apertureNumerator, 10);
@@ -186,7 +187,10 @@ uint16_t WriteTarqHeader(std::span<uint8_t, kTarqHeaderSize> file, TarqHeaderVal
     w.Bytes(kTagStandardId, 4, kStandardId);
     w.Short(kTagSensingMethod, 2);
     w.End();
+}
 
+// The compressed mosaic's directory; answers its start.
+uint16_t WriteSubIfd(DirectoryWriter& w, const TarqHeaderValues& v, LinkFields& links) {
     w.RaiseDataTo(kTarqSubIfdLowest);
     constexpr uint8_t kCfaPattern[] = {1, 0, 2, 1};
     uint8_t matrix[kTarqMatrixElements * 8];
@@ -194,14 +198,14 @@ uint16_t WriteTarqHeader(std::span<uint8_t, kTarqHeaderSize> file, TarqHeaderVal
         PutU32(&matrix[8 * i], static_cast<uint32_t>((*v.matrix)[i].numerator));
         PutU32(&matrix[8 * i + 4], static_cast<uint32_t>((*v.matrix)[i].denominator));
     }
-    uint16_t subIfd = w.Begin(kSubIfdEntries);
+    uint16_t start = w.Begin(kSubIfdEntries);
     w.Long(kTagNewSubfileType, 0);
     w.Short(kTagImageWidth, 756);
     w.Short(kTagImageLength, 504);
     w.Short(kTagBitsPerSample, 8);
     w.Short(kTagCompression, 32867);
     w.Short(kTagPhotometric, 32803);
-    uint16_t dataOffsetField = w.Long(kTagStripOffsets, 0);
+    links.dataOffset = w.Long(kTagStripOffsets, 0);
     w.Short(kTagOrientation, v.pictureOrientation);
     w.Short(kTagSamplesPerPixel, 1);
     w.Short(kTagRowsPerStrip, 504);
@@ -216,9 +220,13 @@ uint16_t WriteTarqHeader(std::span<uint8_t, kTarqHeaderSize> file, TarqHeaderVal
     w.Rational(kTagCompressedBitsPerPixel, v.bitsPerPixelNumerator, 100);
     w.Raw(kTagColorMatrix, kTiffSignedRational, kTarqMatrixElements, matrix);
     w.End();
+    return start;
+}
 
+// The camera's own directory; answers its start.
+uint16_t WriteCameraIfd(DirectoryWriter& w, const TarqHeaderValues& v) {
     constexpr uint8_t kVersion[] = {1, 0, 0, 0};
-    uint16_t cameraIfd = w.Begin(kCameraIfdEntries);
+    uint16_t start = w.Begin(kCameraIfdEntries);
     w.Bytes(kCameraTagVersion, 4, kVersion);
     w.Rational(kCameraTagExposureA, v.exposureANumerator, 1000);
     w.Bytes(kCameraTagFocusMode, 1, std::span<const uint8_t>(&v.focusMode, 1));
@@ -226,11 +234,26 @@ uint16_t WriteTarqHeader(std::span<uint8_t, kTarqHeaderSize> file, TarqHeaderVal
     w.Rational(kCameraTagExposureC, v.exposureCNumerator, 1000);
     w.Bytes(kCameraTagCameraValue, 1, std::span<const uint8_t>(&v.cameraValue, 1));
     w.End();
+    return start;
+}
 
-    w.Patch(thumbnailOffsetField, kTarqThumbnailOffset);
-    w.Patch(dataOffsetField, kTarqDataOffset);
-    w.Patch(subIfdField, subIfd);
-    w.Patch(cameraIfdField, cameraIfd);
+}  // namespace
+
+uint16_t WriteTarqHeader(std::span<uint8_t, kTarqHeaderSize> file, TarqHeaderValues v) {
+    FitTexts(v);
+    std::fill(file.begin(), file.end(), uint8_t{0});
+    std::memcpy(file.data(), "MM", 2);
+    PutU16(&file[2], 42);
+    PutU32(&file[4], kTiffHeaderSize);
+    DirectoryWriter w(file);
+    LinkFields links{};
+    WriteIfd0(w, v, links);
+    uint16_t subIfd = WriteSubIfd(w, v, links);
+    uint16_t cameraIfd = WriteCameraIfd(w, v);
+    w.Patch(links.thumbnailOffset, kTarqThumbnailOffset);
+    w.Patch(links.dataOffset, kTarqDataOffset);
+    w.Patch(links.subIfd, subIfd);
+    w.Patch(links.cameraIfd, cameraIfd);
     return subIfd;
 }
 
