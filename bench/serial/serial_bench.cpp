@@ -63,7 +63,7 @@ void BM_VirtualLineCameraToHost(benchmark::State& state) {
         const auto elapsed = std::chrono::steady_clock::now() - start;
         camera.join();
         ULONG actual = 0;
-        timed.port->Read(received.data(), static_cast<ULONG>(count), &actual);
+        timed.port->ReadAvailable(received.data(), static_cast<ULONG>(count), &actual);
         state.SetIterationTime(Seconds(elapsed));
         ratioSum += Seconds(elapsed) / (count * 10.0 / rate);
     }

@@ -57,15 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         sent += static_cast<size_t>(n);
     }
     close(camera);
-    velmora::SerialDcb dcb{};
-    port->QueryDcb(&dcb);
-    dcb.timeoutFlags = 0x0E;
-    port->SetDcb(dcb);
     ULONG queued = 0;
     port->WaitForInput(static_cast<ULONG>(size) + 1, 0, &queued);
     uint8_t buffer[512];
     ULONG actual = 0;
-    while (port->Read(buffer, sizeof buffer, &actual) == 0 && actual > 0) {
+    while (port->ReadAvailable(buffer, sizeof buffer, &actual) == 0 && actual > 0) {
     }
     velmora::SerialQueue queue{};
     port->QueryReceiveQueue(&queue);

@@ -16,22 +16,10 @@ enum class ReadOutcome { kComplete, kShort, kError };
 
 // Reads exactly `count` bytes, waiting up to `timeoutMs` on the port's clock.
 ReadOutcome ReadExactly(SerialPort& port, uint8_t* buffer, size_t count, uint32_t timeoutMs) {
-    Clock& clock = port.PortClock();
-    const uint32_t start = clock.NowMs();
-    size_t got = 0;
-    while (got < count) {
-        const uint32_t elapsed = clock.NowMs() - start;
-        if (elapsed >= timeoutMs) return ReadOutcome::kShort;
-        ULONG queued = 0;
-        if (port.WaitForInput(static_cast<ULONG>(count - got), timeoutMs - elapsed, &queued) != 0)
-            return ReadOutcome::kError;
-        if (queued == 0) return ReadOutcome::kShort;
-        ULONG actual = 0;
-        const auto want = static_cast<ULONG>(std::min<size_t>(queued, count - got));
-        if (port.Read(buffer + got, want, &actual) != 0) return ReadOutcome::kError;
-        got += actual;
-    }
-    return ReadOutcome::kComplete;
+    ULONG actual = 0;
+    if (port.ReadFor(buffer, static_cast<ULONG>(count), timeoutMs, &actual) != 0)
+        return ReadOutcome::kError;
+    return actual == count ? ReadOutcome::kComplete : ReadOutcome::kShort;
 }
 
 bool WriteAll(SerialPort& port, const uint8_t* bytes, size_t count) {
@@ -51,8 +39,8 @@ void DiscardUntilQuiet(SerialPort& port) {
         ULONG queued = 0;
         if (port.WaitForInput(1, kQuietMs, &queued) != 0 || queued == 0) return;
         ULONG actual = 0;
-        if (port.Read(scrap, static_cast<ULONG>(std::min<size_t>(queued, sizeof scrap)), &actual) !=
-            0)
+        if (port.ReadAvailable(scrap, static_cast<ULONG>(std::min<size_t>(queued, sizeof scrap)),
+                               &actual) != 0)
             return;
     }
 }

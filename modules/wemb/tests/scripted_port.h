@@ -17,7 +17,7 @@ namespace velmora::testing {
 class ScriptedPort final : public ScriptedSerialPort {
   public:
     ScriptedPort() {
-        dcb = {100, 100, 0x41, 0xC7, 0x02, 0, 0, 0x11, 0x13};
+        SetDcb({100, 100, 0x41, 0xC7, 0x02, 0, 0, 0x11, 0x13});
         parity = stopBits = 9;  // not set yet
         highestRate = std::numeric_limits<uint32_t>::max();
     }

@@ -43,12 +43,12 @@ TEST_F(CameraTest, OpenSetsThePortUpAndChangesSpeed) {
     EXPECT_EQ(port.stopBits, 0);
     EXPECT_EQ(port.modemOn, kSerialModemDtr);
     EXPECT_EQ(port.modemOff, kSerialModemRts);
-    EXPECT_EQ(port.dcb.readTimeout, 750);
-    EXPECT_EQ(port.dcb.writeTimeout, 750);
-    EXPECT_EQ(port.dcb.handshakeFlags, 0x01);
-    EXPECT_EQ(port.dcb.flowReplaceFlags, 0xC7 & 0x3C);
-    EXPECT_EQ(port.dcb.timeoutFlags, 0x02) << "bytes the camera does not name stay";
-    EXPECT_EQ(port.dcb.xoffChar, 0x13);
+    EXPECT_EQ(port.dcb().readTimeout, 750);
+    EXPECT_EQ(port.dcb().writeTimeout, 750);
+    EXPECT_EQ(port.dcb().handshakeFlags, 0x01);
+    EXPECT_EQ(port.dcb().flowReplaceFlags, 0xC7 & 0x3C);
+    EXPECT_EQ(port.dcb().timeoutFlags, 0x02) << "bytes the camera does not name stay";
+    EXPECT_EQ(port.dcb().xoffChar, 0x13);
     EXPECT_EQ(camera.accepted, std::vector<std::string>{"CB"});
     const std::vector<uint8_t> cb(port.written.begin() + 1, port.written.begin() + 4);
     EXPECT_EQ(cb, (std::vector<uint8_t>{'C', 'B', 11}));

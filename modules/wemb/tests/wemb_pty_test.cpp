@@ -47,7 +47,7 @@ class PtyCamera {
             if (got <= 0) continue;
             side_.peer({buffer, static_cast<size_t>(got)});
             ULONG answer = 0;
-            while (side_.Read(buffer, sizeof buffer, &answer) == 0 && answer > 0)
+            while (side_.ReadAvailable(buffer, sizeof buffer, &answer) == 0 && answer > 0)
                 if (write(master_, buffer, answer) != static_cast<ssize_t>(answer)) return;
         }
     }

@@ -7,9 +7,6 @@ namespace velmora {
 namespace {
 
 constexpr uint8_t kWriteInfinite = 0x01;
-constexpr uint8_t kReadProcessingMask = 0x06;
-constexpr uint8_t kReadNoWait = 0x06;
-constexpr uint8_t kReadWaitForSomething = 0x04;
 
 }  // namespace
 
@@ -58,16 +55,6 @@ bool HasInfiniteWriteTimeout(const SerialDcb& dcb) {
 
 uint32_t WriteTimeoutMs(const SerialDcb& dcb) {
     return dcb.writeTimeout * 10u;
-}
-
-APIRET WaitBeforeRead(SerialPort& port, const SerialDcb& dcb, ULONG count) {
-    const uint8_t processing = dcb.timeoutFlags & kReadProcessingMask;
-    if (processing == kReadNoWait || count == 0) {
-        return 0;
-    }
-    const ULONG wanted = processing == kReadWaitForSomething ? 1 : count;
-    ULONG queued = 0;
-    return port.WaitForInput(wanted, dcb.readTimeout * 10u, &queued);
 }
 
 APIRET WaitUntilQueued(Clock& clock, ULONG count, ULONG timeoutMs, ULONG* queued,

@@ -1,6 +1,6 @@
 // What every serial port implementation agrees on: the rates and line
 // controls it accepts, the control block it starts with, and how the control
-// block's time-outs shape reads and waits.
+// block's write time-out, and how waits for input loop.
 #ifndef VELMORA_SERIAL_PORT_RULES_H
 #define VELMORA_SERIAL_PORT_RULES_H
 
@@ -31,11 +31,6 @@ SerialDcb InitialSerialDcb();
 // No time limit on writes (time-out flags bit 0).
 bool HasInfiniteWriteTimeout(const SerialDcb& dcb);
 uint32_t WriteTimeoutMs(const SerialDcb& dcb);
-
-// Waits before a read of `count` bytes as the control block says: not at
-// all (no-wait processing, flags 0x06 both set), for one byte (wait for
-// something, 0x04 alone), or for all of them (normal), up to the read time-out.
-APIRET WaitBeforeRead(SerialPort& port, const SerialDcb& dcb, ULONG count);
 
 // The loop of WaitForInput: `queuedNow` counts the bytes waiting;
 // `block(ms, queued)` sleeps at most `ms` or until more may have come.

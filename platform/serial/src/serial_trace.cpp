@@ -95,8 +95,8 @@ class TracingPort final : public SerialPort {
 
     void Note(const std::string& event) { file_->Line(name_, event); }
 
-    APIRET Read(void* buffer, ULONG count, ULONG* actual) override {
-        const APIRET rc = port_->Read(buffer, count, actual);
+    APIRET ReadAvailable(void* buffer, ULONG count, ULONG* actual) override {
+        const APIRET rc = port_->ReadAvailable(buffer, count, actual);
         if (rc != 0) {
             Note("read of " + std::to_string(count) + Failure(rc));
         } else if (*actual > 0) {

@@ -103,7 +103,7 @@ std::unique_ptr<SerialPort> TerminalPort::Open(const std::string& path, APIRET* 
 }
 
 TerminalPort::TerminalPort(int fd, bool pseudoTerminal)
-    : fd_(fd), pseudoTerminal_(pseudoTerminal), dcb_(InitialSerialDcb()) {}
+    : fd_(fd), pseudoTerminal_(pseudoTerminal) {}
 
 TerminalPort::~TerminalPort() {
     ReleasePortExclusively(fd_);
@@ -114,16 +114,8 @@ Clock& TerminalPort::PortClock() {
     return SystemClock();
 }
 
-APIRET TerminalPort::Fail(int error) {
-    lastErrno_ = error;
-    return SerialErrorFromErrno(error);
-}
-
-APIRET TerminalPort::Read(void* buffer, ULONG count, ULONG* actual) {
+APIRET TerminalPort::ReadAvailable(void* buffer, ULONG count, ULONG* actual) {
     *actual = 0;
-    if (const APIRET rc = WaitBeforeRead(*this, dcb_, count); rc != kSerialOk) {
-        return rc;
-    }
     // One read() hands over at most one chunk of the driver's buffer (a
     // pseudo-terminal gives 64 bytes at a time), so read on until the count
     // is reached or nothing more has arrived.
@@ -146,8 +138,8 @@ APIRET TerminalPort::Read(void* buffer, ULONG count, ULONG* actual) {
 
 APIRET TerminalPort::WriteBytes(const uint8_t* bytes, ULONG count, ULONG* actual) {
     Clock& clock = PortClock();
-    const bool hasDeadline = !HasInfiniteWriteTimeout(dcb_);
-    const uint32_t deadline = clock.NowMs() + WriteTimeoutMs(dcb_);
+    const bool hasDeadline = !HasInfiniteWriteTimeout(ControlBlock());
+    const uint32_t deadline = clock.NowMs() + WriteTimeoutMs(ControlBlock());
     *actual = 0;
     while (*actual < count) {
         const ssize_t n = write(fd_, bytes + *actual, count - *actual);
@@ -296,16 +288,6 @@ APIRET TerminalPort::SetModemLines(uint8_t onMask, uint8_t offMask) {
         }
         return Fail(errno);
     }
-    return kSerialOk;
-}
-
-APIRET TerminalPort::QueryDcb(SerialDcb* dcb) {
-    *dcb = dcb_;
-    return kSerialOk;
-}
-
-APIRET TerminalPort::SetDcb(const SerialDcb& dcb) {
-    dcb_ = dcb;
     return kSerialOk;
 }
 

@@ -18,15 +18,13 @@ class TerminalPort final : public SerialPort {
     TerminalPort(const TerminalPort&) = delete;
     TerminalPort& operator=(const TerminalPort&) = delete;
 
-    APIRET Read(void* buffer, ULONG count, ULONG* actual) override;
+    APIRET ReadAvailable(void* buffer, ULONG count, ULONG* actual) override;
     APIRET Write(const void* buffer, ULONG count, ULONG* actual) override;
     APIRET SetBitRate(uint32_t bitsPerSecond) override;
     APIRET SetLineControl(uint8_t dataBits, uint8_t parity, uint8_t stopBits) override;
     APIRET TransmitImmediate(uint8_t byte) override;
     APIRET SetBreak(bool on) override;
     APIRET SetModemLines(uint8_t onMask, uint8_t offMask) override;
-    APIRET QueryDcb(SerialDcb* dcb) override;
-    APIRET SetDcb(const SerialDcb& dcb) override;
     APIRET QueryBitRates(SerialBitRates* rates) override;
     APIRET QueryComStatus(uint8_t* status) override;
     APIRET QueryReceiveQueue(SerialQueue* queue) override;
@@ -35,11 +33,10 @@ class TerminalPort final : public SerialPort {
     APIRET FlushOutput() override;
     APIRET WaitForInput(ULONG count, ULONG timeoutMs, ULONG* queued) override;
     Clock& PortClock() override;
-    int LastErrno() const override { return lastErrno_; }
 
   private:
     TerminalPort(int fd, bool pseudoTerminal);
-    APIRET Fail(int error);
+    APIRET Fail(int error) { return FailWithErrno(error); }
     APIRET FailIf(int result) { return result == 0 ? 0 : Fail(errno); }
     // Writes what it can before `deadlineMs` (never, without one).
     APIRET WriteBytes(const uint8_t* bytes, ULONG count, ULONG* actual);
@@ -50,10 +47,8 @@ class TerminalPort final : public SerialPort {
 
     int fd_;
     bool pseudoTerminal_;
-    SerialDcb dcb_;
     bool immediatePending_ = false;
     uint8_t wakeCount_ = 0;
-    int lastErrno_ = 0;
 };
 
 }  // namespace velmora

@@ -59,7 +59,7 @@ std::unique_ptr<SerialPort> VirtualLinePort::Connect(const std::string& socketPa
     return std::unique_ptr<SerialPort>(new VirtualLinePort(fd));
 }
 
-VirtualLinePort::VirtualLinePort(int fd) : fd_(fd), dcb_(InitialSerialDcb()) {}
+VirtualLinePort::VirtualLinePort(int fd) : fd_(fd) {}
 
 VirtualLinePort::~VirtualLinePort() {
     close(fd_);
@@ -67,11 +67,6 @@ VirtualLinePort::~VirtualLinePort() {
 
 Clock& VirtualLinePort::PortClock() {
     return SystemClock();
-}
-
-APIRET VirtualLinePort::Fail(int error) {
-    lastErrno_ = error;
-    return SerialErrorFromErrno(error);
 }
 
 APIRET VirtualLinePort::Pump() {
@@ -151,11 +146,8 @@ APIRET VirtualLinePort::SendControl(LineFrameType type, const uint8_t* payload, 
     return SendFrame(frame, false, 0, &timedOut);
 }
 
-APIRET VirtualLinePort::Read(void* buffer, ULONG count, ULONG* actual) {
+APIRET VirtualLinePort::ReadAvailable(void* buffer, ULONG count, ULONG* actual) {
     *actual = 0;
-    if (const APIRET rc = WaitBeforeRead(*this, dcb_, count); rc != kSerialOk) {
-        return rc;
-    }
     if (const APIRET rc = Pump(); rc != kSerialOk) {
         return rc;
     }
@@ -169,8 +161,8 @@ APIRET VirtualLinePort::Read(void* buffer, ULONG count, ULONG* actual) {
 APIRET VirtualLinePort::Write(const void* buffer, ULONG count, ULONG* actual) {
     *actual = 0;
     Clock& clock = PortClock();
-    const bool hasDeadline = !HasInfiniteWriteTimeout(dcb_);
-    const uint32_t deadline = clock.NowMs() + WriteTimeoutMs(dcb_);
+    const bool hasDeadline = !HasInfiniteWriteTimeout(ControlBlock());
+    const uint32_t deadline = clock.NowMs() + WriteTimeoutMs(ControlBlock());
     const auto* bytes = static_cast<const uint8_t*>(buffer);
     while (*actual < count) {
         const size_t n = std::min<size_t>(kLineFrameMaxPayload, count - *actual);
@@ -226,16 +218,6 @@ APIRET VirtualLinePort::SetModemLines(uint8_t onMask, uint8_t offMask) {
         return rc;
     }
     modemLines_ = lines;
-    return kSerialOk;
-}
-
-APIRET VirtualLinePort::QueryDcb(SerialDcb* dcb) {
-    *dcb = dcb_;
-    return kSerialOk;
-}
-
-APIRET VirtualLinePort::SetDcb(const SerialDcb& dcb) {
-    dcb_ = dcb;
     return kSerialOk;
 }
 

@@ -19,15 +19,13 @@ class VirtualLinePort final : public SerialPort {
     VirtualLinePort(const VirtualLinePort&) = delete;
     VirtualLinePort& operator=(const VirtualLinePort&) = delete;
 
-    APIRET Read(void* buffer, ULONG count, ULONG* actual) override;
+    APIRET ReadAvailable(void* buffer, ULONG count, ULONG* actual) override;
     APIRET Write(const void* buffer, ULONG count, ULONG* actual) override;
     APIRET SetBitRate(uint32_t bitsPerSecond) override;
     APIRET SetLineControl(uint8_t dataBits, uint8_t parity, uint8_t stopBits) override;
     APIRET TransmitImmediate(uint8_t byte) override;
     APIRET SetBreak(bool on) override;
     APIRET SetModemLines(uint8_t onMask, uint8_t offMask) override;
-    APIRET QueryDcb(SerialDcb* dcb) override;
-    APIRET SetDcb(const SerialDcb& dcb) override;
     APIRET QueryBitRates(SerialBitRates* rates) override;
     APIRET QueryComStatus(uint8_t* status) override;
     APIRET QueryReceiveQueue(SerialQueue* queue) override;
@@ -36,7 +34,6 @@ class VirtualLinePort final : public SerialPort {
     APIRET FlushOutput() override;
     APIRET WaitForInput(ULONG count, ULONG timeoutMs, ULONG* queued) override;
     Clock& PortClock() override;
-    int LastErrno() const override { return lastErrno_; }
 
   private:
     explicit VirtualLinePort(int fd);
@@ -47,7 +44,7 @@ class VirtualLinePort final : public SerialPort {
     APIRET SendFrame(const std::vector<uint8_t>& frame, bool hasDeadline, uint32_t deadlineMs,
                      bool* timedOut);
     APIRET SendControl(LineFrameType type, const uint8_t* payload, size_t size);
-    APIRET Fail(int error);
+    APIRET Fail(int error) { return FailWithErrno(error); }
 
     int fd_;
     LineFrameDecoder decoder_;
@@ -57,8 +54,6 @@ class VirtualLinePort final : public SerialPort {
     uint32_t highestRate_ = 0;
     uint32_t bitRate_ = kLineInitialBitRate;
     uint8_t modemLines_ = kSerialModemDtr | kSerialModemRts;
-    SerialDcb dcb_;
-    int lastErrno_ = 0;
 };
 
 }  // namespace velmora

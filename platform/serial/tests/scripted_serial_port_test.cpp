@@ -10,31 +10,30 @@ class CameraWithThreeBytes : public ScriptedSerialPort {
     CameraWithThreeBytes() { Deliver({reinterpret_cast<const uint8_t*>("abc"), 3}); }
 };
 
-// A link that sets the control block wrong must see the waits a real port
-// would make it wait.
-TEST(ScriptedSerialPort, ReadsWaitAsTheControlBlockSays) {
+// Each read waits exactly as long as it says, on the port's clock.
+TEST(ScriptedSerialPort, ReadsWaitAsLongAsTheyAreTold) {
     struct Case {
         const char* name;
-        uint8_t timeoutFlags;
+        bool wait;
         ULONG count;
         ULONG read;
         uint64_t waitedMs;
     };
     const Case cases[] = {
-        {"no-wait returns what has arrived", 0x0E, 5, 3, 0},
-        {"no-wait with nothing asked", 0x0E, 0, 0, 0},
-        {"wait for something, something there", 0x04, 5, 3, 0},
-        {"normal waits the time-out for a shortfall", 0x02, 5, 3, 250},
-        {"normal with enough queued", 0x02, 3, 3, 0},
+        {"available returns what has arrived", false, 5, 3, 0},
+        {"available with nothing asked", false, 0, 0, 0},
+        {"a shortfall waits the whole time-out", true, 5, 3, 250},
+        {"enough queued returns at once", true, 3, 3, 0},
+        {"nothing asked never waits", true, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CameraWithThreeBytes port;
-        port.dcb.readTimeout = 25;
-        port.dcb.timeoutFlags = c.timeoutFlags;
         uint8_t buffer[8];
         ULONG actual = 99;
-        ASSERT_EQ(port.Read(buffer, c.count, &actual), 0u);
+        ASSERT_EQ(c.wait ? port.ReadFor(buffer, c.count, 250, &actual)
+                         : port.ReadAvailable(buffer, c.count, &actual),
+                  0u);
         EXPECT_EQ(actual, c.read);
         EXPECT_EQ(port.LineClock().SleptMs(), c.waitedMs);
     }
@@ -42,12 +41,13 @@ TEST(ScriptedSerialPort, ReadsWaitAsTheControlBlockSays) {
 
 TEST(ScriptedSerialPort, StartsWithARealPortsControlBlock) {
     CameraWithThreeBytes port;
-    port.FlushInput();
-    uint8_t byte;
-    ULONG actual = 99;
-    ASSERT_EQ(port.Read(&byte, 1, &actual), 0u);
-    EXPECT_EQ(actual, 0u);
-    EXPECT_EQ(port.LineClock().SleptMs(), 60000u);  // 6000 × 10 ms
+    SerialDcb dcb{};
+    ASSERT_EQ(port.QueryDcb(&dcb), 0u);
+    EXPECT_EQ(dcb.writeTimeout, 6000u);  // 60 s
+    EXPECT_EQ(dcb.handshakeFlags, 0x01);
+    dcb.writeTimeout = 100;
+    ASSERT_EQ(port.SetDcb(dcb), 0u);
+    EXPECT_EQ(port.dcb().writeTimeout, 100u);
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST_F(SerialTraceTest, EveryEventIsOneStampedLineInOrder) {
         ULONG queued = 0;
         ASSERT_EQ(port->WaitForInput(2, 1000, &queued), 0u);
         char reply[8];
-        ASSERT_EQ(port->Read(reply, sizeof reply, &actual), 0u);
+        ASSERT_EQ(port->ReadAvailable(reply, sizeof reply, &actual), 0u);
         ASSERT_EQ(actual, 2u);
         ASSERT_EQ(port->WaitForInput(5, 50, &queued), 0u);
         ASSERT_EQ(port->SetBreak(true), 0u);

@@ -130,7 +130,7 @@ TEST_F(TerminalPortTest, ReadGetsEveryQueuedByteOfALongBlock) {
     ASSERT_GE(queued, 1026u);
     std::string got(1026, '\0');
     ULONG actual = 0;
-    ASSERT_EQ(port_->Read(got.data(), 1026, &actual), 0u);
+    ASSERT_EQ(port_->ReadAvailable(got.data(), 1026, &actual), 0u);
     EXPECT_EQ(actual, 1026u);
     EXPECT_EQ(got, block);
 }

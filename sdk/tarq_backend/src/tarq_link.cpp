@@ -12,23 +12,20 @@ constexpr uint32_t kFlushSettleMs = 50;
 constexpr uint32_t kDrainWaitMs = 500;
 constexpr int kControlStatusPolls = 20;
 constexpr uint32_t kControlStatusPollMs = 10;
-constexpr uint16_t kPortTimeout10Ms = 1000;  // 10 s for reads and writes
-constexpr uint8_t kNoWaitReadTimeoutFlags = 0x0E;
+constexpr uint16_t kPortTimeout10Ms = 1000;  // 10 s for writes
 
 constexpr uint32_t kSpeedRates[] = {9600, 19200, 38400, 57600, 115200, 230400};
 
 // Applies the port settings the camera needs: 8N1 at 9600 bit/s, no flow
-// control, reads that return at once with what has arrived.
+// control. Reads name their own waits.
 TarqResult ConfigurePort(TarqLink& link) {
     SerialPort& port = *link.port;
     link.Sleep(kSettleMs);
     SerialDcb dcb{};
     if (port.QueryDcb(&dcb) != 0) return kTarqDevice;
     dcb.writeTimeout = kPortTimeout10Ms;
-    dcb.readTimeout = kPortTimeout10Ms;
     dcb.handshakeFlags = 0;
     dcb.flowReplaceFlags = 0;
-    dcb.timeoutFlags = kNoWaitReadTimeoutFlags;
     dcb.errorReplacementChar = 0;
     dcb.breakReplacementChar = 0;
     if (port.SetDcb(dcb) != 0) return kTarqDevice;
@@ -152,7 +149,8 @@ TarqResult TarqLinkRead(TarqLink& link, uint32_t timeoutMs) {
         if (port.WaitForInput(wanted, timeoutMs - elapsed + 1, &queued) != 0) return kTarqDevice;
     }
     ULONG actual = 0;
-    if (port.Read(link.receive.get(), wanted, &actual) != 0 || actual != wanted) return kTarqDevice;
+    if (port.ReadAvailable(link.receive.get(), wanted, &actual) != 0 || actual != wanted)
+        return kTarqDevice;
     return kTarqOk;
 }
 
@@ -172,7 +170,8 @@ TarqResult TarqLinkDrain(TarqLink& link) {
     SerialQueue queue{};
     if (link.port->QueryReceiveQueue(&queue) != 0 || queue.count == 0) return kTarqOk;
     ULONG actual = 0;
-    link.port->Read(link.receive.get(), std::min<ULONG>(queue.count, kReceiveBufferSize), &actual);
+    link.port->ReadAvailable(link.receive.get(), std::min<ULONG>(queue.count, kReceiveBufferSize),
+                             &actual);
     return kTarqTimeout;
 }
 

@@ -8,7 +8,6 @@ namespace {
 
 constexpr uint32_t kSettleMs = 100;
 constexpr uint16_t kPortTimeout10Ms = 1000;
-constexpr uint8_t kNoWaitReadTimeoutFlags = 0x0E;
 constexpr uint32_t kTransmitPollMs = 10;
 constexpr int kTransmitChecks = 3;
 constexpr uint32_t kSendWaitingLimitMs = 10000;
@@ -43,15 +42,14 @@ void ResetModes(ZolkLink& link) {
 
 int ConfigurePort(ZolkLink& link) {
     SerialPort& port = *link.port;
-    if (port.QueryDcb(&link.dcb) != 0) return kZolkFailed;
-    link.dcb.writeTimeout = kPortTimeout10Ms;
-    link.dcb.readTimeout = kPortTimeout10Ms;
-    link.dcb.handshakeFlags = 0;
-    link.dcb.flowReplaceFlags = 0;
-    link.dcb.timeoutFlags = kNoWaitReadTimeoutFlags;
-    link.dcb.errorReplacementChar = 0;
-    link.dcb.breakReplacementChar = 0;
-    if (port.SetDcb(link.dcb) != 0) return kZolkFailed;
+    SerialDcb dcb{};
+    if (port.QueryDcb(&dcb) != 0) return kZolkFailed;
+    dcb.writeTimeout = kPortTimeout10Ms;
+    dcb.handshakeFlags = 0;
+    dcb.flowReplaceFlags = 0;
+    dcb.errorReplacementChar = 0;
+    dcb.breakReplacementChar = 0;
+    if (port.SetDcb(dcb) != 0) return kZolkFailed;
     link.Sleep(kSettleMs);
     if (port.SetLineControl(8, 0, 0) != 0) return kZolkFailed;
     SerialBitRates rates{};
@@ -160,7 +158,7 @@ int ZolkLinkWaitByte(ZolkLink& link, uint8_t* byte) {
         }
     }
     ULONG actual = 0;
-    if (port.Read(byte, 1, &actual) != 0 || actual != 1) return link.Fail(kErrRead);
+    if (port.ReadAvailable(byte, 1, &actual) != 0 || actual != 1) return link.Fail(kErrRead);
     return 0;
 }
 

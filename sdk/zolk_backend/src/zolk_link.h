@@ -58,7 +58,6 @@ using enum ZolkInternalStatus;
 
 struct ZolkLink {
     std::unique_ptr<SerialPort> port;
-    SerialDcb dcb{};
     uint16_t rateWord = 0;
     uint32_t rate = 0;
     uint32_t replyTimeoutMs = kDefaultReplyTimeoutMs;

@@ -82,7 +82,8 @@ int ZolkLinkReceive(ZolkLink& link, uint32_t total, uint32_t blockSize, uint32_t
             return kZolkFailed;
         }
         ULONG actual = 0;
-        if (link.port->Read(block.data(), blockSize, &actual) != 0 || actual != blockSize) {
+        if (link.port->ReadAvailable(block.data(), blockSize, &actual) != 0 ||
+            actual != blockSize) {
             link.bytesBeforeFailure = taken;
             return link.Fail(kErrRead);
         }

@@ -69,7 +69,9 @@ uint32_t RateOf(uint8_t character) {
 class PortView final : public SerialPort {
   public:
     explicit PortView(FakeZolkCamera& line) : line_(line) {}
-    APIRET Read(void* b, ULONG c, ULONG* a) override { return line_.Read(b, c, a); }
+    APIRET ReadAvailable(void* b, ULONG c, ULONG* a) override {
+        return line_.ReadAvailable(b, c, a);
+    }
     APIRET Write(const void* b, ULONG c, ULONG* a) override { return line_.Write(b, c, a); }
     APIRET SetBitRate(uint32_t r) override { return line_.SetBitRate(r); }
     APIRET SetLineControl(uint8_t d, uint8_t p, uint8_t s) override {
@@ -88,7 +90,6 @@ class PortView final : public SerialPort {
     APIRET FlushOutput() override { return line_.FlushOutput(); }
     APIRET WaitForInput(ULONG c, ULONG t, ULONG* q) override { return line_.WaitForInput(c, t, q); }
     Clock& PortClock() override { return line_.PortClock(); }
-    int LastErrno() const override { return 0; }
 
   private:
     FakeZolkCamera& line_;

@@ -52,8 +52,8 @@ TEST_F(ZolkLinkTest, OpenProbesThePortThenConfiguresItAt9600) {
     EXPECT_EQ(link.rate, 9600u);
     EXPECT_EQ(link.blockSize, 16u);
     EXPECT_EQ(link.replyTimeoutMs, 3000u);
-    EXPECT_EQ(camera.dcb.readTimeout, 1000);
-    EXPECT_EQ(camera.dcb.timeoutFlags, 0x0E);
+    EXPECT_EQ(camera.dcb().writeTimeout, 1000);
+    EXPECT_EQ(camera.dcb().handshakeFlags, 0);
     EXPECT_EQ(camera.currentRate, 9600u);
     EXPECT_EQ(device.portHandle, 1);
 }

@@ -4,6 +4,16 @@
 // ports in tests. Every call returns 0 or a non-zero error; the links treat
 // any non-zero result as a device error, and `LastErrno()` is kept for
 // messages.
+//
+// Reads say how long they may wait: ReadAvailable never waits, ReadFor waits
+// up to the time-out it is given. The control block's read fields are kept
+// for those who query them; no read follows them.
+//
+// No call may run at the same time as another on one port: none of the
+// implementations locks (the virtual line's queries take in what the
+// simulator sent, as its reads do). A link owns its port and calls it from
+// the one thread that runs the camera operation; a cancel reaches the link
+// as a flag it reads between steps, never as a call on the port.
 #ifndef VELMORA_SERIAL_PORT_H
 #define VELMORA_SERIAL_PORT_H
 
@@ -23,7 +33,7 @@ struct SerialDcb {
     uint16_t readTimeout;   // 10 ms units
     uint8_t handshakeFlags;
     uint8_t flowReplaceFlags;
-    uint8_t timeoutFlags;  // 0x0E: a read returns at once with what has arrived
+    uint8_t timeoutFlags;  // bit 0: no write time-out
     uint8_t errorReplacementChar;
     uint8_t breakReplacementChar;
     uint8_t xonChar;
@@ -49,13 +59,17 @@ constexpr uint8_t kSerialStatusImmediatePending = 0x40;  // query 0x64
 constexpr uint8_t kSerialModemDtr = 0x01;
 constexpr uint8_t kSerialModemRts = 0x02;
 
+// The control block and the last errno are kept here for every
+// implementation; each implements the device's own calls.
 class SerialPort {
   public:
     virtual ~SerialPort() = default;
 
-    // Reads up to `count` bytes. With time-out flags 0x0E it returns at once
-    // with what has arrived; otherwise it waits up to the read time-out.
-    virtual APIRET Read(void* buffer, ULONG count, ULONG* actual) = 0;
+    // Takes up to `count` bytes of what has arrived, at once.
+    virtual APIRET ReadAvailable(void* buffer, ULONG count, ULONG* actual) = 0;
+    // Waits until `count` bytes have arrived or `timeoutMs` has passed on the
+    // port's clock, then takes up to `count`: fewer only at the time-out.
+    APIRET ReadFor(void* buffer, ULONG count, ULONG timeoutMs, ULONG* actual);
     // Queues all bytes (or reports how many were taken before the write
     // time-out).
     virtual APIRET Write(const void* buffer, ULONG count, ULONG* actual) = 0;
@@ -73,8 +87,8 @@ class SerialPort {
     // An off-mask with other bits set is the host's form, whose 0 bits drop
     // lines (0xFD: RTS off).
     virtual APIRET SetModemLines(uint8_t onMask, uint8_t offMask) = 0;
-    virtual APIRET QueryDcb(SerialDcb* dcb) = 0;
-    virtual APIRET SetDcb(const SerialDcb& dcb) = 0;
+    virtual APIRET QueryDcb(SerialDcb* dcb);
+    virtual APIRET SetDcb(const SerialDcb& dcb);
     virtual APIRET QueryBitRates(SerialBitRates* rates) = 0;
     // 0x64: bit 0x40 while a byte waits for immediate transmission.
     virtual APIRET QueryComStatus(uint8_t* status) = 0;
@@ -92,7 +106,18 @@ class SerialPort {
     // test's virtual clock).
     virtual Clock& PortClock() = 0;
     // errno of the last failing host call, 0 if none.
-    virtual int LastErrno() const = 0;
+    virtual int LastErrno() const { return lastErrno_; }
+
+  protected:
+    SerialPort();
+    // The control block as last set (write time-outs follow it).
+    const SerialDcb& ControlBlock() const { return dcb_; }
+    // Notes a failing host call's errno and answers the port's error code.
+    APIRET FailWithErrno(int error);
+
+  private:
+    SerialDcb dcb_;
+    int lastErrno_ = 0;
 };
 
 // Opens "COM1".."COM4" (mapped through VELMORA_COMn, else /dev/ttyS0..3), a

@@ -10,15 +10,13 @@ void ScriptedSerialPort::Deliver(std::span<const uint8_t> bytes) {
     input_.insert(input_.end(), bytes.begin(), bytes.end());
 }
 
-ScriptedSerialPort::ScriptedSerialPort() : dcb(InitialSerialDcb()), clock_(ownClock_) {}
+ScriptedSerialPort::ScriptedSerialPort() : clock_(ownClock_) {}
 
-ScriptedSerialPort::ScriptedSerialPort(VirtualClock& clock)
-    : dcb(InitialSerialDcb()), clock_(clock) {}
+ScriptedSerialPort::ScriptedSerialPort(VirtualClock& clock) : clock_(clock) {}
 
 // As a real port reads: the control block's time-out flags decide whether a
 // shortfall waits, and for how long.
-APIRET ScriptedSerialPort::Read(void* buffer, ULONG count, ULONG* actual) {
-    if (const APIRET rc = WaitBeforeRead(*this, dcb, count); rc != 0) return rc;
+APIRET ScriptedSerialPort::ReadAvailable(void* buffer, ULONG count, ULONG* actual) {
     const ULONG taken = std::min<ULONG>(count, static_cast<ULONG>(input_.size()));
     std::copy_n(input_.begin(), taken, static_cast<uint8_t*>(buffer));
     input_.erase(input_.begin(), input_.begin() + taken);
@@ -59,16 +57,6 @@ APIRET ScriptedSerialPort::SetBreak(bool on) {
 
 APIRET ScriptedSerialPort::SetModemLines(uint8_t onMask, uint8_t offMask) {
     modemOn = onMask, modemOff = offMask;
-    return 0;
-}
-
-APIRET ScriptedSerialPort::QueryDcb(SerialDcb* out) {
-    *out = dcb;
-    return 0;
-}
-
-APIRET ScriptedSerialPort::SetDcb(const SerialDcb& in) {
-    dcb = in;
     return 0;
 }
 

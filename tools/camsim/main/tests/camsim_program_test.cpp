@@ -20,10 +20,6 @@ class Host {
         port_ = SerialOpen(device, &error);
         EXPECT_TRUE(port_) << device << " " << error;
         if (!port_) return;
-        SerialDcb dcb{};
-        port_->QueryDcb(&dcb);
-        dcb.timeoutFlags = 0x0E;
-        port_->SetDcb(dcb);
         port_->SetLineControl(8, 0, 0);
         port_->SetBitRate(9600);
     }
@@ -40,7 +36,7 @@ class Host {
         port_->WaitForInput(static_cast<ULONG>(count), timeoutMs, &queued);
         std::vector<uint8_t> bytes(std::min<size_t>(count, queued));
         ULONG actual = 0;
-        port_->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &actual);
+        port_->ReadAvailable(bytes.data(), static_cast<ULONG>(bytes.size()), &actual);
         bytes.resize(actual);
         return bytes;
     }

@@ -1,6 +1,6 @@
 // What the links rely on, the same on both transports a simulator serves:
-// exact counts with deadlines, the read time-out processing, queue counts,
-// flushes and the wait primitive.
+// exact counts with deadlines, reads that wait as long as they are told,
+// queue counts, flushes and the wait primitive.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -13,14 +13,6 @@ namespace {
 class PortBehaviourTest : public ::testing::TestWithParam<Transport>, public SimLineFixture {
   protected:
     void SetUp() override { Connect(GetParam()); }
-
-    void SetReadProcessing(uint8_t timeoutFlags, uint16_t readTimeout) {
-        SerialDcb dcb{};
-        ASSERT_EQ(port_->QueryDcb(&dcb), 0u);
-        dcb.timeoutFlags = timeoutFlags;
-        dcb.readTimeout = readTimeout;
-        ASSERT_EQ(port_->SetDcb(dcb), 0u);
-    }
 
     uint32_t Now() { return port_->PortClock().NowMs(); }
 };
@@ -38,52 +30,49 @@ TEST_P(PortBehaviourTest, ExactCountWaitTimesOutAndLeavesWhatCameQueued) {
     EXPECT_EQ(queue.count, 11);
     EXPECT_GT(queue.size, 0);
 
-    SetReadProcessing(0x0E, 1000);
     char buffer[16] = {};
     ULONG actual = 0;
-    ASSERT_EQ(port_->Read(buffer, 11, &actual), 0u);
+    ASSERT_EQ(port_->ReadAvailable(buffer, 11, &actual), 0u);
     EXPECT_EQ(std::string(buffer, actual), "ABCDEFGHIJK");
 }
 
-TEST_P(PortBehaviourTest, NoWaitReadReturnsAtOnceWithWhatHasArrived) {
-    SetReadProcessing(0x0E, 1000);  // a 10 s read time-out that must not be waited for
+TEST_P(PortBehaviourTest, ReadAvailableReturnsAtOnceWithWhatHasArrived) {
     char buffer[16];
     ULONG actual = 99;
     const uint32_t start = Now();
-    ASSERT_EQ(port_->Read(buffer, sizeof buffer, &actual), 0u);
+    ASSERT_EQ(port_->ReadAvailable(buffer, sizeof buffer, &actual), 0u);
     EXPECT_EQ(actual, 0u);
     CameraSends("xyz");
     WaitUntilHostHas(3);
-    ASSERT_EQ(port_->Read(buffer, sizeof buffer, &actual), 0u);
+    ASSERT_EQ(port_->ReadAvailable(buffer, sizeof buffer, &actual), 0u);
     EXPECT_EQ(std::string(buffer, actual), "xyz");
     EXPECT_LT(Now() - start, 5000u);
 }
 
-TEST_P(PortBehaviourTest, NormalReadWaitsUpToTheReadTimeoutForTheCount) {
-    SetReadProcessing(0x02, 20);  // 200 ms
+TEST_P(PortBehaviourTest, ReadForWaitsUpToItsTimeOutForTheCount) {
     CameraSends("12345");
     char buffer[16];
     ULONG actual = 0;
     const uint32_t start = Now();
-    ASSERT_EQ(port_->Read(buffer, 12, &actual), 0u);
+    ASSERT_EQ(port_->ReadFor(buffer, 12, 200, &actual), 0u);
     EXPECT_GE(Now() - start, 199u);
     EXPECT_EQ(std::string(buffer, actual), "12345");
 }
 
-TEST_P(PortBehaviourTest, WaitForSomethingReadReturnsWithTheFirstBytes) {
-    SetReadProcessing(0x04, 1000);
+TEST_P(PortBehaviourTest, ReadForReturnsOnceTheCountHasArrived) {
     std::thread camera([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        CameraSends("ok");
+        CameraSends("o");
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        CameraSends("k");
     });
     char buffer[16];
     ULONG actual = 0;
     const uint32_t start = Now();
-    ASSERT_EQ(port_->Read(buffer, sizeof buffer, &actual), 0u);
+    ASSERT_EQ(port_->ReadFor(buffer, 2, 10000, &actual), 0u);
     camera.join();
     EXPECT_LT(Now() - start, 5000u);
-    ASSERT_GE(actual, 1u);
-    EXPECT_EQ(std::string(buffer, actual), std::string("ok").substr(0, actual));
+    EXPECT_EQ(std::string(buffer, actual), "ok");
 }
 
 TEST_P(PortBehaviourTest, WaitReturnsOnceTheCountHasArrived) {
@@ -116,8 +105,7 @@ TEST_P(PortBehaviourTest, FlushInputDiscardsWhatHasArrived) {
     WaitUntilHostHas(3);
     char buffer[8];
     ULONG actual = 0;
-    SetReadProcessing(0x0E, 0);
-    ASSERT_EQ(port_->Read(buffer, sizeof buffer, &actual), 0u);
+    ASSERT_EQ(port_->ReadAvailable(buffer, sizeof buffer, &actual), 0u);
     EXPECT_EQ(std::string(buffer, actual), "new");
     EXPECT_EQ(port_->FlushOutput(), 0u);
 }

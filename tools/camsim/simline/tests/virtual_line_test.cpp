@@ -57,7 +57,7 @@ class VirtualLineTest : public ::testing::Test, public SimLineFixture {
         EXPECT_EQ(port_->WaitForInput(count, 1000, &queued), 0u);
         std::string got(queued, '\0');
         ULONG actual = 0;
-        EXPECT_EQ(port_->Read(got.data(), queued, &actual), 0u);
+        EXPECT_EQ(port_->ReadAvailable(got.data(), queued, &actual), 0u);
         got.resize(actual);
         return got;
     }

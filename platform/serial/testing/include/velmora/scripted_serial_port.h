@@ -1,7 +1,6 @@
 // The host's side of a serial line whose far end is a test's camera model.
-// It keeps what every test port repeats: the device control block, bit
-// rates, line control, modem lines, break, queue counts and flushes, on a
-// virtual clock, with reads that wait as the control block says. A derived
+// It keeps what every test port repeats: bit rates, line control, modem
+// lines, break, queue counts and flushes, on a virtual clock. A derived
 // port answers what the host sends through OnWrite / OnTransmitImmediate,
 // queueing the camera's bytes with Deliver(), and may hear of changes to the
 // line through Noted().
@@ -26,7 +25,8 @@ class ScriptedSerialPort : public SerialPort {
     size_t QueuedInput() const { return input_.size(); }
     VirtualClock& LineClock() { return clock_; }
 
-    SerialDcb dcb;  // starts as a real port's; reads honour its time-outs
+    // The control block as the host last set it.
+    const SerialDcb& dcb() const { return ControlBlock(); }
     uint32_t currentRate = 9600;
     uint32_t highestRate = 230400;          // a higher SetBitRate fails
     uint32_t reportedHighestRate = 230400;  // what QueryBitRates tells (0: unknown)
@@ -36,15 +36,13 @@ class ScriptedSerialPort : public SerialPort {
     bool breakOn = false;
     int breaksRaised = 0;
 
-    APIRET Read(void* buffer, ULONG count, ULONG* actual) override;
+    APIRET ReadAvailable(void* buffer, ULONG count, ULONG* actual) override;
     APIRET Write(const void* buffer, ULONG count, ULONG* actual) override;
     APIRET SetBitRate(uint32_t bitsPerSecond) override;
     APIRET SetLineControl(uint8_t bits, uint8_t parityCode, uint8_t stopCode) override;
     APIRET TransmitImmediate(uint8_t byte) override;
     APIRET SetBreak(bool on) override;
     APIRET SetModemLines(uint8_t onMask, uint8_t offMask) override;
-    APIRET QueryDcb(SerialDcb* out) override;
-    APIRET SetDcb(const SerialDcb& in) override;
     APIRET QueryBitRates(SerialBitRates* rates) override;
     APIRET QueryComStatus(uint8_t* status) override;
     APIRET QueryReceiveQueue(SerialQueue* queue) override;
@@ -54,7 +52,6 @@ class ScriptedSerialPort : public SerialPort {
     // The camera answers at once, so a shortfall lasts the whole time-out.
     APIRET WaitForInput(ULONG count, ULONG timeoutMs, ULONG* queued) override;
     Clock& PortClock() override { return clock_; }
-    int LastErrno() const override { return 0; }
 
   protected:
     // On a clock of its own, or on one the test shares with other parts.
