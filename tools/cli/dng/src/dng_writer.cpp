@@ -31,13 +31,13 @@ class Steps {
     std::string failed_;
 };
 
-void WriteStrips(TIFF* tiff, Steps& steps, const uint8_t* data, uint32_t rowBytes,
-                 uint32_t rows) {
+void WriteStrips(TIFF* tiff, Steps& steps, const uint8_t* data, uint32_t rowBytes, uint32_t rows) {
     for (uint32_t row = 0, strip = 0; row < rows && steps.ok(); row += kRowsPerStrip, ++strip) {
         const uint32_t count = std::min(kRowsPerStrip, rows - row);
-        steps.Do(TIFFWriteEncodedStrip(tiff, strip, const_cast<uint8_t*>(data + size_t{row} * rowBytes),
-                                       tmsize_t{count} * rowBytes) >= 0,
-                 "strip");
+        steps.Do(
+            TIFFWriteEncodedStrip(tiff, strip, const_cast<uint8_t*>(data + size_t{row} * rowBytes),
+                                  tmsize_t{count} * rowBytes) >= 0,
+            "strip");
     }
 }
 
@@ -60,7 +60,8 @@ void SetRawTags(TIFF* tiff, Steps& steps, const RawPicture& picture) {
     steps.Do(TIFFSetField(tiff, TIFFTAG_CFAPLANECOLOR, 3, kCfaPlaneColours), "CFAPlaneColor");
     steps.Do(TIFFSetField(tiff, TIFFTAG_CFALAYOUT, 1), "CFALayout");
     uint16_t linearisation[256];
-    for (int v = 0; v < 256; ++v) linearisation[v] = static_cast<uint16_t>(tarqip::kLinearisation[v]);
+    for (int v = 0; v < 256; ++v)
+        linearisation[v] = static_cast<uint16_t>(tarqip::kLinearisation[v]);
     steps.Do(TIFFSetField(tiff, TIFFTAG_LINEARIZATIONTABLE, 256, linearisation),
              "LinearizationTable");
     const float black[1] = {0.0f};
@@ -81,7 +82,8 @@ void SetCameraTags(TIFF* tiff, Steps& steps, const RawPicture& picture, const Dn
              "DNGBackwardVersion");
     const std::string unique = UniqueCameraModel(picture);
     steps.Do(TIFFSetField(tiff, TIFFTAG_UNIQUECAMERAMODEL, unique.c_str()), "UniqueCameraModel");
-    if (!picture.make.empty()) steps.Do(TIFFSetField(tiff, TIFFTAG_MAKE, picture.make.c_str()), "Make");
+    if (!picture.make.empty())
+        steps.Do(TIFFSetField(tiff, TIFFTAG_MAKE, picture.make.c_str()), "Make");
     if (!picture.model.empty())
         steps.Do(TIFFSetField(tiff, TIFFTAG_MODEL, picture.model.c_str()), "Model");
     steps.Do(TIFFSetField(tiff, TIFFTAG_ORIENTATION, picture.orientation), "Orientation");
@@ -155,7 +157,8 @@ std::variant<std::vector<uint8_t>, std::string> WriteDng(const RawPicture& pictu
         return std::string("the mosaic is not the sensor's size");
     TiffMemoryFile file;
     TIFF* tiff = file.Open("w");
-    if (!tiff) return "libtiff: " + (file.error().empty() ? std::string("cannot open") : file.error());
+    if (!tiff)
+        return "libtiff: " + (file.error().empty() ? std::string("cannot open") : file.error());
     Steps steps;
     const uint64_t exif = WriteExif(tiff, steps, picture);
     SetCameraTags(tiff, steps, picture, colour);
@@ -181,8 +184,8 @@ std::variant<std::vector<uint8_t>, std::string> WriteDng(const RawPicture& pictu
     return bytes;
 }
 
-std::variant<std::vector<uint8_t>, std::string> DngFromNativeFile(std::span<const uint8_t> file,
-                                                                 std::optional<uint16_t> orientation) {
+std::variant<std::vector<uint8_t>, std::string> DngFromNativeFile(
+    std::span<const uint8_t> file, std::optional<uint16_t> orientation) {
     auto read = ReadRawPicture(file);
     if (auto* problem = std::get_if<std::string>(&read)) return *problem;
     RawPicture& picture = std::get<RawPicture>(read);

@@ -46,7 +46,7 @@ uint16_t OrientationOf(std::span<const uint8_t> file) {
 // Output order of the library (rows top to bottom, blue-green-red) from
 // the file's own order, then red-green-blue.
 std::optional<std::array<uint8_t, kNativeThumbnailSize>> ThumbnailOf(std::span<const uint8_t> file,
-                                                                      NativeFamily family) {
+                                                                     NativeFamily family) {
     uint32_t offset = 0;
     if (NativeFindIfd0Tag(file, native::kTagStripOffsets, &offset) != 0 || offset == 0 ||
         offset > file.size() || file.size() - offset < kNativeThumbnailSize)
@@ -79,8 +79,17 @@ std::optional<std::string> DecodeMosaic(std::span<const uint8_t> file, IpContext
     std::copy(table.begin(), table.end(), reinterpret_cast<uint8_t*>(&codes));
     if (IpSetCompressionTable(context, &codes) != IP_OK) return "the compression table is damaged";
     mosaic.assign(static_cast<size_t>(kSensorWidth) * kSensorHeight, 0);
-    IpImageLayout layout{kSensorWidth, kSensorHeight, kSensorWidth, kSensorHeight,
-                         IP_FORMAT_MOSAIC, 0, 0, 0, kSensorHeight, 1, 1};
+    IpImageLayout layout{kSensorWidth,
+                         kSensorHeight,
+                         kSensorWidth,
+                         kSensorHeight,
+                         IP_FORMAT_MOSAIC,
+                         0,
+                         0,
+                         0,
+                         kSensorHeight,
+                         1,
+                         1};
     IpProgress progress{nullptr, 0};
     IpResult rc = IpConvertImageToCFAEx(context, file.data() + place.offset, place.length,
                                         mosaic.data(), &layout, &progress);

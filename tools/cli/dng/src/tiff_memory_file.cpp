@@ -21,8 +21,8 @@ TiffMemoryFile* Of(thandle_t handle) {
 
 TIFF* TiffMemoryFile::Open(const char* mode) {
     position_ = 0;
-    std::unique_ptr<TIFFOpenOptions, decltype(&TIFFOpenOptionsFree)> options(
-        TIFFOpenOptionsAlloc(), TIFFOpenOptionsFree);
+    std::unique_ptr<TIFFOpenOptions, decltype(&TIFFOpenOptionsFree)> options(TIFFOpenOptionsAlloc(),
+                                                                             TIFFOpenOptionsFree);
     if (!options) return nullptr;
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kLargestAllocation);
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), Message, this);
@@ -34,8 +34,8 @@ TIFF* TiffMemoryFile::Open(const char* mode) {
 tmsize_t TiffMemoryFile::Read(thandle_t handle, void* data, tmsize_t size) {
     TiffMemoryFile& file = *Of(handle);
     if (size < 0 || file.position_ >= file.bytes_.size()) return 0;
-    const uint64_t count = std::min<uint64_t>(static_cast<uint64_t>(size),
-                                              file.bytes_.size() - file.position_);
+    const uint64_t count =
+        std::min<uint64_t>(static_cast<uint64_t>(size), file.bytes_.size() - file.position_);
     std::memcpy(data, file.bytes_.data() + file.position_, count);
     file.position_ += count;
     return static_cast<tmsize_t>(count);
