@@ -39,7 +39,7 @@ class DngCli : public ::testing::Test {
     }
 
     fs::path Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        const fs::path path = dir_ / name;
+        fs::path path = dir_ / name;
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
