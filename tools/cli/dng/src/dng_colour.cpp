@@ -61,7 +61,7 @@ double ToneTableExposure(std::span<const uint8_t, 1024> toneTable) {
 
 std::optional<DngColour> DeriveDngColour(const IpCameraColorMatrix& camera,
                                          const IpDisplayCharacteristics& display,
-                                         std::span<const uint8_t, 1024> toneTable) {
+                                         double toneExposure) {
     // Camera (linear, full scale 1) to XYZ (Y of white 1): the reference
     // primaries after the camera matrix's 3 x 3 part.
     Matrix cameraToXyz;
@@ -101,7 +101,7 @@ std::optional<DngColour> DeriveDngColour(const IpCameraColorMatrix& camera,
     if (!(neutralMin > 0.0) || !std::isfinite(neutralMax)) return std::nullopt;
     for (double& v : colour.asShotNeutral) v /= neutralMax;
 
-    colour.baselineExposure = ToneTableExposure(toneTable) - std::log2(largest);
+    colour.baselineExposure = toneExposure - std::log2(largest);
     return colour;
 }
 

@@ -21,11 +21,12 @@ struct DngColour {
     uint16_t calibrationIlluminant = kIlluminantD65;
 };
 
-// Nothing when the camera matrix cannot be inverted (or holds values that are
-// not numbers), so that no colour can be derived from it.
+// `toneExposure` is ToneTableExposure of the tone table the library renders
+// with. Nothing when the camera matrix cannot be inverted (or holds values
+// that are not numbers), so that no colour can be derived from it.
 std::optional<DngColour> DeriveDngColour(const IpCameraColorMatrix& camera,
                                          const IpDisplayCharacteristics& display,
-                                         std::span<const uint8_t, 1024> toneTable);
+                                         double toneExposure);
 
 // The exposure shift, in steps of 1/100 EV, that brings a plain sRGB
 // rendering of linear values 1..1023 closest (least squares in L*) to the

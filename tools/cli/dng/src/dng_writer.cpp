@@ -191,9 +191,9 @@ std::variant<std::vector<uint8_t>, std::string> DngFromNativeFile(
     RawPicture& picture = std::get<RawPicture>(read);
     if (orientation) picture.orientation = *orientation;
     // The library's defaults are what velmora and velmora-cli render with.
-    const IpDisplayCharacteristics display = tarqip::kDefaultDisplay;
-    auto colour = DeriveDngColour(picture.matrix, display,
-                                  std::span<const uint8_t, 1024>(tarqip::BaseToneTable(), 1024));
+    static const double kBaseToneExposure =
+        ToneTableExposure(std::span<const uint8_t, 1024>(tarqip::BaseToneTable(), 1024));
+    auto colour = DeriveDngColour(picture.matrix, tarqip::kDefaultDisplay, kBaseToneExposure);
     if (!colour) return std::string("the camera colour matrix cannot be inverted");
     return WriteDng(picture, *colour);
 }

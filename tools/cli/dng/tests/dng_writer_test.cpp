@@ -261,8 +261,7 @@ TEST(DngWriter, DamagedFilesGetAReasonAndNoFile) {
 }
 
 TEST(DngColour, TheDefaultCameraMatrixMakesTheReferenceWhiteNeutral) {
-    auto colour = DeriveDngColour(tarqip::kDefaultCameraMatrix, tarqip::kDefaultDisplay,
-                                  std::span<const uint8_t, 1024>(tarqip::BaseToneTable(), 1024));
+    auto colour = DeriveDngColour(tarqip::kDefaultCameraMatrix, tarqip::kDefaultDisplay, 0.26);
     ASSERT_TRUE(colour);
     for (double v : colour->asShotNeutral) EXPECT_NEAR(v, 1.0, 1e-3);
     EXPECT_EQ(colour->calibrationIlluminant, kIlluminantD65);
@@ -286,7 +285,7 @@ TEST(DngColour, TheDefaultCameraMatrixMakesTheReferenceWhiteNeutral) {
 }
 
 TEST(DngColour, FollowsTheMatrixStrengthTheDisplayWhiteAndRefusesSingularMatrices) {
-    const auto tone = std::span<const uint8_t, 1024>(tarqip::BaseToneTable(), 1024);
+    const double tone = 0.26;
     const auto reference =
         DeriveDngColour(tarqip::kDefaultCameraMatrix, tarqip::kDefaultDisplay, tone);
     ASSERT_TRUE(reference);
