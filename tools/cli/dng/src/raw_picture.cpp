@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <tuple>
 
 #include "native_tags.h"
+#include "tarqip/fixed_tables.h"
 
 namespace velmora::dng {
 namespace {
@@ -61,7 +63,9 @@ std::optional<std::array<uint8_t, kNativeThumbnailSize>> ThumbnailOf(std::span<c
 // The Zolk file's own picture size (its SHORT values sit right-justified).
 std::optional<std::pair<uint32_t, uint32_t>> ZolkPictureSize(std::span<const uint8_t> file,
                                                              IpContext* context) {
-    KxImageProcessing settings{1, 0, 0, 1, {0.64, 0.33, 0.3, 0.6, 0.15, 0.06, 2.3, 6500.0}};
+    // Settings only shape the strip size the reader reports, unused here.
+    KxImageProcessing settings{1, 0, 0, 1, {}};
+    std::memcpy(settings.display, &tarqip::kDefaultDisplay, sizeof settings.display);
     KxPictInfo info{};
     NativeCfaPlace cfa{};
     if (NativeDecodeZolkInfo({context, &settings}, file, 0, &info, nullptr, &cfa, nullptr) != 0)
