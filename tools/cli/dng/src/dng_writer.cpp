@@ -1,6 +1,6 @@
 #include "dng_writer.h"
 
-#include <memory>
+#include <algorithm>
 
 #include "tarqip/fixed_tables.h"
 #include "tiff_memory_file.h"
