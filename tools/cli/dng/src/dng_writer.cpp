@@ -109,6 +109,8 @@ uint64_t WriteExif(TIFF* tiff, Steps& steps, const RawPicture& picture) {
     steps.Do(TIFFSetField(tiff, EXIFTAG_DATETIMEORIGINAL, picture.taken->c_str()),
              "DateTimeOriginal");
     steps.Do(TIFFWriteCustomDirectory(tiff, &offset) == 1, "EXIF directory");
+    // TIFFCreateDirectory does not free the directory it replaces.
+    TIFFFreeDirectory(tiff);
     steps.Do(TIFFCreateDirectory(tiff) == 0, "IFD0");
     return offset;
 }

@@ -70,7 +70,9 @@ std::optional<std::pair<uint32_t, uint32_t>> ZolkPictureSize(std::span<const uin
     NativeCfaPlace cfa{};
     if (NativeDecodeZolkInfo({context, &settings}, file, 0, &info, nullptr, &cfa, nullptr) != 0)
         return std::nullopt;
-    return std::pair{info.width, info.height};
+    // Copies: the record is packed.
+    const uint32_t width = info.width, height = info.height;
+    return std::pair{width, height};
 }
 
 std::optional<std::string> DecodeMosaic(std::span<const uint8_t> file, IpContext* context,
