@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <velmora/beside_self.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -69,14 +70,39 @@ TEST_F(DngCli, ConvertWritesTheWritersFileBesideTheOtherFormats) {
     EXPECT_EQ(Read(dir_ / "out/zolk.dng"),
               std::get<std::vector<uint8_t>>(velmora::dng::DngFromNativeFile(zolk)));
     EXPECT_TRUE(fs::exists(dir_ / "out/tarq.png"));
-    // A DNG alone, turned as --rotate asks.
-    ASSERT_EQ(
-        Cli("-q convert -f dng --rotate 1 -n turned -o " + dir_.string() + " " + tarqFile.string(),
-            &out),
-        0)
-        << out;
-    EXPECT_EQ(Read(dir_ / "turned.dng"),
-              std::get<std::vector<uint8_t>>(velmora::dng::DngFromNativeFile(tarq, 8)));
+}
+
+// The DNG turned as its Orientation says is velmora's picture turned with
+// --rotate, for every rotation code.
+TEST_F(DngCli, ATurnedPictureShowsAsVelmoraTurnsIt) {
+    using namespace velmora::dng::test;
+    const fs::path file = Write("tarq.qpx", TarqChartFile().file);
+    for (int rotation = 0; rotation < 4; ++rotation) {
+        std::string out;
+        const std::string name = "turned" + std::to_string(rotation);
+        ASSERT_EQ(Cli("-q convert -f dng,bmp --rotate " + std::to_string(rotation) + " -n " + name +
+                          " -o " + dir_.string() + " " + file.string(),
+                      &out),
+                  0)
+            << out;
+        std::string error;
+        auto stored = RenderDng((dir_ / (name + ".dng")).string(), &error);
+        ASSERT_TRUE(stored) << error;
+        auto turned = ReadBmp((dir_ / (name + ".bmp")).string());
+        ASSERT_TRUE(turned);
+        double worst = 0;
+        for (uint32_t row = 0; row < 4; ++row)
+            for (uint32_t column = 0; column < 6; ++column) {
+                const uint32_t x = 128 * column + 64, y = 128 * row + 66;  // patch centres
+                const auto [dx, dy] =
+                    Displayed(stored->orientation, stored->width, stored->height, x, y);
+                ASSERT_LT(dx, turned->width);
+                ASSERT_LT(dy, turned->height);
+                worst = std::max(worst, DeltaE2000(SrgbToLab(MeanAround(*stored, x, y, 12)),
+                                                   SrgbToLab(MeanAround(*turned, dx, dy, 12))));
+            }
+        EXPECT_LT(worst, 6.0) << "rotation " << rotation;
+    }
 }
 
 TEST_F(DngCli, ADamagedFileFailsAndLeavesNoFile) {

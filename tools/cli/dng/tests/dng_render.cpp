@@ -137,6 +137,8 @@ std::optional<RgbPicture> RenderDng(const std::string& path, std::string* error,
         return std::nullopt;
     }
     TIFFGetField(tiff.get(), TIFFTAG_BASELINEEXPOSURE, &exposure);
+    uint16_t orientation = 1;
+    TIFFGetField(tiff.get(), TIFFTAG_ORIENTATION, &orientation);
     uint16_t subIfds = 0;
     uint64_t* offsets = nullptr;
     if (TIFFGetField(tiff.get(), TIFFTAG_SUBIFD, &subIfds, &offsets) == 1 && subIfds > 0 &&
@@ -168,6 +170,7 @@ std::optional<RgbPicture> RenderDng(const std::string& path, std::string* error,
     picture.width = static_cast<uint32_t>(raw.cropWidth);
     picture.height = static_cast<uint32_t>(raw.cropHeight);
     picture.pixels.resize(size_t{picture.width} * picture.height);
+    picture.orientation = orientation;
     for (uint32_t y = 0; y < picture.height; ++y)
         for (uint32_t x = 0; x < picture.width; ++x) {
             const uint32_t sx = x + static_cast<uint32_t>(raw.cropX);
@@ -192,6 +195,20 @@ std::optional<RgbPicture> RenderDng(const std::string& path, std::string* error,
                 picture.pixels[size_t{y} * picture.width + x][c] = Encode(gain * srgb[c]);
         }
     return picture;
+}
+
+std::array<uint32_t, 2> Displayed(uint16_t orientation, uint32_t width, uint32_t height, uint32_t x,
+                                  uint32_t y) {
+    switch (orientation) {
+        case 3:
+            return {width - 1 - x, height - 1 - y};
+        case 6:  // a quarter turn clockwise
+            return {height - 1 - y, x};
+        case 8:  // a quarter turn anticlockwise
+            return {y, width - 1 - x};
+        default:
+            return {x, y};
+    }
 }
 
 std::optional<RgbPicture> ReadBmp(const std::string& path) {

@@ -19,6 +19,7 @@ namespace velmora::dng::test {
 struct RgbPicture {
     uint32_t width = 0, height = 0;
     std::vector<std::array<double, 3>> pixels;
+    uint16_t orientation = 1;  // of a rendered DNG: IFD0's, not applied
     const std::array<double, 3>& At(uint32_t x, uint32_t y) const {
         return pixels[size_t{y} * width + x];
     }
@@ -32,6 +33,11 @@ struct RenderChoices {
 // the rendering needs is missing.
 std::optional<RgbPicture> RenderDng(const std::string& path, std::string* error,
                                     RenderChoices choices = {});
+
+// Where the pixel (x, y) of a picture of width x height shows when the
+// picture is displayed as its TIFF orientation says.
+std::array<uint32_t, 2> Displayed(uint16_t orientation, uint32_t width, uint32_t height, uint32_t x,
+                                  uint32_t y);
 
 // A 24-bit BMP file (either row order).
 std::optional<RgbPicture> ReadBmp(const std::string& path);
