@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "../../tests/cli_process.h"
+#include "cli_process.h"
 #include "dng_render.h"
 #include "native_file.h"
 #include "tarqip.h"
