@@ -134,7 +134,7 @@ TEST_P(BothFamilies, ReadsWhatTheFileRecords) {
     }
 }
 
-TEST_P(BothFamilies, LibtiffReadsThePreviewTheMosaicAndTheRawTags) {
+TEST_P(BothFamilies, LibtiffReadsThePreviewAndTheRawTags) {
     const NativeFixture& fixture = GetParam().fixture();
     DngFile dng(Dng(fixture.file));
     TIFF* tiff = dng.tiff();
