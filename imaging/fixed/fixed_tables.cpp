@@ -111,6 +111,20 @@ const uint8_t* BaseToneTable() {
     return table.values;
 }
 
+void DisplayWhitePoint(double temperature, double& xw, double& yw) {
+    if (temperature == 6500.0) {
+        xw = 0.3127;
+        yw = 0.3291;
+        return;
+    }
+    const double t = temperature;
+    if (t < 7000.0)
+        xw = ((-4607000000.0 / t + 2967800.0) / t + 99.11) / t + 0.244063;
+    else
+        xw = ((-2006400000.0 / t + 1901800.0) / t + 247.48) / t + 0.23704;
+    yw = (xw * -3.0 + 2.87) * xw - 0.275;
+}
+
 void FillCoringTable(int8_t coring[257]) {
     for (int i = -128; i <= 127; ++i) {
         int value = i;

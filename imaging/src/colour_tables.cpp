@@ -50,20 +50,6 @@ int32_t ScaledProduct(int32_t linear, int32_t factor) {
     return static_cast<int32_t>(product) >> 16;
 }
 
-void WhitePoint(double temperature, double& xw, double& yw) {
-    if (temperature == 6500.0) {
-        xw = 0.3127;
-        yw = 0.3291;
-        return;
-    }
-    const double t = temperature;
-    if (t < 7000.0)
-        xw = ((-4607000000.0 / t + 2967800.0) / t + 99.11) / t + 0.244063;
-    else
-        xw = ((-2006400000.0 / t + 1901800.0) / t + 247.48) / t + 0.23704;
-    yw = (xw * -3.0 + 2.87) * xw - 0.275;
-}
-
 }  // namespace
 
 void CalculateDisplayMatrix(const IpDisplayCharacteristics& d, double matrix[3][3]) {
@@ -71,7 +57,7 @@ void CalculateDisplayMatrix(const IpDisplayCharacteristics& d, double matrix[3][
                       {d.redY, d.greenY, d.blueY},
                       {1.0 - d.redX - d.redY, 1.0 - d.greenX - d.greenY, 1.0 - d.blueX - d.blueY}};
     double xw, yw;
-    WhitePoint(d.whiteTemperature, xw, yw);
+    DisplayWhitePoint(d.whiteTemperature, xw, yw);
     const double w[3] = {xw / yw * 100.0, 100.0, (1.0 - xw - yw) / yw * 100.0};
     Matrix pInverse;
     Invert(p, pInverse);

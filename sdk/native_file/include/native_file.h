@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "tarq.h"
 #include "tarq_color_matrix.h"
@@ -78,6 +79,10 @@ int NativeBuildZolkHeader(const KxPictInfo& info, const NativeZolkShot& shot,
 // directory that does not fit the file gives KX_ERR_PARAMETER.
 int NativeFindIfd0Tag(std::span<const uint8_t> file, uint16_t tag, uint32_t* value);
 int NativeFindSubIfdTag(std::span<const uint8_t> file, uint16_t tag, uint32_t* value);
+
+// The text of IFD0's entry with the tag, up to its first zero, as a view
+// into the file; empty when the file has no such entry.
+int NativeIfd0Text(std::span<const uint8_t> file, uint16_t tag, std::string_view* text);
 
 // IFD0's owner text (Copyright) as the file stores it, cut to 32 characters
 // and zero-terminated; empty when the file has none. A value outside the

@@ -41,9 +41,9 @@ int SubIfdData(std::span<const uint8_t> file, uint16_t tag, size_t length,
     return 0;
 }
 
-// The text of IFD0's entry with the tag, up to its first zero; empty when
-// the file has no such entry.
-int Ifd0Text(std::span<const uint8_t> file, uint16_t tag, std::string_view* text) {
+}  // namespace
+
+int NativeIfd0Text(std::span<const uint8_t> file, uint16_t tag, std::string_view* text) {
     *text = {};
     TiffDirectory ifd0;
     if (!native::OpenIfd0(file, &ifd0)) return KX_ERR_PARAMETER;
@@ -55,8 +55,6 @@ int Ifd0Text(std::span<const uint8_t> file, uint16_t tag, std::string_view* text
     *text = text->substr(0, text->find('\0'));
     return 0;
 }
-
-}  // namespace
 
 int NativeFindIfd0Tag(std::span<const uint8_t> file, uint16_t tag, uint32_t* value) {
     *value = 0;
@@ -76,7 +74,7 @@ int NativeFindSubIfdTag(std::span<const uint8_t> file, uint16_t tag, uint32_t* v
 int NativeCameraFamily(std::span<const uint8_t> file, NativeFamily* family) {
     *family = NativeFamily::Tarq;
     std::string_view model;
-    if (int rc = Ifd0Text(file, native::kTagModel, &model); rc != 0) return rc;
+    if (int rc = NativeIfd0Text(file, native::kTagModel, &model); rc != 0) return rc;
     if (model.find("Zolk") != std::string_view::npos) *family = NativeFamily::Zolk;
     return 0;
 }
@@ -84,7 +82,7 @@ int NativeCameraFamily(std::span<const uint8_t> file, NativeFamily* family) {
 int NativeOwnerText(std::span<const uint8_t> file, std::span<char, kNativeOwnerSize> owner) {
     std::fill(owner.begin(), owner.end(), '\0');
     std::string_view text;
-    if (int rc = Ifd0Text(file, native::kTagCopyright, &text); rc != 0) return rc;
+    if (int rc = NativeIfd0Text(file, native::kTagCopyright, &text); rc != 0) return rc;
     text = text.substr(0, kNativeOwnerLength);
     std::copy(text.begin(), text.end(), owner.begin());
     return 0;

@@ -12,9 +12,16 @@ std::optional<CliError> CheckFetchArguments(const CliOptions& options, bool thum
         return CliError{kExitUsage, error->message};
     bool wantNative =
         std::count(options.formats.begin(), options.formats.end(), OutputFormat::kQpx) > 0;
+    bool wantDng =
+        std::count(options.formats.begin(), options.formats.end(), OutputFormat::kDng) > 0;
     if (thumbnails && wantNative) return CliError{kExitUsage, "thumbs cannot be written as qpx"};
+    if (thumbnails && wantDng) return CliError{kExitUsage, "thumbs cannot be written as dng"};
     if (options.camera == CameraModel::kWemb) {
         if (wantNative) return CliError{kExitUsage, "the Wemb camera keeps no native files (qpx)"};
+        if (wantDng)
+            return CliError{kExitUsage,
+                            "the Wemb camera records no sensor mosaic, so it has no DNG (dng is "
+                            "for Tarq and Zolk pictures)"};
         if (options.render.grey)
             return CliError{kExitUsage, "--grey is not supported by the Wemb camera"};
         if (options.render.rotation != 0 && options.render.rotation != 4)

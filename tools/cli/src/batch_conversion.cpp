@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "cancel_flag.h"
+#include "dng_output.h"
 #include "native_files.h"
 #include "sdk_session.h"
 
@@ -120,17 +121,24 @@ class Batch {
         }
         TransferProgress progress{
             [&](int, uint64_t, uint64_t) { return !Interrupted() && !stopped_; }};
-        auto block = ConvertNativeFile(session, job.path, std::get<std::vector<uint8_t>>(file),
-                                       options_.render, progress);
+        auto& native = std::get<std::vector<uint8_t>>(file);
+        // A DNG alone needs no decoded picture.
+        Outcome<std::vector<uint8_t>> block = std::vector<uint8_t>{};
+        if (std::any_of(options_.formats.begin(), options_.formats.end(),
+                        [](OutputFormat f) { return f != OutputFormat::kDng; }))
+            block = ConvertNativeFile(session, job.path, native, options_.render, progress);
         if (auto* error = std::get_if<CliError>(&block)) {
             outcome.error = *error;
             return outcome;
         }
         for (OutputFormat format : options_.formats) {
+            const std::string path = OutputPath(options_.outputDirectory, job.baseName, format);
             OutputResult written =
-                WritePictureBlock(OutputPath(options_.outputDirectory, job.baseName, format),
-                                  std::get<std::vector<uint8_t>>(block), format, options_.existing,
-                                  DirectorySync::kByCaller);
+                format == OutputFormat::kDng
+                    ? WriteDngFile(path, native, options_.render, options_.existing,
+                                   DirectorySync::kByCaller)
+                    : WritePictureBlock(path, std::get<std::vector<uint8_t>>(block), format,
+                                        options_.existing, DirectorySync::kByCaller);
             const bool failed = written.kind == OutputResult::Kind::kFailed ||
                                 written.kind == OutputResult::Kind::kExists;
             outcome.files.emplace_back(format, std::move(written));

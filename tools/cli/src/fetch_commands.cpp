@@ -7,6 +7,7 @@
 #include "cancel_flag.h"
 #include "commands.h"
 #include "default_names.h"
+#include "dng_output.h"
 #include "file_name_template.h"
 #include "output_report.h"
 #include "picture_range.h"
@@ -38,8 +39,13 @@ int FetchPictures(const CliOptions& options, CameraSource& camera, const std::ve
                 pending.push_back(format);
         }
         if (pending.empty()) continue;
-        bool needNative = std::count(pending.begin(), pending.end(), OutputFormat::kQpx) > 0;
-        bool needPicture = pending.size() > (needNative ? 1u : 0u);
+        // The native file and the DNG come from the native file, the other
+        // formats from a decoded picture.
+        const auto fromNative = [](OutputFormat f) {
+            return f == OutputFormat::kQpx || f == OutputFormat::kDng;
+        };
+        bool needNative = std::any_of(pending.begin(), pending.end(), fromNative);
+        bool needPicture = !std::all_of(pending.begin(), pending.end(), fromNative);
 
         std::string label = (thumbnails ? "thumbnail " : "picture ") + std::to_string(number);
         TransferProgress progress{[&](int percent, uint64_t bytes, uint64_t total) {
@@ -72,9 +78,11 @@ int FetchPictures(const CliOptions& options, CameraSource& camera, const std::ve
         }
         for (OutputFormat format : pending) {
             std::string path = OutputPath(options.outputDirectory, base, format);
-            OutputResult written = format == OutputFormat::kQpx
-                                       ? WriteRawFile(path, native, options.existing)
-                                       : WritePictureBlock(path, block, format, options.existing);
+            OutputResult written =
+                format == OutputFormat::kQpx ? WriteRawFile(path, native, options.existing)
+                : format == OutputFormat::kDng
+                    ? WriteDngFile(path, native, options.render, options.existing)
+                    : WritePictureBlock(path, block, format, options.existing);
             if (int status = report.File(written, format); status != kExitOk) return status;
         }
     }
@@ -82,13 +90,14 @@ int FetchPictures(const CliOptions& options, CameraSource& camera, const std::ve
 }
 
 // get --thumbs: the thumbnails under their own names, in the pictures'
-// formats other than the native file (BMP when none is left).
+// formats other than the native file and DNG (BMP when none is left).
 CliOptions ThumbnailOptions(const CliOptions& options) {
     CliOptions thumbs = options;
     thumbs.nameTemplate.reset();
     thumbs.formats.clear();
     for (OutputFormat format : options.formats)
-        if (format != OutputFormat::kQpx) thumbs.formats.push_back(format);
+        if (format != OutputFormat::kQpx && format != OutputFormat::kDng)
+            thumbs.formats.push_back(format);
     if (thumbs.formats.empty()) thumbs.formats.push_back(OutputFormat::kBmp);
     return thumbs;
 }

@@ -48,6 +48,7 @@ std::optional<OutputFormat> ParseOutputFormat(const std::string& text) {
     if (text == "bmp26") return OutputFormat::kBmp26;
     if (text == "png") return OutputFormat::kPng;
     if (text == "qpx") return OutputFormat::kQpx;
+    if (text == "dng") return OutputFormat::kDng;
     return std::nullopt;
 }
 
@@ -73,6 +74,8 @@ const char* OutputExtension(OutputFormat format) {
             return ".png";
         case OutputFormat::kQpx:
             return ".qpx";
+        case OutputFormat::kDng:
+            return ".dng";
         default:
             return ".bmp";
     }
@@ -86,6 +89,8 @@ const char* OutputFormatName(OutputFormat format) {
             return "png";
         case OutputFormat::kQpx:
             return "qpx";
+        case OutputFormat::kDng:
+            return "dng";
         default:
             return "bmp";
     }
@@ -124,10 +129,10 @@ OutputResult WritePictureBlock(const std::string& path, std::span<const uint8_t>
 }
 
 OutputResult WriteRawFile(const std::string& path, std::span<const uint8_t> bytes,
-                          ExistingFilePolicy policy) {
+                          ExistingFilePolicy policy, DirectorySync sync) {
     InterruptsHeld whileWriting;
     if (auto stop = CheckExisting(path, policy)) return *stop;
-    return FromWrite(path, AtomicWriteFile(path, bytes, ModeFor(policy)));
+    return FromWrite(path, AtomicWriteFile(path, bytes, ModeFor(policy), sync));
 }
 
 }  // namespace velmora::cli

@@ -14,7 +14,7 @@
 
 namespace velmora::cli {
 
-enum class OutputFormat { kBmp, kBmp26, kPng, kQpx };
+enum class OutputFormat { kBmp, kBmp26, kPng, kQpx, kDng };
 enum class ExistingFilePolicy { kRefuse, kOverwrite, kSkip };
 
 std::optional<OutputFormat> ParseOutputFormat(const std::string& text);
@@ -49,7 +49,7 @@ OutputResult WritePictureBlock(const std::string& path, std::span<const uint8_t>
 
 // Writes bytes unchanged (the native picture file).
 OutputResult WriteRawFile(const std::string& path, std::span<const uint8_t> bytes,
-                          ExistingFilePolicy policy);
+                          ExistingFilePolicy policy, DirectorySync sync = DirectorySync::kEachFile);
 
 }  // namespace velmora::cli
 

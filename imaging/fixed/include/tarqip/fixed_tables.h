@@ -20,6 +20,11 @@ extern const double kReferencePrimaries[3][3];
 // Linear value 0..1023 to display value, made for display gamma 2.3.
 const uint8_t* BaseToneTable();
 
+// Chromaticity (x, y) of the white point the display characteristics name by
+// its colour temperature: 6500 K exactly is (0.3127, 0.3291), others follow
+// the daylight formula.
+void DisplayWhitePoint(double temperature, double& xw, double& yw);
+
 // Sharpening coring, indexed by difference + 128 (entry 256 stays 0).
 void FillCoringTable(int8_t coring[257]);
 

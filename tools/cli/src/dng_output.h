@@ -1,0 +1,23 @@
+// DNG files of Tarq and Zolk pictures: made from the native file that
+// arrived or was read, written atomically like every other output.
+#ifndef VELMORA_CLI_DNG_OUTPUT_H
+#define VELMORA_CLI_DNG_OUTPUT_H
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "camera_source.h"
+#include "picture_output.h"
+
+namespace velmora::cli {
+
+// The DNG of the native file at `path`: the orientation the file records,
+// or the quarter turns --rotate asks for.
+OutputResult WriteDngFile(const std::string& path, std::span<const uint8_t> native,
+                          const RenderOptions& render, ExistingFilePolicy policy,
+                          DirectorySync sync = DirectorySync::kEachFile);
+
+}  // namespace velmora::cli
+
+#endif
