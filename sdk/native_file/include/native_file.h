@@ -80,6 +80,11 @@ int NativeBuildZolkHeader(const KxPictInfo& info, const NativeZolkShot& shot,
 int NativeFindIfd0Tag(std::span<const uint8_t> file, uint16_t tag, uint32_t* value);
 int NativeFindSubIfdTag(std::span<const uint8_t> file, uint16_t tag, uint32_t* value);
 
+// The TIFF orientation a Tarq file records for a rotation code (0 none,
+// 1 a quarter turn left, 2 a half turn, 3 a quarter turn right); 1 for
+// any other code.
+uint16_t NativeOrientationOfRotation(uint32_t rotationCode);
+
 // The text of IFD0's entry with the tag, up to its first zero, as a view
 // into the file; empty when the file has no such entry.
 int NativeIfd0Text(std::span<const uint8_t> file, uint16_t tag, std::string_view* text);

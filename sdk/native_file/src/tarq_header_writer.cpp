@@ -19,19 +19,6 @@ std::string_view FieldText(const char* field, size_t width) {
     return {field, end ? static_cast<size_t>(static_cast<const char*>(end) - field) : width};
 }
 
-uint16_t OrientationOf(uint32_t rotation) {
-    switch (rotation) {
-        case 1:
-            return 8;
-        case 2:
-            return 3;
-        case 3:
-            return 6;
-        default:
-            return 1;
-    }
-}
-
 std::string_view BatteryText(uint8_t state) {
     switch (state) {
         case 0:
@@ -84,8 +71,8 @@ int NativeBuildTarqHeader(std::span<uint8_t> file, const TarqPictureHeader& h,
     v.battery = BatteryText(status[kStatusBattery]);
     native::FormatTarqDateTime(h.timeTaken, v.dateTime);
     bool applyRotation = settings.rotationEnabled != 0 && settings.rotationCode != 4;
-    v.orientation = applyRotation ? OrientationOf(settings.rotationCode) : 1;
-    v.pictureOrientation = OrientationOf(settings.rotationCode);
+    v.orientation = applyRotation ? NativeOrientationOfRotation(settings.rotationCode) : 1;
+    v.pictureOrientation = NativeOrientationOfRotation(settings.rotationCode);
     v.exposureNumerator = h.exposureTime * 10u;
     v.apertureNumerator = h.aperture;
     v.exposureProgram = h.exposureProgram ? 1 : 2;
@@ -106,4 +93,17 @@ int NativeBuildTarqHeader(std::span<uint8_t> file, const TarqPictureHeader& h,
     v.cameraValue = static_cast<uint8_t>(h.cameraValue);
     native::WriteTarqHeader(file.first<kTarqHeaderSize>(), v);
     return 0;
+}
+
+uint16_t NativeOrientationOfRotation(uint32_t rotationCode) {
+    switch (rotationCode) {
+        case 1:
+            return 8;
+        case 2:
+            return 3;
+        case 3:
+            return 6;
+        default:
+            return 1;
+    }
 }

@@ -7,20 +7,10 @@
 namespace velmora::cli {
 namespace {
 
-// Rotation codes as TIFF orientations, the way the native file records them.
+// A rotation asked for replaces the file's own orientation.
 std::optional<uint16_t> OrientationFor(int rotation) {
-    switch (rotation) {
-        case 0:
-            return 1;
-        case 1:
-            return 8;
-        case 2:
-            return 3;
-        case 3:
-            return 6;
-        default:
-            return std::nullopt;
-    }
+    if (rotation < 0 || rotation > 3) return std::nullopt;
+    return NativeOrientationOfRotation(static_cast<uint32_t>(rotation));
 }
 
 }  // namespace
