@@ -71,7 +71,9 @@ const char* const kUsageHead =
 const char* const kUsageTail =
     "\n"
     "exit status: 0 success, 1 camera or transfer failure, 2 usage, 3 bad input\n"
-    "file, 4 output file error, 130 interrupted.\n";
+    "file (also a damaged import journal), 4 output file error (also a file that\n"
+    "did not read back for --delete: its picture stays on the camera), 130\n"
+    "interrupted.\n";
 
 }  // namespace
 
