@@ -59,18 +59,26 @@ bool ParseLine(const std::string& line, JournalFile* file) {
 
 }  // namespace
 
+ImportJournal::ImportJournal(const std::string& directory)
+    : directory_(directory.empty() ? "." : directory) {
+    while (directory_.size() > 1 && directory_.back() == '/') directory_.pop_back();
+    path_ = directory_ + "/" + kJournalName;
+}
+
 std::variant<ImportJournal, CliError> ImportJournal::Load(const std::string& directory) {
-    ImportJournal journal;
-    journal.directory_ = directory.empty() ? "." : directory;
-    while (journal.directory_.size() > 1 && journal.directory_.back() == '/')
-        journal.directory_.pop_back();
-    journal.path_ = journal.directory_ + "/" + kJournalName;
+    ImportJournal journal(directory);
     struct stat st {};
     if (::lstat(journal.path_.c_str(), &st) != 0 && errno == ENOENT) return journal;
     auto read = ReadInputFile(journal.path_, kMaxJournalSize);
     if (auto* error = std::get_if<CliError>(&read)) return *error;
     const auto& bytes = std::get<std::vector<uint8_t>>(read);
-    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    return Parse({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, directory);
+}
+
+std::variant<ImportJournal, CliError> ImportJournal::Parse(std::string_view text,
+                                                           const std::string& directory) {
+    ImportJournal journal(directory);
+    std::istringstream in{std::string(text)};
     std::string line;
     int lineNumber = 1;
     auto damaged = [&]() {
@@ -109,6 +117,11 @@ void ImportJournal::Record(const JournalFile& file) {
 }
 
 AtomicWriteResult ImportJournal::Save() const {
+    const std::string text = Text();
+    return AtomicWriteFile(path_, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+}
+
+std::string ImportJournal::Text() const {
     std::string text = std::string(kFirstLine) + "\n";
     char crc[16];
     for (const JournalFile& f : files_) {
@@ -116,7 +129,7 @@ AtomicWriteResult ImportJournal::Save() const {
         text += f.camera + "\t" + f.picture + "\t" + std::to_string(f.number) + "\t" + f.pass +
                 "\t" + f.format + "\t" + std::to_string(f.size) + "\t" + crc + "\t" + f.name + "\n";
     }
-    return AtomicWriteFile(path_, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    return text;
 }
 
 }  // namespace velmora::cli

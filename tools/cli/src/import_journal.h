@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -32,8 +33,12 @@ struct JournalFile {
 
 class ImportJournal {
   public:
+    ImportJournal() = default;
     // The journal of `directory`; an empty one when there is none yet.
     static std::variant<ImportJournal, CliError> Load(const std::string& directory);
+    // The journal of `directory` whose file holds `text`.
+    static std::variant<ImportJournal, CliError> Parse(std::string_view text,
+                                                       const std::string& directory);
 
     // The file recorded for this picture, pass and format, or null.
     const JournalFile* Find(const std::string& camera, const std::string& picture,
@@ -42,12 +47,16 @@ class ImportJournal {
     // format.
     void Record(const JournalFile& file);
     AtomicWriteResult Save() const;
+    // What Save writes.
+    std::string Text() const;
+    const std::vector<JournalFile>& Files() const { return files_; }
 
     const std::string& Path() const { return path_; }
     const std::string& Directory() const { return directory_; }
     std::string PathOf(const JournalFile& file) const { return directory_ + "/" + file.name; }
 
   private:
+    explicit ImportJournal(const std::string& directory);
     std::string directory_, path_;
     std::vector<JournalFile> files_;
 };
