@@ -112,6 +112,7 @@ int FetchPictures(const CliOptions& options, CameraSource& camera, ImportPlan& p
             block = std::move(std::get<std::vector<uint8_t>>(fetched));
         }
         const PictureWriting writing{picture.metadata, options.jpegQuality};
+        bool wrote = false;
         for (OutputFormat format : pending) {
             std::string path = OutputPath(options.outputDirectory, base, format);
             OutputResult written =
@@ -120,6 +121,7 @@ int FetchPictures(const CliOptions& options, CameraSource& camera, ImportPlan& p
                     : WritePictureBlock(path, block, format, options.existing,
                                         DirectorySync::kEachFile, writing);
             if (written.kind == OutputResult::Kind::kWritten) {
+                wrote = true;
                 plan.journal.Record({plan.camera, picture.identity, number, pass,
                                      OutputFormatName(format), written.size, written.crc,
                                      base + OutputExtension(format)});
@@ -135,8 +137,13 @@ int FetchPictures(const CliOptions& options, CameraSource& camera, ImportPlan& p
                 picture.kept =
                     path + ": " + (written.error.empty() ? "not written" : written.error);
             }
-            if (int status = report.File(written, format); status != kExitOk) return status;
+            if (int status = report.File(written, format); status != kExitOk) {
+                // The files written before the failure stay known.
+                if (wrote) plan.journal.Save();
+                return status;
+            }
         }
+        if (!wrote) continue;
         if (AtomicWriteResult saved = plan.journal.Save(); !saved.ok())
             return report.Error(
                 {kExitOutput, plan.journal.Path() + ": " + std::strerror(saved.error)});
