@@ -26,8 +26,10 @@ uint32_t Le(const std::vector<uint8_t>& b, size_t at, int bytes) {
     return value;
 }
 
-// The BMP header is read again and its pixel data compared.
-std::string BmpProblem(const std::vector<uint8_t>& file, const PictureBlockView* picture) {
+// The BMP header is read again; with the picture at hand, the file must be
+// its header (and grey colour table) and pixels exactly.
+std::string BmpProblem(const std::vector<uint8_t>& file, BmpForm form,
+                       const PictureBlockView* picture) {
     if (file.size() < 26 || file[0] != 'B' || file[1] != 'M') return "not a BMP file";
     uint32_t offset = Le(file, 10, 4), headerSize = Le(file, 14, 4);
     uint32_t width = 0, height = 0, bits = 0;
@@ -45,9 +47,12 @@ std::string BmpProblem(const std::vector<uint8_t>& file, const PictureBlockView*
     uint32_t imageSize = PictureImageSize(width, height, static_cast<uint16_t>(bits));
     if (imageSize == 0 || offset > file.size() || file.size() - offset != imageSize)
         return "BMP header and pixel data disagree";
-    if (picture &&
-        (width != picture->width || height != picture->height || bits != picture->bitCount ||
-         std::memcmp(file.data() + offset, picture->pixels, imageSize) != 0))
+    if (!picture) return "";
+    const std::vector<uint8_t> header = BmpFileHeader(*picture, form);
+    if (header.size() != offset || std::memcmp(file.data(), header.data(), offset) != 0)
+        return "BMP header differs from the picture's";
+    if (imageSize != picture->imageSize ||
+        std::memcmp(file.data() + offset, picture->pixels, imageSize) != 0)
         return "BMP pixels differ from the picture";
     return "";
 }
@@ -156,7 +161,10 @@ std::string ReadBackProblem(const std::string& path, const WrittenFile& expected
     switch (expected.format) {
         case OutputFormat::kBmp:
         case OutputFormat::kBmp26:
-            problem = BmpProblem(file, picture);
+            problem = BmpProblem(
+                file,
+                expected.format == OutputFormat::kBmp26 ? BmpForm::kShort26 : BmpForm::kFull78,
+                picture);
             break;
         case OutputFormat::kPng:
             problem = PngProblem(file, picture);

@@ -113,39 +113,44 @@ TEST_F(ImportPieces, DamagedJournalIsRefusedAndKept) {
     EXPECT_TRUE(std::holds_alternative<CliError>(ImportJournal::Load(dir_.string())));
 }
 
-// Each picture format reads back after writing, and a changed byte, a
+// Each picture format, colour and grey, reads back after writing, and a changed byte, a
 // shortened file or a missing file is told.
 TEST_F(ImportPieces, WrittenFilesReadBackAndDamageIsTold) {
-    std::vector<uint8_t> pixels(10 * 6 * 3);
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7);
-    auto block = BuildPictureBlock(pixels, 10, 6, 3, RowOrder::kBottomUp);
-    auto picture = velmora::ParsePictureBlock(block);
-    ASSERT_TRUE(picture);
-    for (OutputFormat format :
-         {OutputFormat::kBmp, OutputFormat::kBmp26, OutputFormat::kPng, OutputFormat::kJpg}) {
-        SCOPED_TRACE(OutputFormatName(format));
-        const std::string path = (dir_ / (std::string("p") + OutputFormatName(format))).string();
-        OutputResult written = WritePictureBlock(path, block, format, ExistingFilePolicy::kRefuse);
-        ASSERT_EQ(written.kind, OutputResult::Kind::kWritten) << written.error;
-        EXPECT_EQ(written.size, fs::file_size(path));
-        const WrittenFile expected{format, written.size, written.crc, {}, *picture};
-        EXPECT_EQ(ReadBackProblem(path, expected), "");
+    for (uint32_t bytesPerPixel : {3u, 1u}) {
+        std::vector<uint8_t> pixels(10 * 6 * bytesPerPixel);
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7);
+        auto block = BuildPictureBlock(pixels, 10, 6, bytesPerPixel, RowOrder::kBottomUp);
+        auto picture = velmora::ParsePictureBlock(block);
+        ASSERT_TRUE(picture);
+        for (OutputFormat format :
+             {OutputFormat::kBmp, OutputFormat::kBmp26, OutputFormat::kPng, OutputFormat::kJpg}) {
+            SCOPED_TRACE(std::string(OutputFormatName(format)) +
+                         (bytesPerPixel == 1 ? " grey" : ""));
+            const std::string path =
+                (dir_ / (std::string("p") + OutputFormatName(format))).string();
+            OutputResult written =
+                WritePictureBlock(path, block, format, ExistingFilePolicy::kRefuse);
+            ASSERT_EQ(written.kind, OutputResult::Kind::kWritten) << written.error;
+            EXPECT_EQ(written.size, fs::file_size(path));
+            const WrittenFile expected{format, written.size, written.crc, {}, *picture};
+            EXPECT_EQ(ReadBackProblem(path, expected), "");
 
-        std::string bytes = ReadText(path);
-        bytes[bytes.size() / 2 + 1] ^= 0x40;
-        WriteText(path, bytes);
-        EXPECT_NE(ReadBackProblem(path, expected), "");
-        // Right size and CRC for what is there, but not the picture.
-        std::span<const uint8_t> whole[] = {
-            {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}};
-        if (format != OutputFormat::kJpg) {
-            EXPECT_NE(ReadBackProblem(path, {format, bytes.size(), Crc32(whole), {}, *picture}),
-                      "");
+            std::string bytes = ReadText(path);
+            bytes[bytes.size() / 2 + 1] ^= 0x40;
+            WriteText(path, bytes);
+            EXPECT_NE(ReadBackProblem(path, expected), "");
+            // Right size and CRC for what is there, but not the picture.
+            std::span<const uint8_t> whole[] = {
+                {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}};
+            if (format != OutputFormat::kJpg) {
+                EXPECT_NE(ReadBackProblem(path, {format, bytes.size(), Crc32(whole), {}, *picture}),
+                          "");
+            }
+            WriteText(path, bytes.substr(0, bytes.size() / 2));
+            EXPECT_NE(ReadBackProblem(path, expected), "");
+            fs::remove(path);
+            EXPECT_NE(ReadBackProblem(path, expected), "");
         }
-        WriteText(path, bytes.substr(0, bytes.size() / 2));
-        EXPECT_NE(ReadBackProblem(path, expected), "");
-        fs::remove(path);
-        EXPECT_NE(ReadBackProblem(path, expected), "");
     }
     // The native file, byte for byte against what arrived.
     const std::vector<uint8_t> native = {1, 2, 3, 4};
