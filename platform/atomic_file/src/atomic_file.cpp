@@ -24,10 +24,16 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes) {
     return true;
 }
 
-// The content, on disk: 0 or the errno of the failing step.
-int WriteDurably(int fd, std::span<const std::span<const uint8_t>> parts) {
+// The content (and the modification time asked for), on disk: 0 or the
+// errno of the failing step.
+int WriteDurably(int fd, std::span<const std::span<const uint8_t>> parts,
+                 std::optional<std::time_t> modified) {
     for (auto part : parts)
         if (!WriteAll(fd, part)) return errno;
+    if (modified) {
+        const timespec times[2] = {{0, UTIME_OMIT}, {*modified, 0}};
+        if (::futimens(fd, times) != 0) return errno;
+    }
     return ::fsync(fd) == 0 ? 0 : errno;
 }
 
@@ -45,13 +51,14 @@ std::string TemporaryName(const std::string& path) {
 // /proc/self/fd, since linking the descriptor itself needs a privilege.
 // Nothing when the file system (or a missing /proc) does not allow it.
 std::optional<int> CreateWithoutTemporaryName(const std::string& path,
-                                              std::span<const std::span<const uint8_t>> parts) {
+                                              std::span<const std::span<const uint8_t>> parts,
+                                              std::optional<std::time_t> modified) {
     static const bool procFds = ::access("/proc/self/fd", X_OK) == 0;
     if (!procFds) return std::nullopt;
     // open() with 0666 lets the kernel apply the umask to a new file.
     int fd = ::open(DirectoryOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0) return std::nullopt;
-    int error = WriteDurably(fd, parts);
+    int error = WriteDurably(fd, parts, modified);
     // linkat() refuses an existing target, so a file that appeared since the
     // caller's check is still not replaced.
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
@@ -83,7 +90,8 @@ AtomicWriteResult SyncDirectory(const std::string& directory) {
 
 AtomicWriteResult AtomicWriteFile(const std::string& path,
                                   std::span<const std::span<const uint8_t>> parts,
-                                  AtomicWriteMode mode, DirectorySync sync) {
+                                  AtomicWriteMode mode, DirectorySync sync,
+                                  std::optional<std::time_t> modified) {
     struct stat old {};
     bool exists = ::stat(path.c_str(), &old) == 0;
     if (exists && mode == AtomicWriteMode::kCreateNew) return {EEXIST};
@@ -93,7 +101,7 @@ AtomicWriteResult AtomicWriteFile(const std::string& path,
         return SyncDirectory(DirectoryOf(path));
     };
     if (mode == AtomicWriteMode::kCreateNew) {
-        if (auto created = CreateWithoutTemporaryName(path, parts))
+        if (auto created = CreateWithoutTemporaryName(path, parts, modified))
             return *created != 0 ? AtomicWriteResult{*created} : synced();
     }
 
@@ -114,7 +122,7 @@ AtomicWriteResult AtomicWriteFile(const std::string& path,
         return AtomicWriteResult{error};
     };
     if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) return fail(errno);
-    if (int error = WriteDurably(fd, parts); error != 0) return fail(error);
+    if (int error = WriteDurably(fd, parts, modified); error != 0) return fail(error);
     if (::close(fd) != 0) {
         int error = errno;
         ::unlink(name.c_str());

@@ -136,3 +136,18 @@ TEST_F(AtomicFileTest, FilesWhoseDirectoryTheCallerSyncs) {
 }
 
 }  // namespace
+
+// Both ways of writing (a new file without a name, a replacement through a
+// temporary) carry the modification time asked for.
+TEST_F(AtomicFileTest, CarriesTheModificationTimeAskedFor) {
+    const std::time_t taken = 946383600;  // 1999-12-28 12:20 UTC
+    auto file = dir_ / "timed.bin";
+    for (AtomicWriteMode mode : {AtomicWriteMode::kCreateNew, AtomicWriteMode::kReplace}) {
+        ASSERT_TRUE(AtomicWriteFile(file, Bytes("x"), mode, velmora::DirectorySync::kEachFile,
+                                    taken + static_cast<int>(mode))
+                        .ok());
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mtime, taken + static_cast<int>(mode));
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "file_name_template.h"
 #include "input_file.h"
 #include "picture_range.h"
 
@@ -16,7 +17,15 @@ std::optional<CliError> CheckFetchArguments(const CliOptions& options, bool thum
         std::count(options.formats.begin(), options.formats.end(), OutputFormat::kDng) > 0;
     if (thumbnails && wantNative) return CliError{kExitUsage, "thumbs cannot be written as qpx"};
     if (thumbnails && wantDng) return CliError{kExitUsage, "thumbs cannot be written as dng"};
+    if (thumbnails && options.deleteAfter)
+        return CliError{kExitUsage, "--delete belongs to get (thumbnails are not pictures)"};
     if (options.camera == CameraModel::kWemb) {
+        if (options.deleteAfter)
+            return CliError{kExitUsage, "--delete: the Wemb camera cannot delete pictures"};
+        if (TemplateUsesCaptureTime(options.nameTemplate.value_or("")))
+            return CliError{kExitUsage,
+                            "the Wemb camera records no capture time for the name template's "
+                            "%Y %m %d %H %M %S"};
         if (wantNative) return CliError{kExitUsage, "the Wemb camera keeps no native files (qpx)"};
         if (wantDng)
             return CliError{kExitUsage,

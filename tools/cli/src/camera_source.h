@@ -57,6 +57,10 @@ struct Done {};
 // Settings a user changes, by name; the model says which it knows.
 using ConfigValues = std::vector<std::pair<std::string, std::string>>;
 
+// Which pictures a camera can delete on its own: none, all at once, or all
+// and the last one.
+enum class DeleteReach { kNone, kAllOnly, kLastOrAll };
+
 class CameraSource {
   public:
     virtual ~CameraSource() = default;
@@ -76,6 +80,7 @@ class CameraSource {
     virtual Outcome<std::vector<uint8_t>> DecodeNativeFile(int number, std::vector<uint8_t>& file,
                                                            const RenderOptions& render) = 0;
     virtual Outcome<Done> Delete(const std::string& which) = 0;
+    virtual DeleteReach Deletes() const = 0;
     virtual Outcome<PictureSummary> TakePicture() = 0;
     virtual Outcome<ConfigValues> ReadConfig() = 0;
     virtual Outcome<Done> WriteConfig(const ConfigValues& changes) = 0;

@@ -38,10 +38,14 @@ const char* const kUsageHead =
     "output options (get, thumbs, convert):\n"
     "  -o, --output DIR       target directory, created if missing (default .)\n"
     "  -f, --format LIST      bmp (78-byte header), bmp26 (26-byte header), png,\n"
-    "                         qpx (the native file; get only), dng (the sensor\n"
+    "                         jpg, qpx (the native file; get only), dng (the sensor\n"
     "                         mosaic as a raw file; Tarq and Zolk), or a comma list\n"
+    "  --quality N            JPEG quality 1..100 (default 92)\n"
     "  -n, --name TEMPLATE    each %% is one digit of the index (default %s,\n"
-    "                         thumbnails %s; for convert: the input's base name)\n"
+    "                         thumbnails %s; for convert: the input's\n"
+    "                         base name); get, thumbs: %%Y %%m %%d %%H %%M %%S are the\n"
+    "                         capture time's year, month, day, hour, minute and\n"
+    "                         second (the camera's clock)\n"
     "  --index N              first index (default: the picture number)\n"
     "  --overwrite            replace existing files\n"
     "  --skip-existing        leave existing files and go on\n"
@@ -50,18 +54,29 @@ const char* const kUsageHead =
     "  --thumbs               get: also the thumbnails of the range (their default\n"
     "                         names, the same formats except qpx and dng), same\n"
     "                         session\n"
+    "  --new                  get, thumbs: only pictures not yet in DIR (its import\n"
+    "                         journal .velmora-import); files deleted since come again\n"
+    "  --delete               get: delete the pictures from the camera once all their\n"
+    "                         files are synced and read back (Zolk: from the last\n"
+    "                         picture down; Tarq: all pictures or none; not Wemb)\n"
     "  -j, --jobs N           convert: N files at a time (default: one per processor)\n"
     "\n"
     "--json prints JSON for status, list, get, thumbs, take, config, info and\n"
     "convert (get, thumbs, convert: one object per picture with the files written\n"
     "and their sizes, or its error); delete and firmware refuse it.\n"
     "\n"
+    "get and thumbs give every file the capture time as its modification time;\n"
+    "PNG and JPEG files carry it as EXIF DateTimeOriginal with Make, Model and\n"
+    "Software. Every get and thumbs records its files in DIR/.velmora-import.\n"
+    "\n"
     "settings (config KEY=VALUE):\n";
 
 const char* const kUsageTail =
     "\n"
     "exit status: 0 success, 1 camera or transfer failure, 2 usage, 3 bad input\n"
-    "file, 4 output file error, 130 interrupted.\n";
+    "file (also a damaged import journal), 4 output file error (also a file that\n"
+    "did not read back for --delete: its picture stays on the camera), 130\n"
+    "interrupted.\n";
 
 }  // namespace
 
@@ -121,12 +136,16 @@ std::variant<CliOptions, CliError> ParseCommandLine(int argc, char** argv) {
             options.existing = ExistingFilePolicy::kSkip;
         } else if (arg == "--thumbs") {
             options.thumbnails = true;
+        } else if (arg == "--new") {
+            options.onlyNew = true;
+        } else if (arg == "--delete") {
+            options.deleteAfter = true;
         } else if (arg == "--grey" || arg == "--gray") {
             options.render.grey = true;
         } else if (arg == "-c" || arg == "--camera" || arg == "-p" || arg == "--port" ||
                    arg == "-o" || arg == "--output" || arg == "-f" || arg == "--format" ||
                    arg == "-n" || arg == "--name" || arg == "--index" || arg == "--rotate" ||
-                   arg == "--trace" || arg == "-j" || arg == "--jobs") {
+                   arg == "--trace" || arg == "-j" || arg == "--jobs" || arg == "--quality") {
             auto v = value();
             if (!v) return Usage(arg + " needs a value");
             if (arg == "-c" || arg == "--camera") {
@@ -161,6 +180,11 @@ std::variant<CliOptions, CliError> ParseCommandLine(int argc, char** argv) {
                 auto n = ParseNumber(*v);
                 if (!n || *n < 0 || *n > 999999999) return Usage("bad index '" + *v + "'");
                 options.firstIndex = static_cast<uint32_t>(*n);
+            } else if (arg == "--quality") {
+                auto n = ParseNumber(*v);
+                if (!n || *n < 1 || *n > 100)
+                    return Usage("bad JPEG quality '" + *v + "' (1..100)");
+                options.jpegQuality = static_cast<int>(*n);
             } else if (arg == "-j" || arg == "--jobs") {
                 auto n = ParseNumber(*v);
                 if (!n || *n < 1 || *n > 1024) return Usage("bad job count '" + *v + "'");

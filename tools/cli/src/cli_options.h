@@ -33,8 +33,11 @@ struct CliOptions {
     ExistingFilePolicy existing = ExistingFilePolicy::kRefuse;
     RenderOptions render;
     bool yes = false;
-    bool thumbnails = false;  // get: the thumbnails too, in the same session
-    unsigned jobs = 0;        // convert: files at a time, 0 for one per processor
+    bool thumbnails = false;   // get: the thumbnails too, in the same session
+    unsigned jobs = 0;         // convert: files at a time, 0 for one per processor
+    bool onlyNew = false;      // get, thumbs: skip what the import journal has
+    bool deleteAfter = false;  // get: delete what was read back from the camera
+    int jpegQuality = kDefaultJpegQuality;
 };
 
 std::variant<CliOptions, CliError> ParseCommandLine(int argc, char** argv);

@@ -23,7 +23,8 @@ int ReportOutput(const CliOptions& options, const OutputResult& result) {
             return kExitOk;
         case OutputResult::Kind::kSkipped:
             if (!options.quiet)
-                std::printf("%s (exists, skipped)\n", TerminalText(result.path).c_str());
+                std::printf("%s (%s, skipped)\n", TerminalText(result.path).c_str(),
+                            result.error.empty() ? "exists" : result.error.c_str());
             return kExitOk;
         default:
             return Report({kExitOutput, result.path + ": " + result.error});

@@ -17,11 +17,11 @@ std::optional<uint16_t> OrientationFor(int rotation) {
 
 OutputResult WriteDngFile(const std::string& path, std::span<const uint8_t> native,
                           const RenderOptions& render, ExistingFilePolicy policy,
-                          DirectorySync sync) {
+                          DirectorySync sync, const PictureMetadata& metadata) {
     auto dng = dng::DngFromNativeFile(native, OrientationFor(render.rotation));
     if (auto* problem = std::get_if<std::string>(&dng))
         return {OutputResult::Kind::kFailed, path, "no DNG: " + *problem};
-    return WriteRawFile(path, std::get<std::vector<uint8_t>>(dng), policy, sync);
+    return WriteRawFile(path, std::get<std::vector<uint8_t>>(dng), policy, sync, metadata);
 }
 
 }  // namespace velmora::cli

@@ -1,43 +1,84 @@
 // get and thumbs: pictures from the camera into files.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "cancel_flag.h"
 #include "commands.h"
 #include "default_names.h"
 #include "dng_output.h"
 #include "file_name_template.h"
+#include "file_readback.h"
+#include "import_plan.h"
 #include "output_report.h"
 #include "picture_range.h"
 #include "progress_bar.h"
+#include "verified_delete.h"
 
 namespace velmora::cli {
 
 namespace {
 
+bool IsRegularFile(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// get --new: the formats of this picture whose files an earlier run wrote
+// and that are still there are reported skipped and left out. With
+// --delete, such a file must still read back as it was written.
+std::vector<OutputFormat> FormatsToFetch(const CliOptions& options, ImportPlan& plan,
+                                         PlannedPicture& picture, const std::string& pass,
+                                         const std::string& base, OutputReport& report) {
+    std::vector<OutputFormat> pending;
+    for (OutputFormat format : options.formats) {
+        const JournalFile* known =
+            options.onlyNew
+                ? plan.journal.Find(plan.camera, picture.identity, pass, OutputFormatName(format))
+                : nullptr;
+        if (known && IsRegularFile(plan.journal.PathOf(*known))) {
+            const std::string path = plan.journal.PathOf(*known);
+            report.File({OutputResult::Kind::kSkipped, path, "imported before"}, format);
+            if (options.deleteAfter && picture.kept.empty())
+                picture.kept = ReadBackProblem(path, {format, known->size, known->crc, {}, {}});
+            continue;
+        }
+        std::string path = OutputPath(options.outputDirectory, base, format);
+        if (options.existing == ExistingFilePolicy::kSkip && ::access(path.c_str(), F_OK) == 0) {
+            report.File({OutputResult::Kind::kSkipped, path, ""}, format);
+            if (options.deleteAfter && picture.kept.empty())
+                picture.kept = path + ": an existing file was kept, not one of this picture";
+        } else {
+            pending.push_back(format);
+        }
+    }
+    return pending;
+}
+
 // The pictures (or their thumbnails) into files, one after the other.
-int FetchPictures(const CliOptions& options, CameraSource& camera, const std::vector<int>& pictures,
+int FetchPictures(const CliOptions& options, CameraSource& camera, ImportPlan& plan,
                   bool thumbnails, OutputReport& report, ProgressBar& bar) {
     std::string pattern =
         options.nameTemplate.value_or(thumbnails ? kDefaultThumbnailTemplate : kDefaultTemplate);
+    const std::string pass = thumbnails ? "thumbnail" : "picture";
     uint32_t index = options.firstIndex.value_or(0);
     int position = 0;
-    for (int number : pictures) {
+    const int total = static_cast<int>(plan.pictures.size());
+    for (PlannedPicture& picture : plan.pictures) {
+        const int number = picture.summary.number;
         if (Interrupted()) return report.Error({kExitInterrupted, "interrupted"});
         ++position;
         report.StartPicture(number);
         uint32_t nameIndex = options.firstIndex ? index++ : static_cast<uint32_t>(number);
-        std::string base = ExpandFileNameTemplate(pattern, nameIndex);
-        std::vector<OutputFormat> pending;
-        for (OutputFormat format : options.formats) {
-            std::string path = OutputPath(options.outputDirectory, base, format);
-            if (options.existing == ExistingFilePolicy::kSkip && ::access(path.c_str(), F_OK) == 0)
-                report.File({OutputResult::Kind::kSkipped, path, ""}, format);
-            else
-                pending.push_back(format);
-        }
+        // The plan has checked that every picture has the fields the
+        // template needs.
+        std::string base =
+            ExpandFileNameTemplate(pattern, nameIndex, picture.summary.taken).value_or("");
+        std::vector<OutputFormat> pending =
+            FormatsToFetch(options, plan, picture, pass, base, report);
         if (pending.empty()) continue;
         // The native file and the DNG come from the native file, the other
         // formats from a decoded picture.
@@ -48,15 +89,15 @@ int FetchPictures(const CliOptions& options, CameraSource& camera, const std::ve
         bool needPicture = !std::all_of(pending.begin(), pending.end(), fromNative);
 
         std::string label = (thumbnails ? "thumbnail " : "picture ") + std::to_string(number);
-        TransferProgress progress{[&](int percent, uint64_t bytes, uint64_t total) {
-            bar.Update(percent, bytes, total);
+        TransferProgress progress{[&](int percent, uint64_t bytes, uint64_t all) {
+            bar.Update(percent, bytes, all);
             return !Interrupted();
         }};
         // Everything is fetched before anything is written, so a failure
         // leaves no file of this picture behind.
         std::vector<uint8_t> native, block;
         if (needNative) {
-            bar.StartItem(label + " (native file)", position, static_cast<int>(pictures.size()));
+            bar.StartItem(label + " (native file)", position, total);
             auto fetched = camera.FetchNativeFile(number, progress);
             bar.FinishItem();
             if (auto* error = std::get_if<CliError>(&fetched)) return report.Error(*error);
@@ -69,22 +110,53 @@ int FetchPictures(const CliOptions& options, CameraSource& camera, const std::ve
             if (auto* error = std::get_if<CliError>(&decoded)) return report.Error(*error);
             block = std::move(std::get<std::vector<uint8_t>>(decoded));
         } else if (needPicture) {
-            bar.StartItem(label, position, static_cast<int>(pictures.size()));
+            bar.StartItem(label, position, total);
             auto fetched = thumbnails ? camera.FetchThumbnail(number, options.render)
                                       : camera.FetchPicture(number, options.render, progress);
             bar.FinishItem();
             if (auto* error = std::get_if<CliError>(&fetched)) return report.Error(*error);
             block = std::move(std::get<std::vector<uint8_t>>(fetched));
         }
+        const PictureWriting writing{picture.metadata, options.jpegQuality};
+        bool wrote = false;
         for (OutputFormat format : pending) {
             std::string path = OutputPath(options.outputDirectory, base, format);
             OutputResult written =
-                format == OutputFormat::kQpx ? WriteRawFile(path, native, options.existing)
+                format == OutputFormat::kQpx
+                    ? WriteRawFile(path, native, options.existing, DirectorySync::kEachFile,
+                                   picture.metadata)
                 : format == OutputFormat::kDng
-                    ? WriteDngFile(path, native, options.render, options.existing)
-                    : WritePictureBlock(path, block, format, options.existing);
-            if (int status = report.File(written, format); status != kExitOk) return status;
+                    ? WriteDngFile(path, native, options.render, options.existing,
+                                   DirectorySync::kEachFile, picture.metadata)
+                    : WritePictureBlock(path, block, format, options.existing,
+                                        DirectorySync::kEachFile, writing);
+            if (written.kind == OutputResult::Kind::kWritten) {
+                wrote = true;
+                plan.journal.Record({plan.camera, picture.identity, number, pass,
+                                     OutputFormatName(format), written.size, written.crc,
+                                     base + OutputExtension(format)});
+                if (options.deleteAfter && picture.kept.empty()) {
+                    WrittenFile expected{format, written.size, written.crc, {}, {}};
+                    if (format == OutputFormat::kQpx)
+                        expected.bytes = native;
+                    else
+                        expected.picture = ParsePictureBlock(block);
+                    picture.kept = ReadBackProblem(path, expected);
+                }
+            } else if (options.deleteAfter && picture.kept.empty()) {
+                picture.kept =
+                    path + ": " + (written.error.empty() ? "not written" : written.error);
+            }
+            if (int status = report.File(written, format); status != kExitOk) {
+                // The files written before the failure stay known.
+                if (wrote) plan.journal.Save();
+                return status;
+            }
         }
+        if (!wrote) continue;
+        if (AtomicWriteResult saved = plan.journal.Save(); !saved.ok())
+            return report.Error(
+                {kExitOutput, plan.journal.Path() + ": " + std::strerror(saved.error)});
     }
     return kExitOk;
 }
@@ -105,21 +177,26 @@ CliOptions ThumbnailOptions(const CliOptions& options) {
 }  // namespace
 
 int RunFetch(const CliOptions& options, CameraSource& camera, bool thumbnails) {
-    auto count = camera.PictureCount();
-    if (auto* error = std::get_if<CliError>(&count)) return Report(*error);
-    auto range = ParsePictureRange(options.arguments[0], std::get<int>(count));
+    auto status = camera.Status();
+    if (auto* error = std::get_if<CliError>(&status)) return Report(*error);
+    const CameraStatus& cameraStatus = std::get<CameraStatus>(status);
+    auto range = ParsePictureRange(options.arguments[0], cameraStatus.pictures);
     if (auto* error = std::get_if<RangeError>(&range)) return Report({kExitUsage, error->message});
     const auto& pictures = std::get<std::vector<int>>(range);
     if (std::string problem = EnsureOutputDirectory(options.outputDirectory); !problem.empty())
         return Report({kExitOutput, options.outputDirectory + ": " + problem});
+    auto planned = PlanImport(options, camera, cameraStatus, pictures, thumbnails);
+    if (auto* error = std::get_if<CliError>(&planned)) return Report(*error);
+    ImportPlan& plan = std::get<ImportPlan>(planned);
 
     OutputReport report(options);
     ProgressBar bar(stderr, !options.quiet && ::isatty(STDERR_FILENO));
-    int status = FetchPictures(options, camera, pictures, thumbnails, report, bar);
+    int result = FetchPictures(options, camera, plan, thumbnails, report, bar);
     // The same camera session goes on with the thumbnails.
-    if (status == kExitOk && !thumbnails && options.thumbnails)
-        status = FetchPictures(ThumbnailOptions(options), camera, pictures, true, report, bar);
-    return status;
+    if (result == kExitOk && !thumbnails && options.thumbnails)
+        result = FetchPictures(ThumbnailOptions(options), camera, plan, true, report, bar);
+    if (result == kExitOk && options.deleteAfter) result = DeleteVerifiedPictures(camera, plan);
+    return result;
 }
 
 }  // namespace velmora::cli

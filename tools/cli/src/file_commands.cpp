@@ -102,6 +102,10 @@ int RunConvert(const CliOptions& options) {
     if (std::count(options.formats.begin(), options.formats.end(), OutputFormat::kQpx))
         return Report({kExitUsage, "convert cannot write qpx"});
     if (options.arguments.empty()) return Report({kExitUsage, "convert needs at least one FILE"});
+    if (options.nameTemplate && TemplateUsesCaptureTime(*options.nameTemplate))
+        return Report({kExitUsage,
+                       "convert names files without a capture time: the name template cannot use "
+                       "%Y %m %d %H %M %S"});
     if (std::string problem = EnsureOutputDirectory(options.outputDirectory); !problem.empty())
         return Report({kExitOutput, options.outputDirectory + ": " + problem});
     std::vector<ConversionJob> jobs;
@@ -109,7 +113,7 @@ int RunConvert(const CliOptions& options) {
     uint32_t index = options.firstIndex.value_or(1);
     for (const auto& path : options.arguments)
         jobs.push_back({path, options.nameTemplate
-                                  ? ExpandFileNameTemplate(*options.nameTemplate, index++)
+                                  ? *ExpandFileNameTemplate(*options.nameTemplate, index++)
                                   : std::filesystem::path(path).stem().string()});
     for (const auto& job : jobs) names.insert(job.baseName);
     // Inputs that share an output name are taken one after the other, so

@@ -7,6 +7,9 @@
 #include <filesystem>
 
 #include "cancel_flag.h"
+#include "exif_block.h"
+#include "file_readback.h"
+#include "jpeg_encoder.h"
 #include "png_encoder.h"
 #include "velmora/atomic_file.h"
 #include "velmora/picture_block.h"
@@ -33,12 +36,28 @@ AtomicWriteMode ModeFor(ExistingFilePolicy policy) {
                                                     : AtomicWriteMode::kCreateNew;
 }
 
-OutputResult FromWrite(const std::string& path, AtomicWriteResult write) {
-    if (write.ok()) return {OutputResult::Kind::kWritten, path, ""};
+OutputResult FromWrite(const std::string& path, AtomicWriteResult write,
+                       std::span<const std::span<const uint8_t>> parts) {
+    if (write.ok()) {
+        uint64_t size = 0;
+        for (auto part : parts) size += part.size();
+        return {OutputResult::Kind::kWritten, path, "", size, Crc32(parts)};
+    }
     if (write.error == EEXIST)
         return {OutputResult::Kind::kExists, path,
                 "file exists (use --overwrite or --skip-existing)"};
     return {OutputResult::Kind::kFailed, path, std::strerror(write.error)};
+}
+
+std::optional<std::time_t> ModificationTime(const PictureMetadata& metadata) {
+    if (!metadata.captureTime) return std::nullopt;
+    return CaptureInstant(*metadata.captureTime);
+}
+
+// Nothing to say without a capture time or a camera (a converted file).
+std::vector<uint8_t> ExifFor(const PictureMetadata& metadata) {
+    if (!metadata.captureTime && metadata.model.empty()) return {};
+    return BuildExifBlock(metadata);
 }
 
 }  // namespace
@@ -47,6 +66,7 @@ std::optional<OutputFormat> ParseOutputFormat(const std::string& text) {
     if (text == "bmp") return OutputFormat::kBmp;
     if (text == "bmp26") return OutputFormat::kBmp26;
     if (text == "png") return OutputFormat::kPng;
+    if (text == "jpg" || text == "jpeg") return OutputFormat::kJpg;
     if (text == "qpx") return OutputFormat::kQpx;
     if (text == "dng") return OutputFormat::kDng;
     return std::nullopt;
@@ -72,6 +92,8 @@ const char* OutputExtension(OutputFormat format) {
     switch (format) {
         case OutputFormat::kPng:
             return ".png";
+        case OutputFormat::kJpg:
+            return ".jpg";
         case OutputFormat::kQpx:
             return ".qpx";
         case OutputFormat::kDng:
@@ -87,6 +109,8 @@ const char* OutputFormatName(OutputFormat format) {
             return "bmp26";
         case OutputFormat::kPng:
             return "png";
+        case OutputFormat::kJpg:
+            return "jpg";
         case OutputFormat::kQpx:
             return "qpx";
         case OutputFormat::kDng:
@@ -112,27 +136,40 @@ std::string OutputPath(const std::string& directory, const std::string& baseName
 }
 
 OutputResult WritePictureBlock(const std::string& path, std::span<const uint8_t> block,
-                               OutputFormat format, ExistingFilePolicy policy, DirectorySync sync) {
+                               OutputFormat format, ExistingFilePolicy policy, DirectorySync sync,
+                               const PictureWriting& writing) {
     InterruptsHeld whileWriting;
     if (auto stop = CheckExisting(path, policy)) return *stop;
     auto picture = ParsePictureBlock(block);
     if (!picture) return {OutputResult::Kind::kFailed, path, "picture data is malformed"};
-    if (format == OutputFormat::kPng) {
-        auto png = EncodePng(*picture);
-        if (!png) return {OutputResult::Kind::kFailed, path, "PNG encoding failed"};
-        return FromWrite(path, AtomicWriteFile(path, *png, ModeFor(policy), sync));
+    const auto modified = ModificationTime(writing.metadata);
+    if (format == OutputFormat::kPng || format == OutputFormat::kJpg) {
+        std::vector<uint8_t> exif = ExifFor(writing.metadata);
+        auto encoded = format == OutputFormat::kPng
+                           ? EncodePng(*picture, exif)
+                           : EncodeJpeg(*picture, writing.jpegQuality, exif);
+        if (!encoded)
+            return {OutputResult::Kind::kFailed, path,
+                    format == OutputFormat::kPng ? "PNG encoding failed" : "JPEG encoding failed"};
+        std::span<const uint8_t> parts[] = {*encoded};
+        return FromWrite(path, AtomicWriteFile(path, parts, ModeFor(policy), sync, modified),
+                         parts);
     }
     BmpForm form = format == OutputFormat::kBmp26 ? BmpForm::kShort26 : BmpForm::kFull78;
-    if (WritePictureFile(path, block, form, ModeFor(policy), sync) == 1)
-        return {OutputResult::Kind::kWritten, path, ""};
-    return FromWrite(path, AtomicWriteResult{errno});
+    std::vector<uint8_t> header = BmpFileHeader(*picture, form);
+    std::span<const uint8_t> parts[] = {header, {picture->pixels, picture->imageSize}};
+    return FromWrite(path, AtomicWriteFile(path, parts, ModeFor(policy), sync, modified), parts);
 }
 
 OutputResult WriteRawFile(const std::string& path, std::span<const uint8_t> bytes,
-                          ExistingFilePolicy policy, DirectorySync sync) {
+                          ExistingFilePolicy policy, DirectorySync sync,
+                          const PictureMetadata& metadata) {
     InterruptsHeld whileWriting;
     if (auto stop = CheckExisting(path, policy)) return *stop;
-    return FromWrite(path, AtomicWriteFile(path, bytes, ModeFor(policy), sync));
+    std::span<const uint8_t> parts[] = {bytes};
+    return FromWrite(
+        path, AtomicWriteFile(path, parts, ModeFor(policy), sync, ModificationTime(metadata)),
+        parts);
 }
 
 }  // namespace velmora::cli

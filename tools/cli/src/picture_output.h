@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "jpeg_encoder.h"
+#include "picture_metadata.h"
 #include "velmora/atomic_file.h"
 
 namespace velmora::cli {
 
-enum class OutputFormat { kBmp, kBmp26, kPng, kQpx, kDng };
+enum class OutputFormat { kBmp, kBmp26, kPng, kJpg, kQpx, kDng };
 enum class ExistingFilePolicy { kRefuse, kOverwrite, kSkip };
 
 std::optional<OutputFormat> ParseOutputFormat(const std::string& text);
@@ -30,6 +32,8 @@ struct OutputResult {
     Kind kind = Kind::kFailed;
     std::string path;
     std::string error;  // for kFailed and kExists
+    uint64_t size = 0;  // for kWritten: the bytes written and their CRC-32
+    uint32_t crc = 0;
 };
 
 // Creates `directory` and its parents where missing. Empty string on
@@ -40,16 +44,27 @@ std::string EnsureOutputDirectory(const std::string& directory);
 std::string OutputPath(const std::string& directory, const std::string& baseName,
                        OutputFormat format);
 
-// Writes a picture block (BMP header + pixels) as BMP or PNG. With
+// How a picture is written besides its pixels: PNG and JPEG files carry the
+// metadata as EXIF (when it has a capture time or a camera), every file the
+// capture time as its modification time.
+struct PictureWriting {
+    PictureMetadata metadata;
+    int jpegQuality = kDefaultJpegQuality;
+};
+
+// Writes a picture block (BMP header + pixels) as BMP, PNG or JPEG. With
 // DirectorySync::kByCaller the file's name is durable only once the caller
 // has synced its directory.
 OutputResult WritePictureBlock(const std::string& path, std::span<const uint8_t> block,
                                OutputFormat format, ExistingFilePolicy policy,
-                               DirectorySync sync = DirectorySync::kEachFile);
+                               DirectorySync sync = DirectorySync::kEachFile,
+                               const PictureWriting& writing = {});
 
-// Writes bytes unchanged (the native picture file).
+// Writes bytes unchanged (the native picture file), with the capture time
+// as the file's modification time where there is one.
 OutputResult WriteRawFile(const std::string& path, std::span<const uint8_t> bytes,
-                          ExistingFilePolicy policy, DirectorySync sync = DirectorySync::kEachFile);
+                          ExistingFilePolicy policy, DirectorySync sync = DirectorySync::kEachFile,
+                          const PictureMetadata& metadata = {});
 
 }  // namespace velmora::cli
 

@@ -16,7 +16,8 @@ void NoFlush(png_structp) {}
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> EncodePng(const PictureBlockView& picture) {
+std::optional<std::vector<uint8_t>> EncodePng(const PictureBlockView& picture,
+                                              std::span<const uint8_t> exif) {
     const size_t bytesPerPixel = picture.bitCount / 8;
     const size_t stride = ((picture.width + 3) & ~3u) * bytesPerPixel;
     const bool grey = bytesPerPixel == 1;
@@ -34,6 +35,10 @@ std::optional<std::vector<uint8_t>> EncodePng(const PictureBlockView& picture) {
     png_set_IHDR(png, info, picture.width, picture.height, 8,
                  grey ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // libpng takes the chunk's bytes without const.
+    std::vector<uint8_t> exifChunk(exif.begin(), exif.end());
+    if (!exifChunk.empty())
+        png_set_eXIf_1(png, info, static_cast<png_uint_32>(exifChunk.size()), exifChunk.data());
     png_write_info(png, info);
     // The block is bottom-up, blue-green-red: PNG wants top-down RGB.
     for (uint32_t y = 0; y < picture.height; ++y) {

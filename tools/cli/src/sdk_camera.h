@@ -24,6 +24,9 @@ class SdkCamera final : public CameraSource {
     Outcome<std::vector<uint8_t>> DecodeNativeFile(int number, std::vector<uint8_t>& file,
                                                    const RenderOptions& render) override;
     Outcome<Done> Delete(const std::string& which) override;
+    DeleteReach Deletes() const override {
+        return IsZolk() ? DeleteReach::kLastOrAll : DeleteReach::kAllOnly;
+    }
     Outcome<PictureSummary> TakePicture() override;
     Outcome<ConfigValues> ReadConfig() override;
     Outcome<Done> WriteConfig(const ConfigValues& changes) override;

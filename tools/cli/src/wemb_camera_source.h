@@ -30,6 +30,7 @@ class WembCameraSource final : public CameraSource {
         return Unsupported("the native picture file");
     }
     Outcome<Done> Delete(const std::string&) override { return Unsupported("deleting"); }
+    DeleteReach Deletes() const override { return DeleteReach::kNone; }
     Outcome<PictureSummary> TakePicture() override { return Unsupported("taking a picture"); }
     Outcome<ConfigValues> ReadConfig() override { return Unsupported("reading settings"); }
     Outcome<Done> WriteConfig(const ConfigValues&) override {

@@ -54,6 +54,34 @@ TEST(FileNameTemplate, ReplacesEachPercentByOneDigit) {
     EXPECT_EQ(LargestTemplateIndex("photo"), 1u);
 }
 
+// A '%' before Y m d H M S is a field of the capture time; every other '%'
+// (also one before another letter, and the first of "%%Y") stays a digit.
+TEST(FileNameTemplate, TakesTheCaptureTimesFields) {
+    const CameraTime taken{1999, 12, 28, 12, 20, 0};
+    struct Case {
+        const char* pattern;
+        uint32_t index;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"%Y%m%d-%H%M%S_%%", 2, "19991228-122000_02"},
+        {"%%Y", 7, "71999"},
+        {"img%x%", 42, "img4x2"},
+        {"%S%", 5, "005"},
+        {"%", 3, "3"},
+        {"x%Y", 0, "x1999"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ExpandFileNameTemplate(c.pattern, c.index, taken).value_or("(none)"), c.name)
+            << c.pattern;
+    }
+    EXPECT_TRUE(TemplateUsesCaptureTime("a%d"));
+    EXPECT_FALSE(TemplateUsesCaptureTime("vlm%%%%"));
+    EXPECT_FALSE(TemplateUsesCaptureTime("a%"));
+    EXPECT_FALSE(ExpandFileNameTemplate("%H", 1).has_value());
+    EXPECT_EQ(LargestTemplateIndex("%Y%%"), 99u);
+}
+
 TEST(CameraTime, ParsesWrittenTimesStrictly) {
     struct Case {
         const char* text;

@@ -409,8 +409,9 @@ TEST_F(CliEndToEnd, InfoTellsAThumbnailThatIsMissingOrDamaged) {
 }
 
 TEST_F(CliEndToEnd, ABusyCameraIsToldAsBusy) {
-    // The 12th command of a Tarq "get 1" is the picture transfer.
-    auto sim = Start("tarq", {"--count", "1", "--faults", "busy@12"});
+    // The 14th command of a Tarq "get 1" is the picture transfer (after the
+    // open, the status and the picture's description).
+    auto sim = Start("tarq", {"--count", "1", "--faults", "busy@14"});
     std::string out;
     EXPECT_EQ(Cli("-c tarq -p " + sim.Device() + " get 1 -o " + dir_.string(), &out), 1) << out;
     EXPECT_NE(out.find("picture 1: the camera is busy"), std::string::npos) << out;

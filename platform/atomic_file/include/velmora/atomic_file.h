@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -29,17 +31,21 @@ struct AtomicWriteResult {
     bool ok() const { return error == 0; }
 };
 
-// Writes `parts` one after another as the new content of `path`.
+// Writes `parts` one after another as the new content of `path`. With
+// `modified`, the file carries that modification time (synced with its
+// content), else the time of the write.
 AtomicWriteResult AtomicWriteFile(const std::string& path,
                                   std::span<const std::span<const uint8_t>> parts,
                                   AtomicWriteMode mode = AtomicWriteMode::kReplace,
-                                  DirectorySync sync = DirectorySync::kEachFile);
+                                  DirectorySync sync = DirectorySync::kEachFile,
+                                  std::optional<std::time_t> modified = std::nullopt);
 
 inline AtomicWriteResult AtomicWriteFile(const std::string& path, std::span<const uint8_t> bytes,
                                          AtomicWriteMode mode = AtomicWriteMode::kReplace,
-                                         DirectorySync sync = DirectorySync::kEachFile) {
+                                         DirectorySync sync = DirectorySync::kEachFile,
+                                         std::optional<std::time_t> modified = std::nullopt) {
     std::span<const uint8_t> parts[] = {bytes};
-    return AtomicWriteFile(path, parts, mode, sync);
+    return AtomicWriteFile(path, parts, mode, sync, modified);
 }
 
 // Makes the names written into `directory` so far durable.

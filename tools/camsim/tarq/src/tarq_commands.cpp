@@ -161,6 +161,7 @@ void TarqCamera::ReadThumbnail(const Packet& p) {
     const TarqPicture* picture = PictureAt(p[0] == 0x66, Param16(p));
     if (!picture) return Refuse();
     Accept();
+    outcome_ += " transfer thumbnail " + std::to_string(Param16(p));
     SendReply(picture->shot.thumbnail, 1025);
 }
 
@@ -169,6 +170,7 @@ void TarqCamera::ReadPictureData(const Packet& p) {
     const TarqPicture* picture = PictureAt(onCard, Param16(p));
     if (!picture) return Refuse();
     Accept();
+    outcome_ += " transfer picture " + std::to_string(Param16(p));
     if (onCard) {
         const TarqCardFile& file = *picture->card;
         SendReply(std::span<const uint8_t>(file.bytes)

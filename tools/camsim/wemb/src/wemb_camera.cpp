@@ -160,6 +160,8 @@ void WembCamera::Perform(const std::string& name, std::span<const uint8_t> param
             return;
         }
         const Picture& p = pictures_[selected_ - 1];
+        outcome_ += (wantPicture ? " transfer picture " : " transfer thumbnail ") +
+                    std::to_string(selected_);
         SendData(wantPicture ? p.data : p.thumbnail);
     } else if (name == "QX") {
         port_.SetRate(9600);

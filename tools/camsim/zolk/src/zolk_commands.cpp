@@ -135,6 +135,7 @@ void ZolkCamera::Perform(uint8_t letter, std::span<const uint8_t> args) {
                 outcome_ += " beyond the picture data";
                 return;
             }
+            outcome_ += " transfer picture " + std::to_string(p);
             SendBlocks(std::span<const uint8_t>(data).subspan(offset, count), blockSize_,
                        acknowledging);
             return;

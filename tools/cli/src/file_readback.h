@@ -1,0 +1,33 @@
+// Reading a written file back before a picture may leave the camera: the
+// file must hold exactly the bytes that were written (size and CRC-32, or
+// byte for byte where they are still at hand) and decode again, BMP and PNG
+// to the very pixels of the picture where it is at hand, JPEG to its shape.
+#ifndef VELMORA_CLI_FILE_READBACK_H
+#define VELMORA_CLI_FILE_READBACK_H
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "picture_output.h"
+#include "velmora/picture_block.h"
+
+namespace velmora::cli {
+
+struct WrittenFile {
+    OutputFormat format = OutputFormat::kBmp;
+    uint64_t size = 0;
+    uint32_t crc = 0;
+    std::span<const uint8_t> bytes;           // the native file, when at hand
+    std::optional<PictureBlockView> picture;  // the decoded picture, when at hand
+};
+
+// Empty when the file at `path` reads back as `expected`, else why not.
+std::string ReadBackProblem(const std::string& path, const WrittenFile& expected);
+
+uint32_t Crc32(std::span<const std::span<const uint8_t>> parts);
+
+}  // namespace velmora::cli
+
+#endif

@@ -1,0 +1,23 @@
+// JPEG form of a picture block (libjpeg-turbo): colour blocks as YCbCr,
+// grey blocks as one channel, at a quality of 1..100; an EXIF block (its
+// TIFF structure) goes into an APP1 segment after the start of the file.
+#ifndef VELMORA_CLI_JPEG_ENCODER_H
+#define VELMORA_CLI_JPEG_ENCODER_H
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "velmora/picture_block.h"
+
+namespace velmora::cli {
+
+inline constexpr int kDefaultJpegQuality = 92;
+
+std::optional<std::vector<uint8_t>> EncodeJpeg(const PictureBlockView& picture, int quality,
+                                               std::span<const uint8_t> exif = {});
+
+}  // namespace velmora::cli
+
+#endif
