@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <utility>
 
 #include "default_names.h"
 #include "sdk_config.h"
@@ -92,98 +93,164 @@ std::string NameTemplateProblem(const std::string& pattern) {
     return "";
 }
 
+// What the command line has said so far; the two existing-file choices are
+// checked against each other once it has all been read.
+struct ParseState {
+    CliOptions options;
+    bool sawOverwrite = false;
+    bool sawSkip = false;
+};
+
+using Flag = void (*)(ParseState&);
+using ValueStep = std::optional<CliError> (*)(ParseState&, const std::string& value);
+
+struct FlagOption {
+    const char* shortName;  // nullptr when there is none
+    const char* longName;
+    Flag apply;
+};
+
+struct ValueOption {
+    const char* shortName;
+    const char* longName;
+    ValueStep apply;
+};
+
+const FlagOption kFlagOptions[] = {
+    {"-h", "--help", [](ParseState& s) { s.options.help = true; }},
+    {"-q", "--quiet", [](ParseState& s) { s.options.quiet = true; }},
+    {nullptr, "--json", [](ParseState& s) { s.options.json = true; }},
+    {nullptr, "--yes", [](ParseState& s) { s.options.yes = true; }},
+    {nullptr, "--overwrite",
+     [](ParseState& s) {
+         s.sawOverwrite = true;
+         s.options.existing = ExistingFilePolicy::kOverwrite;
+     }},
+    {nullptr, "--skip-existing",
+     [](ParseState& s) {
+         s.sawSkip = true;
+         s.options.existing = ExistingFilePolicy::kSkip;
+     }},
+    {nullptr, "--thumbs", [](ParseState& s) { s.options.thumbnails = true; }},
+    {nullptr, "--grey", [](ParseState& s) { s.options.render.grey = true; }},
+    {nullptr, "--gray", [](ParseState& s) { s.options.render.grey = true; }},
+};
+
+std::optional<CliError> SetCamera(ParseState& s, const std::string& v) {
+    static const std::pair<const char*, CameraModel> kModels[] = {
+        {"auto", CameraModel::kAuto},
+        {"tarq", CameraModel::kTarq},
+        {"zolk", CameraModel::kZolk},
+        {"wemb", CameraModel::kWemb},
+    };
+    for (const auto& [name, model] : kModels) {
+        if (v != name) continue;
+        s.options.camera = model;
+        return std::nullopt;
+    }
+    return Usage("unknown camera '" + v + "'");
+}
+
+std::optional<CliError> SetPort(ParseState& s, const std::string& v) {
+    s.options.port = v;
+    return std::nullopt;
+}
+
+std::optional<CliError> SetTrace(ParseState& s, const std::string& v) {
+    if (v.empty()) return Usage("--trace needs a file");
+    s.options.tracePath = v;
+    return std::nullopt;
+}
+
+std::optional<CliError> SetOutputDirectory(ParseState& s, const std::string& v) {
+    if (v.empty()) return Usage("the output directory cannot be empty");
+    s.options.outputDirectory = v;
+    return std::nullopt;
+}
+
+std::optional<CliError> SetFormats(ParseState& s, const std::string& v) {
+    auto formats = ParseOutputFormats(v);
+    if (!formats) return Usage("bad format list '" + v + "'");
+    s.options.formats = *formats;
+    return std::nullopt;
+}
+
+std::optional<CliError> SetNameTemplate(ParseState& s, const std::string& v) {
+    if (std::string problem = NameTemplateProblem(v); !problem.empty()) return Usage(problem);
+    s.options.nameTemplate = v;
+    return std::nullopt;
+}
+
+std::optional<CliError> SetFirstIndex(ParseState& s, const std::string& v) {
+    auto n = ParseNumber(v);
+    if (!n || *n < 0 || *n > 999999999) return Usage("bad index '" + v + "'");
+    s.options.firstIndex = static_cast<uint32_t>(*n);
+    return std::nullopt;
+}
+
+std::optional<CliError> SetJobs(ParseState& s, const std::string& v) {
+    auto n = ParseNumber(v);
+    if (!n || *n < 1 || *n > 1024) return Usage("bad job count '" + v + "'");
+    s.options.jobs = static_cast<unsigned>(*n);
+    return std::nullopt;
+}
+
+std::optional<CliError> SetRotation(ParseState& s, const std::string& v) {
+    if (v == "auto") {
+        s.options.render.rotation = 4;
+        return std::nullopt;
+    }
+    auto n = ParseNumber(v);
+    if (!n || *n < 0 || *n > 3) return Usage("bad rotation '" + v + "'");
+    s.options.render.rotation = static_cast<int>(*n);
+    return std::nullopt;
+}
+
+const ValueOption kValueOptions[] = {
+    {"-c", "--camera", SetCamera},       {"-p", "--port", SetPort},
+    {nullptr, "--trace", SetTrace},      {"-o", "--output", SetOutputDirectory},
+    {"-f", "--format", SetFormats},      {"-n", "--name", SetNameTemplate},
+    {nullptr, "--index", SetFirstIndex}, {"-j", "--jobs", SetJobs},
+    {nullptr, "--rotate", SetRotation},
+};
+
+template <typename Table>
+auto FindOption(const Table& table, const std::string& arg) -> decltype(&table[0]) {
+    for (const auto& option : table)
+        if ((option.shortName && arg == option.shortName) || arg == option.longName) return &option;
+    return nullptr;
+}
+
+// One argument, with the value it takes from the next one; `i` moves past
+// what was used.
+std::optional<CliError> ParseArgument(ParseState& state, int argc, char** argv, int& i) {
+    std::string arg = argv[i];
+    if (const auto* flag = FindOption(kFlagOptions, arg)) {
+        flag->apply(state);
+        return std::nullopt;
+    }
+    if (const auto* option = FindOption(kValueOptions, arg)) {
+        if (i + 1 >= argc) return Usage(arg + " needs a value");
+        return option->apply(state, argv[++i]);
+    }
+    if (arg.size() > 1 && arg[0] == '-') return Usage("unknown option '" + arg + "'");
+    if (state.options.command.empty())
+        state.options.command = arg;
+    else
+        state.options.arguments.push_back(arg);
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::variant<CliOptions, CliError> ParseCommandLine(int argc, char** argv) {
-    CliOptions options;
-    bool sawOverwrite = false, sawSkip = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&]() -> std::optional<std::string> {
-            if (i + 1 >= argc) return std::nullopt;
-            return std::string(argv[++i]);
-        };
-        if (arg == "-h" || arg == "--help") {
-            options.help = true;
-        } else if (arg == "-q" || arg == "--quiet") {
-            options.quiet = true;
-        } else if (arg == "--json") {
-            options.json = true;
-        } else if (arg == "--yes") {
-            options.yes = true;
-        } else if (arg == "--overwrite") {
-            sawOverwrite = true;
-            options.existing = ExistingFilePolicy::kOverwrite;
-        } else if (arg == "--skip-existing") {
-            sawSkip = true;
-            options.existing = ExistingFilePolicy::kSkip;
-        } else if (arg == "--thumbs") {
-            options.thumbnails = true;
-        } else if (arg == "--grey" || arg == "--gray") {
-            options.render.grey = true;
-        } else if (arg == "-c" || arg == "--camera" || arg == "-p" || arg == "--port" ||
-                   arg == "-o" || arg == "--output" || arg == "-f" || arg == "--format" ||
-                   arg == "-n" || arg == "--name" || arg == "--index" || arg == "--rotate" ||
-                   arg == "--trace" || arg == "-j" || arg == "--jobs") {
-            auto v = value();
-            if (!v) return Usage(arg + " needs a value");
-            if (arg == "-c" || arg == "--camera") {
-                if (*v == "auto") {
-                    options.camera = CameraModel::kAuto;
-                } else if (*v == "tarq") {
-                    options.camera = CameraModel::kTarq;
-                } else if (*v == "zolk") {
-                    options.camera = CameraModel::kZolk;
-                } else if (*v == "wemb") {
-                    options.camera = CameraModel::kWemb;
-                } else {
-                    return Usage("unknown camera '" + *v + "'");
-                }
-            } else if (arg == "-p" || arg == "--port") {
-                options.port = *v;
-            } else if (arg == "--trace") {
-                if (v->empty()) return Usage("--trace needs a file");
-                options.tracePath = *v;
-            } else if (arg == "-o" || arg == "--output") {
-                if (v->empty()) return Usage("the output directory cannot be empty");
-                options.outputDirectory = *v;
-            } else if (arg == "-f" || arg == "--format") {
-                auto formats = ParseOutputFormats(*v);
-                if (!formats) return Usage("bad format list '" + *v + "'");
-                options.formats = *formats;
-            } else if (arg == "-n" || arg == "--name") {
-                if (std::string problem = NameTemplateProblem(*v); !problem.empty())
-                    return Usage(problem);
-                options.nameTemplate = *v;
-            } else if (arg == "--index") {
-                auto n = ParseNumber(*v);
-                if (!n || *n < 0 || *n > 999999999) return Usage("bad index '" + *v + "'");
-                options.firstIndex = static_cast<uint32_t>(*n);
-            } else if (arg == "-j" || arg == "--jobs") {
-                auto n = ParseNumber(*v);
-                if (!n || *n < 1 || *n > 1024) return Usage("bad job count '" + *v + "'");
-                options.jobs = static_cast<unsigned>(*n);
-            } else {
-                auto n = ParseNumber(*v);
-                if (*v == "auto") {
-                    options.render.rotation = 4;
-                } else if (n && *n >= 0 && *n <= 3) {
-                    options.render.rotation = static_cast<int>(*n);
-                } else {
-                    return Usage("bad rotation '" + *v + "'");
-                }
-            }
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return Usage("unknown option '" + arg + "'");
-        } else if (options.command.empty()) {
-            options.command = arg;
-        } else {
-            options.arguments.push_back(arg);
-        }
-    }
-    if (sawOverwrite && sawSkip) return Usage("--overwrite and --skip-existing exclude each other");
-    if (options.command.empty() && !options.help) return Usage("no command given");
-    return options;
+    ParseState state;
+    for (int i = 1; i < argc; ++i)
+        if (auto error = ParseArgument(state, argc, argv, i)) return *error;
+    if (state.sawOverwrite && state.sawSkip)
+        return Usage("--overwrite and --skip-existing exclude each other");
+    if (state.options.command.empty() && !state.options.help) return Usage("no command given");
+    return state.options;
 }
 
 }  // namespace velmora::cli
