@@ -206,12 +206,25 @@ std::optional<CliError> SetRotation(ParseState& s, const std::string& v) {
     return std::nullopt;
 }
 
+std::optional<CliError> SetHook(ParseState& s, const std::string& v) {
+    if (v.empty()) return Usage("--hook needs a command");
+    s.options.hook = v;
+    return std::nullopt;
+}
+
+std::optional<CliError> SetProgress(ParseState& s, const std::string& v) {
+    if (v != "auto" && v != "json") return Usage("bad progress '" + v + "' (auto or json)");
+    s.options.jsonProgress = v == "json";
+    return std::nullopt;
+}
+
 const ValueOption kValueOptions[] = {
-    {"-c", "--camera", SetCamera},       {"-p", "--port", SetPort},
-    {nullptr, "--trace", SetTrace},      {"-o", "--output", SetOutputDirectory},
-    {"-f", "--format", SetFormats},      {"-n", "--name", SetNameTemplate},
-    {nullptr, "--index", SetFirstIndex}, {"-j", "--jobs", SetJobs},
-    {nullptr, "--rotate", SetRotation},
+    {"-c", "--camera", SetCamera},        {"-p", "--port", SetPort},
+    {nullptr, "--trace", SetTrace},       {"-o", "--output", SetOutputDirectory},
+    {"-f", "--format", SetFormats},       {"-n", "--name", SetNameTemplate},
+    {nullptr, "--index", SetFirstIndex},  {"-j", "--jobs", SetJobs},
+    {nullptr, "--rotate", SetRotation},   {nullptr, "--hook", SetHook},
+    {nullptr, "--progress", SetProgress},
 };
 
 template <typename Table>
@@ -233,6 +246,11 @@ std::optional<CliError> ParseArgument(ParseState& state, int argc, char** argv, 
         if (i + 1 >= argc) return Usage(arg + " needs a value");
         return option->apply(state, argv[++i]);
     }
+    // --name=VALUE as well as --name VALUE
+    if (size_t equals = arg.find('='); arg.starts_with("--") && equals != std::string::npos) {
+        if (const auto* option = FindOption(kValueOptions, arg.substr(0, equals)))
+            return option->apply(state, arg.substr(equals + 1));
+    }
     if (arg.size() > 1 && arg[0] == '-') return Usage("unknown option '" + arg + "'");
     if (state.options.command.empty())
         state.options.command = arg;
@@ -250,6 +268,8 @@ std::variant<CliOptions, CliError> ParseCommandLine(int argc, char** argv) {
     if (state.sawOverwrite && state.sawSkip)
         return Usage("--overwrite and --skip-existing exclude each other");
     if (state.options.command.empty() && !state.options.help) return Usage("no command given");
+    if (state.options.hook && state.options.command != "get" && state.options.command != "thumbs")
+        return Usage("--hook is for get and thumbs");
     return state.options;
 }
 

@@ -33,8 +33,10 @@ struct CliOptions {
     ExistingFilePolicy existing = ExistingFilePolicy::kRefuse;
     RenderOptions render;
     bool yes = false;
-    bool thumbnails = false;  // get: the thumbnails too, in the same session
-    unsigned jobs = 0;        // convert: files at a time, 0 for one per processor
+    bool thumbnails = false;          // get: the thumbnails too, in the same session
+    unsigned jobs = 0;                // convert: files at a time, 0 for one per processor
+    std::optional<std::string> hook;  // get, thumbs: run for every file written
+    bool jsonProgress = false;        // --progress=json
 };
 
 std::variant<CliOptions, CliError> ParseCommandLine(int argc, char** argv);

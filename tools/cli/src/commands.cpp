@@ -5,6 +5,7 @@
 
 #include "argument_checks.h"
 #include "display_text.h"
+#include "json_progress.h"
 #include "sdk_camera.h"
 #include "sdk_session.h"
 #include "wemb_camera_source.h"
@@ -12,6 +13,8 @@
 namespace velmora::cli {
 
 int Report(const CliError& error) {
+    if (JsonProgress* progress = RunJsonProgress())
+        progress->Error(error.message, error.exitStatus);
     std::fprintf(stderr, "velmora-cli: %s\n", TerminalText(error.message).c_str());
     return error.exitStatus;
 }

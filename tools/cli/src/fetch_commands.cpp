@@ -8,6 +8,8 @@
 #include "commands.h"
 #include "default_names.h"
 #include "file_name_template.h"
+#include "hook_runner.h"
+#include "json_progress.h"
 #include "output_report.h"
 #include "picture_range.h"
 #include "progress_bar.h"
@@ -27,6 +29,8 @@ int FetchPictures(const CliOptions& options, CameraSource& camera, const std::ve
         if (Interrupted()) return report.Error({kExitInterrupted, "interrupted"});
         ++position;
         report.StartPicture(number);
+        JsonProgress* json = RunJsonProgress();
+        if (json) json->Picture(number, thumbnails, position, static_cast<int>(pictures.size()));
         uint32_t nameIndex = options.firstIndex ? index++ : static_cast<uint32_t>(number);
         std::string base = ExpandFileNameTemplate(pattern, nameIndex);
         std::vector<OutputFormat> pending;
@@ -44,6 +48,7 @@ int FetchPictures(const CliOptions& options, CameraSource& camera, const std::ve
         std::string label = (thumbnails ? "thumbnail " : "picture ") + std::to_string(number);
         TransferProgress progress{[&](int percent, uint64_t bytes, uint64_t total) {
             bar.Update(percent, bytes, total);
+            if (json) json->Progress(percent, bytes, total);
             return !Interrupted();
         }};
         // Everything is fetched before anything is written, so a failure
@@ -70,13 +75,17 @@ int FetchPictures(const CliOptions& options, CameraSource& camera, const std::ve
             if (auto* error = std::get_if<CliError>(&fetched)) return report.Error(*error);
             block = std::move(std::get<std::vector<uint8_t>>(fetched));
         }
+        std::vector<WrittenFile> hookFiles;
         for (OutputFormat format : pending) {
             std::string path = OutputPath(options.outputDirectory, base, format);
             OutputResult written = format == OutputFormat::kQpx
                                        ? WriteRawFile(path, native, options.existing)
                                        : WritePictureBlock(path, block, format, options.existing);
             if (int status = report.File(written, format); status != kExitOk) return status;
+            if (written.kind == OutputResult::Kind::kWritten) hookFiles.push_back({path, format});
         }
+        if (int status = RunPictureHooks(options, camera, number, hookFiles); status != kExitOk)
+            return status;
     }
     return kExitOk;
 }
@@ -105,7 +114,7 @@ int RunFetch(const CliOptions& options, CameraSource& camera, bool thumbnails) {
         return Report({kExitOutput, options.outputDirectory + ": " + problem});
 
     OutputReport report(options);
-    ProgressBar bar(stderr, !options.quiet && ::isatty(STDERR_FILENO));
+    ProgressBar bar(stderr, !options.quiet && !options.jsonProgress && ::isatty(STDERR_FILENO));
     int status = FetchPictures(options, camera, pictures, thumbnails, report, bar);
     // The same camera session goes on with the thumbnails.
     if (status == kExitOk && !thumbnails && options.thumbnails)
