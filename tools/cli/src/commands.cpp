@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "argument_checks.h"
+#include "camera_detection.h"
 #include "display_text.h"
 #include "json_progress.h"
 #include "sdk_camera.h"
@@ -34,6 +35,11 @@ int ReportOutput(const CliOptions& options, const OutputResult& result) {
 }
 
 Outcome<std::unique_ptr<CameraSource>> OpenCameraSource(const CliOptions& options) {
+    if (options.port == "auto") {
+        auto resolved = ResolveAutoPort(options);
+        if (auto* error = std::get_if<CliError>(&resolved)) return *error;
+        return OpenCameraSource(std::get<CliOptions>(resolved));
+    }
     if (options.camera == CameraModel::kWemb) return WembCameraSource::Open(options.port);
     ULONG selector = options.camera == CameraModel::kTarq   ? KX_SELECT_TARQ
                      : options.camera == CameraModel::kZolk ? KX_SELECT_ZOLK
@@ -54,6 +60,7 @@ int RunCommand(const CliOptions& options) {
     const std::string& command = options.command;
     if (command == "convert") return RunConvert(options);
     if (command == "info") return RunInfo(options);
+    if (command == "detect") return RunDetect(options);
 
     using Runner = int (*)(const CliOptions&, CameraSource&);
     using Check = std::optional<CliError> (*)(const CliOptions&);

@@ -1,11 +1,57 @@
 #include "port_problem.h"
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "velmora/serial_port.h"
 
 namespace velmora::cli {
+
+namespace {
+
+// What gives the user access: the device's group when that group may read
+// and write it.
+std::string AccessAdvice(const std::string& device) {
+    struct stat info {};
+    if (::stat(device.c_str(), &info) != 0) return "";
+    const group* owners = ::getgrgid(info.st_gid);
+    if (!owners || (info.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP) || info.st_gid == 0)
+        return " (only its owner may open it)";
+    const std::string name = owners->gr_name;
+    return " (the device belongs to the group " + name + ": sudo usermod -aG " + name +
+           " $USER, then log in again)";
+}
+
+}  // namespace
+
+std::string HoldingProgram(const std::string& device) {
+    std::error_code ec;
+    const auto target = std::filesystem::canonical(device, ec);
+    if (ec) return "";
+    for (const auto& process : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string pid = process.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos ||
+            std::stoi(pid) == ::getpid())
+            continue;
+        std::error_code fdError;
+        for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", fdError)) {
+            std::error_code linkError;
+            if (std::filesystem::read_symlink(fd.path(), linkError) != target || linkError)
+                continue;
+            std::ifstream comm(process.path() / "comm");
+            std::string name;
+            std::getline(comm, name);
+            return (name.empty() ? "process" : name) + " (process " + pid + ")";
+        }
+    }
+    return "";
+}
 
 std::string PortNames(const std::string& port) {
     std::string device = SerialResolvePortName(port);
@@ -15,8 +61,10 @@ std::string PortNames(const std::string& port) {
 std::string PortProblemText(const std::string& port, int errorNumber) {
     const std::string names = PortNames(port);
     switch (errorNumber) {
-        case EBUSY:
-            return names + " is in use by another program";
+        case EBUSY: {
+            std::string holder = HoldingProgram(SerialResolvePortName(port));
+            return names + " is in use by " + (holder.empty() ? "another program" : holder);
+        }
         case ENOENT:
         case ENXIO:
         case ENODEV:
@@ -26,9 +74,7 @@ std::string PortProblemText(const std::string& port, int errorNumber) {
             return names + ": not a serial device";
         case EACCES:
         case EPERM:
-            return names +
-                   ": permission denied (serial devices usually belong to the group dialout: "
-                   "add the user to it and log in again)";
+            return names + ": permission denied" + AccessAdvice(SerialResolvePortName(port));
         default:
             return names + ": " + std::strerror(errorNumber);
     }
