@@ -19,12 +19,14 @@ const char* const kUsageHead =
     "converts native picture files (.QPX) without a camera.\n"
     "\n"
     "PORT is COM1..COM4 (mapped through VELMORA_COMn, else /dev/ttyS0..3), a\n"
-    "device path such as /dev/ttyUSB0, or sim:SOCKET for the camera simulator.\n"
+    "device path such as /dev/ttyUSB0, sim:SOCKET for the camera simulator, or\n"
+    "auto: the one camera detect finds (refused, with the list, when it finds several).\n"
     "--trace FILE appends what goes over the line to FILE (as VELMORA_TRACE=FILE).\n"
     "The default camera 'auto' tries a Tarq, then a Zolk camera; a Wemb camera\n"
     "must be named.\n"
     "\n"
     "commands:\n"
+    "  detect                 probe every serial port at once: which camera is where\n"
     "  status                 clock, picture counts, battery, card, owner text\n"
     "  list                   one line per picture\n"
     "  get RANGE              full pictures (RANGE: all, N, N-M or a comma list)\n"
@@ -50,8 +52,16 @@ const char* const kUsageHead =
     "  --thumbs               get: also the thumbnails of the range (their default\n"
     "                         names, the same formats except qpx), same session\n"
     "  -j, --jobs N           convert: N files at a time (default: one per processor)\n"
+    "  --hook CMD             get, thumbs: run CMD with /bin/sh -c for every file\n"
+    "                         written, once the picture's files are on disk, with\n"
+    "                         VELMORA_FILE, VELMORA_PICTURE, VELMORA_CAMERA,\n"
+    "                         VELMORA_CAPTURE_TIME (ISO 8601, empty when unknown) and\n"
+    "                         VELMORA_FORMAT set; a failing hook ends the run (exit 5)\n"
+    "  --progress auto|json   json: one JSON object per line on standard error (start,\n"
+    "                         picture, progress, file, error, end); auto (default):\n"
+    "                         a progress bar when standard error is a terminal\n"
     "\n"
-    "--json prints JSON for status, list, get, thumbs, take, config, info and\n"
+    "--json prints JSON for detect, status, list, get, thumbs, take, config, info and\n"
     "convert (get, thumbs, convert: one object per picture with the files written\n"
     "and their sizes, or its error); delete and firmware refuse it.\n"
     "\n"
@@ -59,8 +69,9 @@ const char* const kUsageHead =
 
 const char* const kUsageTail =
     "\n"
-    "exit status: 0 success, 1 camera or transfer failure, 2 usage, 3 bad input\n"
-    "file, 4 output file error, 130 interrupted.\n";
+    "exit status: 0 success, 1 camera or transfer failure (detect: no camera\n"
+    "found), 2 usage (also a file that is no firmware), 3 bad input file, 4 output\n"
+    "file error, 5 the --hook command failed, 130 interrupted.\n";
 
 }  // namespace
 

@@ -14,8 +14,11 @@
 namespace velmora::cli {
 
 int Report(const CliError& error) {
-    if (JsonProgress* progress = RunJsonProgress())
+    // Standard error holds only JSON lines then.
+    if (JsonProgress* progress = RunJsonProgress()) {
         progress->Error(error.message, error.exitStatus);
+        return error.exitStatus;
+    }
     std::fprintf(stderr, "velmora-cli: %s\n", TerminalText(error.message).c_str());
     return error.exitStatus;
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -51,8 +52,19 @@ std::optional<CliError> RunHook(const std::string& command, const HookFile& file
     // What the tool has printed comes before what the hook prints.
     std::fflush(stdout);
     std::fflush(stderr);
+    // The hook starts with the signals as a shell expects them, not as the
+    // tool has set them (SIGXFSZ ignored, interrupts held).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    int rc = ::posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv, envp.data());
+    int rc = ::posix_spawn(&pid, "/bin/sh", nullptr, &attributes, argv, envp.data());
+    posix_spawnattr_destroy(&attributes);
     if (rc != 0)
         return CliError{kExitHook,
                         "the hook could not be started: " + std::string(std::strerror(rc))};
