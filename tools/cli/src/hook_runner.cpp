@@ -44,6 +44,7 @@ std::vector<std::string> HookEnvironment(const HookFile& file) {
 std::optional<CliError> RunHook(const std::string& command, const HookFile& file) {
     std::vector<std::string> environment = HookEnvironment(file);
     std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
     for (auto& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
     std::string shell = "sh", flag = "-c", script = command;

@@ -2,12 +2,15 @@
 
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "velmora/serial_port.h"
 
@@ -30,10 +33,46 @@ std::string AccessAdvice(const std::string& device) {
 
 }  // namespace
 
-std::string HoldingProgram(const std::string& device) {
+namespace {
+
+std::string Described(const std::string& pid) {
+    std::ifstream comm("/proc/" + pid + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return (name.empty() ? "a program" : name) + " (process " + pid + ")";
+}
+
+// The process whose lock holds the device (the serial layer locks every
+// port it opens), from /proc/locks: "1: FLOCK ADVISORY WRITE PID MAJ:MIN:INODE ...".
+std::string LockHolder(const struct stat& device) {
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, pid, where;
+        fields >> number >> kind;
+        if (kind == "->") continue;  // a waiter, not the holder
+        fields >> mode >> access >> pid >> where;
+        unsigned deviceMajor = 0, deviceMinor = 0;
+        unsigned long inode = 0;
+        const char* at = where.data();
+        const char* end = where.data() + where.size();
+        auto field = [&](auto& value, int base, bool colon) {
+            auto [next, ec] = std::from_chars(at, end, value, base);
+            at = next + (colon ? 1 : 0);
+            return ec == std::errc() && (!colon || (next < end && *next == ':'));
+        };
+        if (field(deviceMajor, 16, true) && field(deviceMinor, 16, true) &&
+            field(inode, 10, false) && deviceMajor == major(device.st_dev) &&
+            deviceMinor == minor(device.st_dev) && inode == device.st_ino)
+            return Described(pid);
+    }
+    return "";
+}
+
+// Else any process that has the device open (brltty and ModemManager hold
+// adapters without a lock).
+std::string OpenHolder(const std::filesystem::path& device) {
     std::error_code ec;
-    const auto target = std::filesystem::canonical(device, ec);
-    if (ec) return "";
     for (const auto& process : std::filesystem::directory_iterator("/proc", ec)) {
         const std::string pid = process.path().filename().string();
         if (pid.find_first_not_of("0123456789") != std::string::npos ||
@@ -42,15 +81,22 @@ std::string HoldingProgram(const std::string& device) {
         std::error_code fdError;
         for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", fdError)) {
             std::error_code linkError;
-            if (std::filesystem::read_symlink(fd.path(), linkError) != target || linkError)
-                continue;
-            std::ifstream comm(process.path() / "comm");
-            std::string name;
-            std::getline(comm, name);
-            return (name.empty() ? "process" : name) + " (process " + pid + ")";
+            if (std::filesystem::read_symlink(fd.path(), linkError) == device && !linkError)
+                return Described(pid);
         }
     }
     return "";
+}
+
+}  // namespace
+
+std::string HoldingProgram(const std::string& device) {
+    std::error_code ec;
+    const auto target = std::filesystem::canonical(device, ec);
+    struct stat info {};
+    if (ec || ::stat(target.c_str(), &info) != 0) return "";
+    std::string holder = LockHolder(info);
+    return holder.empty() ? OpenHolder(target) : holder;
 }
 
 std::string PortNames(const std::string& port) {
