@@ -160,4 +160,26 @@ TEST_F(HookAndProgress, AnOpenFailureIsAnErrorLineAndAnEnd) {
                   "end 1 0"}));
 }
 
+// The bar is drawn when standard error is a terminal (here one `script`
+// gives the tool) unless JSON lines were asked for, and never into a file.
+TEST_F(HookAndProgress, TheBarIsForTerminalsOnly) {
+    auto sim = Start("wemb", {"--count", "1"});
+    const std::string get = CliPath() + " -c wemb -p " + sim.Device() + " get 1 --overwrite -o " +
+                            (dir_ / "out").string();
+    auto onTerminal = [&](const std::string& options) {
+        // Standard output goes to a file; the terminal holds standard error.
+        return Shell("script -qec '" + get + options + " >/dev/null' /dev/null");
+    };
+    const std::string bar = "\r[1/1] picture 1 [";
+    EXPECT_NE(onTerminal("").find(bar), std::string::npos);
+    const std::string json = onTerminal(" --progress=json");
+    EXPECT_EQ(json.find(bar), std::string::npos) << json;
+    EXPECT_NE(json.find("{\"event\": \"end\", \"exit_status\": 0, \"files\": 1"), std::string::npos)
+        << json;
+
+    ASSERT_EQ(
+        Run("-c wemb -p " + sim.Device() + " get 1 --overwrite -o " + (dir_ / "out").string()), 0);
+    EXPECT_EQ(Text(dir_ / "stderr"), "");
+}
+
 }  // namespace
