@@ -22,7 +22,7 @@ int Run(int argc, char** argv) {
     }
     // Every port the run opens reads the trace file from the environment.
     if (options.tracePath) setenv(velmora::kSerialTraceVariable, options.tracePath->c_str(), 1);
-    InstallInterruptHandler();
+    InstallInterruptHandler(!options.jsonProgress);
     if (!options.jsonProgress) return RunCommand(options);
     JsonProgress progress(stderr);
     SetRunJsonProgress(&progress);

@@ -3,8 +3,8 @@
 // by a JSON parser.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <regex>
 #include <sstream>
 
 #include "cli_process.h"
@@ -35,15 +35,18 @@ std::vector<std::string> ParsedJson(const std::string& mode, const fs::path& fil
 
 class HookAndProgress : public CliEndToEnd {
   protected:
-    // The tool with standard output and error in files of their own.
-    int Run(const std::string& arguments) {
+    // The tool with standard output and error in files of their own,
+    // NAME.out and NAME.err.
+    int Run(const std::string& arguments, const std::string& name = "run") {
         int status = -1;
-        Shell(CliPath() + " " + arguments + " >" + (dir_ / "stdout").string() + " 2>" +
-                  (dir_ / "stderr").string(),
+        Shell(CliPath() + " " + arguments + " >" + Output(name).string() + " 2>" +
+                  Errors(name).string(),
               &status);
         return status;
     }
-    std::string Stdout() { return Text(dir_ / "stdout"); }
+    fs::path Output(const std::string& name = "run") { return dir_ / (name + ".out"); }
+    fs::path Errors(const std::string& name = "run") { return dir_ / (name + ".err"); }
+    std::string Stdout() { return Text(Output()); }
     std::string Text(const fs::path& path) {
         auto bytes = ReadFile(path);
         return {bytes.begin(), bytes.end()};
@@ -77,7 +80,7 @@ TEST_F(HookAndProgress, EachCameraRunsTheHookPerFileAndReportsJsonLines) {
         ASSERT_EQ(Run(port + " get all -f " + c.formats + " -o " + out.string() +
                       " --progress=json --hook 'sh " + hook.string() + "'"),
                   0)
-            << Text(dir_ / "stderr");
+            << Text(Errors());
 
         const std::string first =
             std::string(c.formats).substr(0, std::string(c.formats).find(','));
@@ -89,22 +92,17 @@ TEST_F(HookAndProgress, EachCameraRunsTheHookPerFileAndReportsJsonLines) {
         for (const auto& name : files)
             EXPECT_EQ(ReadFile(seen / name), ReadFile(out / name)) << name;
 
+        // The capture time each picture has in the camera's list, in the
+        // ISO form.
+        ASSERT_EQ(Run(port + " list --json", "list"), 0);
+        std::vector<std::string> times = ParsedJson("taken", Output("list"));
+        for (auto& time : times)
+            if (!time.empty()) time[10] = 'T';
+        ASSERT_EQ(times.size(), 2u);
+        EXPECT_EQ(!times[0].empty(), c.captureTime) << times[0];
+
         // stdout: the tool's line for each file, then the hook's lines for
         // the picture's files.
-        // The capture time each picture has in the camera's list.
-        std::vector<std::string> times;
-        std::string list;
-        ASSERT_EQ(Cli(port + " list --json", &list), 0) << list;
-        const std::regex taken("\"taken\": (null|\"([^\"]+)\")");
-        for (auto it = std::sregex_iterator(list.begin(), list.end(), taken);
-             it != std::sregex_iterator(); ++it) {
-            std::string time = (*it)[2].str();
-            if (!time.empty()) time[10] = 'T';
-            times.push_back(time);
-        }
-        ASSERT_EQ(times.size(), 2u) << list;
-        EXPECT_EQ(!times[0].empty(), c.captureTime) << list;
-
         std::vector<std::string> expected;
         for (int n : {1, 2}) {
             for (int f : {0, 1}) expected.push_back((out / files[2 * (n - 1) + f]).string());
@@ -126,7 +124,7 @@ TEST_F(HookAndProgress, EachCameraRunsTheHookPerFileAndReportsJsonLines) {
             "top 1 100",
             "top 2 100",
         };
-        EXPECT_EQ(ParsedJson("progress", dir_ / "stderr"), events);
+        EXPECT_EQ(ParsedJson("progress", Errors()), events);
     }
 }
 
@@ -143,7 +141,7 @@ TEST_F(HookAndProgress, AFailingHookEndsTheRunWithItsOwnStatus) {
               (std::vector<std::string>{(out / "vlm0001.bmp").string(),
                                         (out / "vlm0001.png").string(), "hook ran"}));
     EXPECT_FALSE(fs::exists(out / "vlm0002.bmp"));
-    const std::vector<std::string> events = ParsedJson("progress", dir_ / "stderr");
+    const std::vector<std::string> events = ParsedJson("progress", Errors());
     ASSERT_GE(events.size(), 3u);
     EXPECT_EQ(events[events.size() - 3],
               "error 1 5 the hook exited with status 7 for " + (out / "vlm0001.bmp").string());
@@ -154,7 +152,7 @@ TEST_F(HookAndProgress, AFailingHookEndsTheRunWithItsOwnStatus) {
 // too, and the run still ends with its "end" line.
 TEST_F(HookAndProgress, AnOpenFailureIsAnErrorLineAndAnEnd) {
     EXPECT_EQ(Run("-c wemb -p " + (dir_ / "no-port").string() + " get all --progress=json"), 1);
-    EXPECT_EQ(ParsedJson("progress", dir_ / "stderr"),
+    EXPECT_EQ(ParsedJson("progress", Errors()),
               (std::vector<std::string>{
                   "start get all", "error - 1 " + (dir_ / "no-port").string() + ": no such device",
                   "end 1 0"}));
@@ -179,7 +177,25 @@ TEST_F(HookAndProgress, TheBarIsForTerminalsOnly) {
 
     ASSERT_EQ(
         Run("-c wemb -p " + sim.Device() + " get 1 --overwrite -o " + (dir_ / "out").string()), 0);
-    EXPECT_EQ(Text(dir_ / "stderr"), "");
+    EXPECT_EQ(Text(Errors()), "");
+}
+
+// Ctrl-C during a transfer: standard error still holds JSON lines only,
+// ending with the interruption and the end.
+TEST_F(HookAndProgress, AnInterruptedRunEndsItsJsonLines) {
+    auto sim = Start("wemb", {"--count", "1", "--timing"});
+    int status = -1;
+    Shell("sh -c '" + CliPath() + " -c wemb -p " + sim.Device() + " get 1 -o " +
+              (dir_ / "out").string() + " --progress=json 2>" + (Errors()).string() +
+              " & sleep 3; kill -INT $!; wait $!; exit $?'",
+          &status);
+    EXPECT_EQ(status, 130);
+    const std::vector<std::string> events = ParsedJson("progress", Errors());
+    // The last events, before the summary of the progress seen.
+    auto end = std::find(events.begin(), events.end(), "end 130 0");
+    ASSERT_NE(end, events.end()) << ::testing::PrintToString(events);
+    ASSERT_NE(end, events.begin());
+    EXPECT_EQ(std::prev(end)->substr(0, 12), "error 1 130 ") << *std::prev(end);
 }
 
 }  // namespace

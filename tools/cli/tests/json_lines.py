@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Reads what velmora-cli printed as JSON and prints it as short lines a test
 compares: `progress FILE` for --progress=json (one object per line), `detect
-FILE` for detect --json. Anything that is not valid JSON fails loudly."""
+FILE` for detect --json, `taken FILE` for list --json. Anything that is not valid JSON fails loudly."""
 import json
 import os
 import sys
@@ -46,5 +46,12 @@ def detect(path):
             f"{p.get('detail', '')}|{p.get('problem', '')}" for p in ports]
 
 
+def taken(path):
+    """The capture time of each picture of list --json, empty when none."""
+    with open(path, encoding="utf-8") as text:
+        return [picture["taken"] or "" for picture in json.load(text)]
+
+
 if __name__ == "__main__":
-    print("\n".join({"progress": progress, "detect": detect}[sys.argv[1]](sys.argv[2])))
+    modes = {"progress": progress, "detect": detect, "taken": taken}
+    print("\n".join(modes[sys.argv[1]](sys.argv[2])))
