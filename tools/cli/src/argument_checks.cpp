@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "file_name_template.h"
+#include "firmware_file.h"
 #include "input_file.h"
 #include "picture_range.h"
 
@@ -63,9 +64,8 @@ std::optional<CliError> CheckFirmwareArguments(const CliOptions& options) {
                         "firmware replaces the camera's program; add --yes to go ahead"};
     auto image = ReadInputFile(options.arguments[0], kMaxFirmwareSize);
     if (auto* error = std::get_if<CliError>(&image)) return *error;
-    if (std::get<std::vector<uint8_t>>(image).empty())
-        return CliError{kExitBadInput, options.arguments[0] + ": empty file"};
-    return std::nullopt;
+    return FirmwareProblem(options.arguments[0], std::get<std::vector<uint8_t>>(image),
+                           options.camera);
 }
 
 }  // namespace velmora::cli

@@ -86,6 +86,8 @@ class CameraSource {
     virtual Outcome<Done> WriteConfig(const ConfigValues& changes) = 0;
     virtual Outcome<Done> LoadFirmware(const std::vector<uint8_t>& image,
                                        const TransferProgress& progress) = 0;
+    // The model as -c names it: "tarq", "zolk" or "wemb".
+    virtual const char* Kind() const = 0;
 };
 
 inline CliError Unsupported(const std::string& what) {

@@ -18,6 +18,7 @@ volatile std::sig_atomic_t g_interrupted = 0;
 // which must not end the process under them.
 std::atomic<int> g_holding{0};
 volatile std::sig_atomic_t g_quitWhenReleased = 0;
+volatile std::sig_atomic_t g_notice = 1;
 
 void Say(const char* text, size_t length) {
     (void)!::write(STDERR_FILENO, text, length);
@@ -31,7 +32,7 @@ void OnInterrupt(int signal) {
     }
     g_interrupted = 1;
     // Standard error may be the broken pipe itself.
-    if (signal == SIGPIPE) return;
+    if (signal == SIGPIPE || !g_notice) return;
     static const char kStopping[] =
         "\nvelmora-cli: stopping once the camera answers (Ctrl-C again quits at once)\n";
     Say(kStopping, sizeof kStopping - 1);
@@ -46,7 +47,8 @@ sigset_t StoppingSet() {
 
 }  // namespace
 
-void InstallInterruptHandler() {
+void InstallInterruptHandler(bool notice) {
+    g_notice = notice ? 1 : 0;
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     action.sa_mask = StoppingSet();

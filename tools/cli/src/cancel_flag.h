@@ -12,7 +12,9 @@
 
 namespace velmora::cli {
 
-void InstallInterruptHandler();
+// `notice`: the first signal says on standard error that the tool is
+// stopping (not while standard error carries JSON lines).
+void InstallInterruptHandler(bool notice);
 bool Interrupted();
 
 // Holds the stopping signals back for its lifetime (a file being written, or

@@ -12,6 +12,7 @@ enum ExitStatus : int {
     kExitUsage = 2,
     kExitBadInput = 3,  // an input file that is not a native picture
     kExitOutput = 4,    // an output file could not be written
+    kExitHook = 5,      // the --hook command failed
     kExitInterrupted = 130,
 };
 

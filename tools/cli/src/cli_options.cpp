@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <utility>
 
 #include "default_names.h"
 #include "sdk_config.h"
@@ -18,12 +19,14 @@ const char* const kUsageHead =
     "converts native picture files (.QPX) without a camera.\n"
     "\n"
     "PORT is COM1..COM4 (mapped through VELMORA_COMn, else /dev/ttyS0..3), a\n"
-    "device path such as /dev/ttyUSB0, or sim:SOCKET for the camera simulator.\n"
+    "device path such as /dev/ttyUSB0, sim:SOCKET for the camera simulator, or\n"
+    "auto: the one camera detect finds (refused, with the list, when it finds several).\n"
     "--trace FILE appends what goes over the line to FILE (as VELMORA_TRACE=FILE).\n"
     "The default camera 'auto' tries a Tarq, then a Zolk camera; a Wemb camera\n"
     "must be named.\n"
     "\n"
     "commands:\n"
+    "  detect                 probe every serial port at once: which camera is where\n"
     "  status                 clock, picture counts, battery, card, owner text\n"
     "  list                   one line per picture\n"
     "  get RANGE              full pictures (RANGE: all, N, N-M or a comma list)\n"
@@ -60,8 +63,16 @@ const char* const kUsageHead =
     "                         files are synced and read back (Zolk: from the last\n"
     "                         picture down; Tarq: all pictures or none; not Wemb)\n"
     "  -j, --jobs N           convert: N files at a time (default: one per processor)\n"
+    "  --hook CMD             get, thumbs: run CMD with /bin/sh -c for every file\n"
+    "                         written, once the picture's files are on disk, with\n"
+    "                         VELMORA_FILE, VELMORA_PICTURE, VELMORA_CAMERA,\n"
+    "                         VELMORA_CAPTURE_TIME (ISO 8601, empty when unknown) and\n"
+    "                         VELMORA_FORMAT set; a failing hook ends the run (exit 5)\n"
+    "  --progress auto|json   json: one JSON object per line on standard error (start,\n"
+    "                         picture, progress, file, error, end); auto (default):\n"
+    "                         a progress bar when standard error is a terminal\n"
     "\n"
-    "--json prints JSON for status, list, get, thumbs, take, config, info and\n"
+    "--json prints JSON for detect, status, list, get, thumbs, take, config, info and\n"
     "convert (get, thumbs, convert: one object per picture with the files written\n"
     "and their sizes, or its error); delete and firmware refuse it.\n"
     "\n"
@@ -73,10 +84,11 @@ const char* const kUsageHead =
 
 const char* const kUsageTail =
     "\n"
-    "exit status: 0 success, 1 camera or transfer failure, 2 usage, 3 bad input\n"
-    "file (also a damaged import journal), 4 output file error (also a file that\n"
-    "did not read back for --delete: its picture stays on the camera), 130\n"
-    "interrupted.\n";
+    "exit status: 0 success, 1 camera or transfer failure (detect: no camera\n"
+    "found), 2 usage (also a file that is no firmware), 3 bad input file (also a\n"
+    "damaged import journal), 4 output file error (also a file that did not read\n"
+    "back for --delete: its picture stays on the camera), 5 the --hook command\n"
+    "failed, 130 interrupted.\n";
 
 }  // namespace
 
@@ -109,107 +121,193 @@ std::string NameTemplateProblem(const std::string& pattern) {
     return "";
 }
 
+// What the command line has said so far; the two existing-file choices are
+// checked against each other once it has all been read.
+struct ParseState {
+    CliOptions options;
+    bool sawOverwrite = false;
+    bool sawSkip = false;
+};
+
+using Flag = void (*)(ParseState&);
+using ValueStep = std::optional<CliError> (*)(ParseState&, const std::string& value);
+
+struct FlagOption {
+    const char* shortName;  // nullptr when there is none
+    const char* longName;
+    Flag apply;
+};
+
+struct ValueOption {
+    const char* shortName;
+    const char* longName;
+    ValueStep apply;
+};
+
+const FlagOption kFlagOptions[] = {
+    {"-h", "--help", [](ParseState& s) { s.options.help = true; }},
+    {"-q", "--quiet", [](ParseState& s) { s.options.quiet = true; }},
+    {nullptr, "--json", [](ParseState& s) { s.options.json = true; }},
+    {nullptr, "--yes", [](ParseState& s) { s.options.yes = true; }},
+    {nullptr, "--overwrite",
+     [](ParseState& s) {
+         s.sawOverwrite = true;
+         s.options.existing = ExistingFilePolicy::kOverwrite;
+     }},
+    {nullptr, "--skip-existing",
+     [](ParseState& s) {
+         s.sawSkip = true;
+         s.options.existing = ExistingFilePolicy::kSkip;
+     }},
+    {nullptr, "--thumbs", [](ParseState& s) { s.options.thumbnails = true; }},
+    {nullptr, "--new", [](ParseState& s) { s.options.onlyNew = true; }},
+    {nullptr, "--delete", [](ParseState& s) { s.options.deleteAfter = true; }},
+    {nullptr, "--grey", [](ParseState& s) { s.options.render.grey = true; }},
+    {nullptr, "--gray", [](ParseState& s) { s.options.render.grey = true; }},
+};
+
+std::optional<CliError> SetCamera(ParseState& s, const std::string& v) {
+    static const std::pair<const char*, CameraModel> kModels[] = {
+        {"auto", CameraModel::kAuto},
+        {"tarq", CameraModel::kTarq},
+        {"zolk", CameraModel::kZolk},
+        {"wemb", CameraModel::kWemb},
+    };
+    for (const auto& [name, model] : kModels) {
+        if (v != name) continue;
+        s.options.camera = model;
+        return std::nullopt;
+    }
+    return Usage("unknown camera '" + v + "'");
+}
+
+std::optional<CliError> SetPort(ParseState& s, const std::string& v) {
+    s.options.port = v;
+    return std::nullopt;
+}
+
+std::optional<CliError> SetTrace(ParseState& s, const std::string& v) {
+    if (v.empty()) return Usage("--trace needs a file");
+    s.options.tracePath = v;
+    return std::nullopt;
+}
+
+std::optional<CliError> SetOutputDirectory(ParseState& s, const std::string& v) {
+    if (v.empty()) return Usage("the output directory cannot be empty");
+    s.options.outputDirectory = v;
+    return std::nullopt;
+}
+
+std::optional<CliError> SetFormats(ParseState& s, const std::string& v) {
+    auto formats = ParseOutputFormats(v);
+    if (!formats) return Usage("bad format list '" + v + "'");
+    s.options.formats = *formats;
+    return std::nullopt;
+}
+
+std::optional<CliError> SetNameTemplate(ParseState& s, const std::string& v) {
+    if (std::string problem = NameTemplateProblem(v); !problem.empty()) return Usage(problem);
+    s.options.nameTemplate = v;
+    return std::nullopt;
+}
+
+std::optional<CliError> SetFirstIndex(ParseState& s, const std::string& v) {
+    auto n = ParseNumber(v);
+    if (!n || *n < 0 || *n > 999999999) return Usage("bad index '" + v + "'");
+    s.options.firstIndex = static_cast<uint32_t>(*n);
+    return std::nullopt;
+}
+
+std::optional<CliError> SetJobs(ParseState& s, const std::string& v) {
+    auto n = ParseNumber(v);
+    if (!n || *n < 1 || *n > 1024) return Usage("bad job count '" + v + "'");
+    s.options.jobs = static_cast<unsigned>(*n);
+    return std::nullopt;
+}
+
+std::optional<CliError> SetJpegQuality(ParseState& s, const std::string& v) {
+    auto n = ParseNumber(v);
+    if (!n || *n < 1 || *n > 100) return Usage("bad JPEG quality '" + v + "' (1..100)");
+    s.options.jpegQuality = static_cast<int>(*n);
+    return std::nullopt;
+}
+
+std::optional<CliError> SetRotation(ParseState& s, const std::string& v) {
+    if (v == "auto") {
+        s.options.render.rotation = 4;
+        return std::nullopt;
+    }
+    auto n = ParseNumber(v);
+    if (!n || *n < 0 || *n > 3) return Usage("bad rotation '" + v + "'");
+    s.options.render.rotation = static_cast<int>(*n);
+    return std::nullopt;
+}
+
+std::optional<CliError> SetHook(ParseState& s, const std::string& v) {
+    if (v.empty()) return Usage("--hook needs a command");
+    s.options.hook = v;
+    return std::nullopt;
+}
+
+std::optional<CliError> SetProgress(ParseState& s, const std::string& v) {
+    if (v != "auto" && v != "json") return Usage("bad progress '" + v + "' (auto or json)");
+    s.options.jsonProgress = v == "json";
+    return std::nullopt;
+}
+
+const ValueOption kValueOptions[] = {
+    {"-c", "--camera", SetCamera},        {"-p", "--port", SetPort},
+    {nullptr, "--trace", SetTrace},       {"-o", "--output", SetOutputDirectory},
+    {"-f", "--format", SetFormats},       {"-n", "--name", SetNameTemplate},
+    {nullptr, "--index", SetFirstIndex},  {"-j", "--jobs", SetJobs},
+    {nullptr, "--rotate", SetRotation},   {nullptr, "--hook", SetHook},
+    {nullptr, "--progress", SetProgress}, {nullptr, "--quality", SetJpegQuality},
+};
+
+template <typename Table>
+auto FindOption(const Table& table, const std::string& arg) -> decltype(&table[0]) {
+    for (const auto& option : table)
+        if ((option.shortName && arg == option.shortName) || arg == option.longName) return &option;
+    return nullptr;
+}
+
+// One argument, with the value it takes from the next one; `i` moves past
+// what was used.
+std::optional<CliError> ParseArgument(ParseState& state, int argc, char** argv, int& i) {
+    std::string arg = argv[i];
+    if (const auto* flag = FindOption(kFlagOptions, arg)) {
+        flag->apply(state);
+        return std::nullopt;
+    }
+    if (const auto* option = FindOption(kValueOptions, arg)) {
+        if (i + 1 >= argc) return Usage(arg + " needs a value");
+        return option->apply(state, argv[++i]);
+    }
+    // --name=VALUE as well as --name VALUE
+    if (size_t equals = arg.find('='); arg.starts_with("--") && equals != std::string::npos) {
+        if (const auto* option = FindOption(kValueOptions, arg.substr(0, equals)))
+            return option->apply(state, arg.substr(equals + 1));
+    }
+    if (arg.size() > 1 && arg[0] == '-') return Usage("unknown option '" + arg + "'");
+    if (state.options.command.empty())
+        state.options.command = arg;
+    else
+        state.options.arguments.push_back(arg);
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::variant<CliOptions, CliError> ParseCommandLine(int argc, char** argv) {
-    CliOptions options;
-    bool sawOverwrite = false, sawSkip = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&]() -> std::optional<std::string> {
-            if (i + 1 >= argc) return std::nullopt;
-            return std::string(argv[++i]);
-        };
-        if (arg == "-h" || arg == "--help") {
-            options.help = true;
-        } else if (arg == "-q" || arg == "--quiet") {
-            options.quiet = true;
-        } else if (arg == "--json") {
-            options.json = true;
-        } else if (arg == "--yes") {
-            options.yes = true;
-        } else if (arg == "--overwrite") {
-            sawOverwrite = true;
-            options.existing = ExistingFilePolicy::kOverwrite;
-        } else if (arg == "--skip-existing") {
-            sawSkip = true;
-            options.existing = ExistingFilePolicy::kSkip;
-        } else if (arg == "--thumbs") {
-            options.thumbnails = true;
-        } else if (arg == "--new") {
-            options.onlyNew = true;
-        } else if (arg == "--delete") {
-            options.deleteAfter = true;
-        } else if (arg == "--grey" || arg == "--gray") {
-            options.render.grey = true;
-        } else if (arg == "-c" || arg == "--camera" || arg == "-p" || arg == "--port" ||
-                   arg == "-o" || arg == "--output" || arg == "-f" || arg == "--format" ||
-                   arg == "-n" || arg == "--name" || arg == "--index" || arg == "--rotate" ||
-                   arg == "--trace" || arg == "-j" || arg == "--jobs" || arg == "--quality") {
-            auto v = value();
-            if (!v) return Usage(arg + " needs a value");
-            if (arg == "-c" || arg == "--camera") {
-                if (*v == "auto") {
-                    options.camera = CameraModel::kAuto;
-                } else if (*v == "tarq") {
-                    options.camera = CameraModel::kTarq;
-                } else if (*v == "zolk") {
-                    options.camera = CameraModel::kZolk;
-                } else if (*v == "wemb") {
-                    options.camera = CameraModel::kWemb;
-                } else {
-                    return Usage("unknown camera '" + *v + "'");
-                }
-            } else if (arg == "-p" || arg == "--port") {
-                options.port = *v;
-            } else if (arg == "--trace") {
-                if (v->empty()) return Usage("--trace needs a file");
-                options.tracePath = *v;
-            } else if (arg == "-o" || arg == "--output") {
-                if (v->empty()) return Usage("the output directory cannot be empty");
-                options.outputDirectory = *v;
-            } else if (arg == "-f" || arg == "--format") {
-                auto formats = ParseOutputFormats(*v);
-                if (!formats) return Usage("bad format list '" + *v + "'");
-                options.formats = *formats;
-            } else if (arg == "-n" || arg == "--name") {
-                if (std::string problem = NameTemplateProblem(*v); !problem.empty())
-                    return Usage(problem);
-                options.nameTemplate = *v;
-            } else if (arg == "--index") {
-                auto n = ParseNumber(*v);
-                if (!n || *n < 0 || *n > 999999999) return Usage("bad index '" + *v + "'");
-                options.firstIndex = static_cast<uint32_t>(*n);
-            } else if (arg == "--quality") {
-                auto n = ParseNumber(*v);
-                if (!n || *n < 1 || *n > 100)
-                    return Usage("bad JPEG quality '" + *v + "' (1..100)");
-                options.jpegQuality = static_cast<int>(*n);
-            } else if (arg == "-j" || arg == "--jobs") {
-                auto n = ParseNumber(*v);
-                if (!n || *n < 1 || *n > 1024) return Usage("bad job count '" + *v + "'");
-                options.jobs = static_cast<unsigned>(*n);
-            } else {
-                auto n = ParseNumber(*v);
-                if (*v == "auto") {
-                    options.render.rotation = 4;
-                } else if (n && *n >= 0 && *n <= 3) {
-                    options.render.rotation = static_cast<int>(*n);
-                } else {
-                    return Usage("bad rotation '" + *v + "'");
-                }
-            }
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return Usage("unknown option '" + arg + "'");
-        } else if (options.command.empty()) {
-            options.command = arg;
-        } else {
-            options.arguments.push_back(arg);
-        }
-    }
-    if (sawOverwrite && sawSkip) return Usage("--overwrite and --skip-existing exclude each other");
-    if (options.command.empty() && !options.help) return Usage("no command given");
-    return options;
+    ParseState state;
+    for (int i = 1; i < argc; ++i)
+        if (auto error = ParseArgument(state, argc, argv, i)) return *error;
+    if (state.sawOverwrite && state.sawSkip)
+        return Usage("--overwrite and --skip-existing exclude each other");
+    if (state.options.command.empty() && !state.options.help) return Usage("no command given");
+    if (state.options.hook && state.options.command != "get" && state.options.command != "thumbs")
+        return Usage("--hook is for get and thumbs");
+    return state.options;
 }
 
 }  // namespace velmora::cli

@@ -38,6 +38,8 @@ struct CliOptions {
     bool onlyNew = false;      // get, thumbs: skip what the import journal has
     bool deleteAfter = false;  // get: delete what was read back from the camera
     int jpegQuality = kDefaultJpegQuality;
+    std::optional<std::string> hook;  // get, thumbs: run for every file written
+    bool jsonProgress = false;        // --progress=json
 };
 
 std::variant<CliOptions, CliError> ParseCommandLine(int argc, char** argv);

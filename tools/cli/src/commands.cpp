@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "argument_checks.h"
+#include "camera_detection.h"
 #include "display_text.h"
+#include "json_progress.h"
 #include "sdk_camera.h"
 #include "sdk_session.h"
 #include "wemb_camera_source.h"
@@ -12,6 +14,11 @@
 namespace velmora::cli {
 
 int Report(const CliError& error) {
+    // Standard error holds only JSON lines then.
+    if (JsonProgress* progress = RunJsonProgress()) {
+        progress->Error(error.message, error.exitStatus);
+        return error.exitStatus;
+    }
     std::fprintf(stderr, "velmora-cli: %s\n", TerminalText(error.message).c_str());
     return error.exitStatus;
 }
@@ -32,6 +39,11 @@ int ReportOutput(const CliOptions& options, const OutputResult& result) {
 }
 
 Outcome<std::unique_ptr<CameraSource>> OpenCameraSource(const CliOptions& options) {
+    if (options.port == "auto") {
+        auto resolved = ResolveAutoPort(options);
+        if (auto* error = std::get_if<CliError>(&resolved)) return *error;
+        return OpenCameraSource(std::get<CliOptions>(resolved));
+    }
     if (options.camera == CameraModel::kWemb) return WembCameraSource::Open(options.port);
     ULONG selector = options.camera == CameraModel::kTarq   ? KX_SELECT_TARQ
                      : options.camera == CameraModel::kZolk ? KX_SELECT_ZOLK
@@ -52,6 +64,7 @@ int RunCommand(const CliOptions& options) {
     const std::string& command = options.command;
     if (command == "convert") return RunConvert(options);
     if (command == "info") return RunInfo(options);
+    if (command == "detect") return RunDetect(options);
 
     using Runner = int (*)(const CliOptions&, CameraSource&);
     using Check = std::optional<CliError> (*)(const CliOptions&);

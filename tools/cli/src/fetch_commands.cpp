@@ -12,7 +12,9 @@
 #include "dng_output.h"
 #include "file_name_template.h"
 #include "file_readback.h"
+#include "hook_runner.h"
 #include "import_plan.h"
+#include "json_progress.h"
 #include "output_report.h"
 #include "picture_range.h"
 #include "progress_bar.h"
@@ -72,6 +74,8 @@ int FetchPictures(const CliOptions& options, CameraSource& camera, ImportPlan& p
         if (Interrupted()) return report.Error({kExitInterrupted, "interrupted"});
         ++position;
         report.StartPicture(number);
+        JsonProgress* json = RunJsonProgress();
+        if (json) json->Picture(number, thumbnails, position, total);
         uint32_t nameIndex = options.firstIndex ? index++ : static_cast<uint32_t>(number);
         // The plan has checked that every picture has the fields the
         // template needs.
@@ -91,6 +95,7 @@ int FetchPictures(const CliOptions& options, CameraSource& camera, ImportPlan& p
         std::string label = (thumbnails ? "thumbnail " : "picture ") + std::to_string(number);
         TransferProgress progress{[&](int percent, uint64_t bytes, uint64_t all) {
             bar.Update(percent, bytes, all);
+            if (json) json->Progress(percent, bytes, all);
             return !Interrupted();
         }};
         // Everything is fetched before anything is written, so a failure
@@ -119,6 +124,7 @@ int FetchPictures(const CliOptions& options, CameraSource& camera, ImportPlan& p
         }
         const PictureWriting writing{picture.metadata, options.jpegQuality};
         bool wrote = false;
+        std::vector<FileForHook> hookFiles;
         for (OutputFormat format : pending) {
             std::string path = OutputPath(options.outputDirectory, base, format);
             OutputResult written =
@@ -132,6 +138,7 @@ int FetchPictures(const CliOptions& options, CameraSource& camera, ImportPlan& p
                                         DirectorySync::kEachFile, writing);
             if (written.kind == OutputResult::Kind::kWritten) {
                 wrote = true;
+                hookFiles.push_back({path, format});
                 plan.journal.Record({plan.camera, picture.identity, number, pass,
                                      OutputFormatName(format), written.size, written.crc,
                                      base + OutputExtension(format)});
@@ -157,6 +164,10 @@ int FetchPictures(const CliOptions& options, CameraSource& camera, ImportPlan& p
         if (AtomicWriteResult saved = plan.journal.Save(); !saved.ok())
             return report.Error(
                 {kExitOutput, plan.journal.Path() + ": " + std::strerror(saved.error)});
+        if (int status =
+                RunPictureHooks(options, camera.Kind(), number, picture.summary.taken, hookFiles);
+            status != kExitOk)
+            return status;
     }
     return kExitOk;
 }
@@ -190,7 +201,7 @@ int RunFetch(const CliOptions& options, CameraSource& camera, bool thumbnails) {
     ImportPlan& plan = std::get<ImportPlan>(planned);
 
     OutputReport report(options);
-    ProgressBar bar(stderr, !options.quiet && ::isatty(STDERR_FILENO));
+    ProgressBar bar(stderr, !options.quiet && !options.jsonProgress && ::isatty(STDERR_FILENO));
     int result = FetchPictures(options, camera, plan, thumbnails, report, bar);
     // The same camera session goes on with the thumbnails.
     if (result == kExitOk && !thumbnails && options.thumbnails)

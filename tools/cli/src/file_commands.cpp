@@ -122,7 +122,7 @@ int RunConvert(const CliOptions& options) {
     if (names.size() != jobs.size()) workers = 1;
 
     OutputReport report(options);
-    ProgressBar bar(stderr, !options.quiet && ::isatty(STDERR_FILENO));
+    ProgressBar bar(stderr, !options.quiet && !options.jsonProgress && ::isatty(STDERR_FILENO));
     int status = kExitOk;
     auto deliver = [&](size_t i, const ConversionOutcome& outcome) {
         report.StartInput(jobs[i].path);

@@ -6,6 +6,7 @@
 #include "cancel_flag.h"
 #include "cli_options.h"
 #include "commands.h"
+#include "json_progress.h"
 #include "velmora/serial_trace.h"
 
 namespace {
@@ -21,8 +22,15 @@ int Run(int argc, char** argv) {
     }
     // Every port the run opens reads the trace file from the environment.
     if (options.tracePath) setenv(velmora::kSerialTraceVariable, options.tracePath->c_str(), 1);
-    InstallInterruptHandler();
-    return RunCommand(options);
+    InstallInterruptHandler(!options.jsonProgress);
+    if (!options.jsonProgress) return RunCommand(options);
+    JsonProgress progress(stderr);
+    SetRunJsonProgress(&progress);
+    progress.Start(options.command, options.arguments);
+    int status = RunCommand(options);
+    progress.End(status);
+    SetRunJsonProgress(nullptr);
+    return status;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "commands.h"
 #include "display_text.h"
+#include "json_progress.h"
 
 namespace velmora::cli {
 namespace {
@@ -36,6 +37,11 @@ void OutputReport::StartInput(const std::string& path) {
 }
 
 int OutputReport::File(const OutputResult& result, OutputFormat format) {
+    JsonProgress* progress = RunJsonProgress();
+    if (progress && (result.kind == OutputResult::Kind::kWritten ||
+                     result.kind == OutputResult::Kind::kSkipped))
+        progress->File(result.path, OutputFormatName(format),
+                       result.kind == OutputResult::Kind::kSkipped);
     if (!options_.json) return ReportOutput(options_, result);
     if (result.kind != OutputResult::Kind::kWritten && result.kind != OutputResult::Kind::kSkipped)
         return Error({kExitOutput, result.path + ": " + result.error});

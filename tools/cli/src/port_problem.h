@@ -13,6 +13,10 @@ namespace velmora::cli {
 // "COM1 (/dev/ttyS0)" for a port name, the device itself for a path.
 std::string PortNames(const std::string& port);
 
+// The program that has `device` open, as "brltty (process 812)", or empty
+// when none the user may see has.
+std::string HoldingProgram(const std::string& device);
+
 // The reason `errorNumber` (from opening the port) means for the user.
 std::string PortProblemText(const std::string& port, int errorNumber);
 

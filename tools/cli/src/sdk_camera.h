@@ -14,6 +14,7 @@ class SdkCamera final : public CameraSource {
     explicit SdkCamera(std::unique_ptr<SdkSession> session) : session_(std::move(session)) {}
 
     Outcome<CameraStatus> Status() override;
+    const char* Kind() const override { return IsZolk() ? "zolk" : "tarq"; }
     Outcome<int> PictureCount() override;
     Outcome<PictureSummary> Describe(int number) override;
     Outcome<std::vector<uint8_t>> FetchPicture(int number, const RenderOptions& render,

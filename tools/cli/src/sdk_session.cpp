@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "camera_probe.h"
 #include "cancel_flag.h"
 #include "kx_error_text.h"
 #include "port_problem.h"
@@ -44,6 +46,12 @@ Outcome<SHORT> PortNumber(const std::string& port) {
     return SHORT{1};
 }
 
+std::vector<CameraModel> ModelsOf(ULONG selector) {
+    if (selector == KX_SELECT_AUTOMATIC) return {CameraModel::kTarq, CameraModel::kZolk};
+    if (selector == KX_SELECT_ZOLK) return {CameraModel::kZolk};
+    return {CameraModel::kTarq};
+}
+
 }  // namespace
 
 CliError SdkSession::Failure(const std::string& what, SHORT result) {
@@ -70,6 +78,10 @@ Outcome<std::unique_ptr<SdkSession>> SdkSession::OpenCamera(const std::string& p
         // The SDK tells only that no camera answered; the port says why.
         if (auto problem = PortOpenProblem(port); problem && rc != KX_ERR_CANCELLED)
             return *problem;
+        // Nor whether a camera answered busy or refused: a probe asks again.
+        if (rc != KX_ERR_CANCELLED && !Interrupted())
+            for (CameraModel model : ModelsOf(selector))
+                if (auto refusal = RefusingCamera(port, model)) return *refusal;
         return Failure("opening the camera on " + PortNames(port), rc);
     }
     session->cameraOpen_ = true;

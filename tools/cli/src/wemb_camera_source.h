@@ -17,6 +17,8 @@ class WembCameraSource final : public CameraSource {
     ~WembCameraSource() override;
 
     Outcome<CameraStatus> Status() override;
+
+    const char* Kind() const override { return "wemb"; }
     Outcome<int> PictureCount() override;
     Outcome<PictureSummary> Describe(int number) override;
     Outcome<std::vector<uint8_t>> FetchPicture(int number, const RenderOptions& render,

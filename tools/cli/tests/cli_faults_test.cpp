@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "cli_process.h"
+#include "tarq_protocol_constants.h"
 
 namespace {
 
@@ -125,8 +126,32 @@ TEST_F(CliEndToEnd, ASecondRunOnTheSamePortIsRefusedAtOnce) {
     auto start = Clock::now();
     EXPECT_EQ(Cli("-p " + sim->Device() + " status", &out), 1) << out;
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
-    EXPECT_NE(out.find(sim->Device() + " is in use by another program"), std::string::npos) << out;
+    // The holder is named where the system can tell.
+    EXPECT_NE(out.find(sim->Device() + " is in use by velmora-cli (process "), std::string::npos)
+        << out;
     EXPECT_EQ(first.Wait(), 0) << first.Output();
+}
+
+// A camera that answers busy or refuses at open is named so, not taken for
+// no camera at all.
+TEST_F(CliEndToEnd, ABusyOrRefusingCameraAtOpenSaysSo) {
+    const struct {
+        const char* camera;
+        const char* faults;
+        const char* said;
+    } cases[] = {
+        {"tarq", "busy@1x*", "the Tarq camera on PORT is busy (try again)"},
+        {"tarq", "nak@1x*", "the Tarq camera on PORT refused the connection"},
+        {"zolk", "nak@1x*", "the Zolk camera on PORT refused the connection"},
+    };
+    for (const auto& c : cases) {
+        auto sim = Start(c.camera, {"--count", "1", "--faults", c.faults});
+        std::string out;
+        EXPECT_EQ(Cli(std::string("-c ") + c.camera + " -p " + sim.Device() + " status", &out), 1);
+        std::string said = c.said;
+        said.replace(said.find("PORT"), 4, sim.Device());
+        EXPECT_NE(out.find(said), std::string::npos) << c.camera << " " << c.faults << ": " << out;
+    }
 }
 
 TEST_F(CliEndToEnd, PortErrorsTellTheirCauseAndBothNames) {
@@ -164,7 +189,9 @@ TEST_F(CliEndToEnd, APortTheUserMayNotOpenSaysHowToGetAccess) {
     int master = -1, slave = -1;
     char name[256];
     ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
-    ::fchmod(slave, 0600);
+    // Open to its group, as serial devices are.
+    ASSERT_EQ(::fchown(slave, 0, 20), 0);  // dialout
+    ::fchmod(slave, 0660);
     const std::string asNobody =
         "setpriv --reuid=65534 --regid=65534 --clear-groups " + CliPath() + " ";
     int status = -1;
@@ -173,7 +200,10 @@ TEST_F(CliEndToEnd, APortTheUserMayNotOpenSaysHowToGetAccess) {
     std::string out = Shell(asNobody + "-p " + name + " status 2>&1", &status);
     EXPECT_EQ(status, 1) << out;
     EXPECT_NE(out.find(std::string(name) + ": permission denied"), std::string::npos) << out;
-    EXPECT_NE(out.find("dialout"), std::string::npos) << out;
+    EXPECT_NE(out.find("(the device belongs to the group dialout: sudo usermod -aG dialout $USER, "
+                       "then log in again)"),
+              std::string::npos)
+        << out;
     ::close(slave);
     ::close(master);
 }
@@ -183,6 +213,9 @@ TEST_F(CliEndToEnd, ArgumentsAreCheckedBeforeThePortIsOpened) {
     // report the port (exit 1) instead.
     fs::path firmware = dir_ / "firmware.bin";
     std::ofstream(firmware) << "program";
+    // A Tarq image: the banner, the rest of the header and one block.
+    fs::path tarqImage = dir_ / "tarq.bin";
+    std::ofstream(tarqImage) << velmora::tarq::kFirmwareBanner << std::string(80 + 256, '\1');
     const struct {
         std::string arguments;
         const char* reason;
@@ -198,6 +231,12 @@ TEST_F(CliEndToEnd, ArgumentsAreCheckedBeforeThePortIsOpened) {
         {"delete some", "delete: expected"},
         {"config owner", "KEY=VALUE"},
         {"firmware " + firmware.string(), "--yes"},
+        {"firmware " + firmware.string() + " --yes", "not a firmware file for a Tarq or Zolk"},
+        {"-c zolk firmware " + tarqImage.string() + " --yes",
+         "firmware for a Tarq camera, not a Zolk camera"},
+        {"-c wemb firmware " + tarqImage.string() + " --yes", "takes no firmware"},
+        {"list --hook true", "--hook is for get and thumbs"},
+        {"get 1 --progress bar", "bad progress 'bar'"},
         {"--json delete all", "no JSON output"},
         {"--json firmware " + firmware.string() + " --yes", "no JSON output"},
         {"get 1 -o ''", "output directory cannot be empty"},

@@ -60,18 +60,65 @@ uint32_t BigEndian32(const uint8_t* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
 }
 
+// What the chunks up to IEND say from their lengths alone.
+struct ChunkSurvey {
+    bool fitTheFile = true;
+    uint64_t imageDataBytes = 0;  // IDAT payload
+};
+
 // libpng allocates a chunk's declared length before reading it, so a few
 // bytes can ask for gigabytes: every chunk up to IEND must fit in the file.
-bool ChunksFitTheFile(const std::vector<uint8_t>& bytes) {
+ChunkSurvey SurveyChunks(const std::vector<uint8_t>& bytes) {
     constexpr size_t kChunkOverhead = 12;  // length, type, CRC
+    ChunkSurvey survey;
     size_t pos = 8;
     while (bytes.size() - pos >= kChunkOverhead) {
         const size_t length = BigEndian32(&bytes[pos]);
-        if (length > bytes.size() - pos - kChunkOverhead) return false;
-        if (std::memcmp(&bytes[pos + 4], "IEND", 4) == 0) return true;
+        if (length > bytes.size() - pos - kChunkOverhead) {
+            survey.fitTheFile = false;
+            return survey;
+        }
+        if (std::memcmp(&bytes[pos + 4], "IEND", 4) == 0) break;
+        if (std::memcmp(&bytes[pos + 4], "IDAT", 4) == 0) survey.imageDataBytes += length;
         pos += kChunkOverhead + length;
     }
-    return true;  // what is cut short libpng reports as truncated
+    return survey;  // what is cut short libpng reports as truncated
+}
+
+// The picture is allocated before its rows are read, so its header alone
+// could cost gigabytes. Deflate packs at most 1032 bytes into one, which
+// bounds what the file's image data can hold; a header declaring more than
+// that is refused.
+bool ImageDataCanHoldThePicture(const std::vector<uint8_t>& bytes, const ChunkSurvey& survey) {
+    constexpr uint64_t kMaxDeflateRatio = 1032;
+    constexpr size_t kHeaderEnd = 8 + 8 + 13;
+    if (bytes.size() < kHeaderEnd || std::memcmp(&bytes[12], "IHDR", 4) != 0)
+        return true;  // libpng refuses it
+    const uint64_t width = BigEndian32(&bytes[16]);
+    const uint64_t height = BigEndian32(&bytes[20]);
+    if (width > kMaxSide || height > kMaxSide) return true;  // the user limits refuse it
+    const uint64_t depth = bytes[24];
+    uint64_t channels = 0;
+    switch (bytes[25]) {
+        case 0:
+        case 3:
+            channels = 1;
+            break;
+        case 2:
+            channels = 3;
+            break;
+        case 4:
+            channels = 2;
+            break;
+        case 6:
+            channels = 4;
+            break;
+        default:
+            return true;  // libpng refuses it
+    }
+    // Rows without their filter bytes: less than any layout really needs.
+    const uint64_t rowBytes = (width * channels * depth + 7) / 8;
+    return rowBytes * height <= kMaxDeflateRatio * (survey.imageDataBytes + 1);
 }
 
 }  // namespace
@@ -117,8 +164,13 @@ std::optional<RgbImage> ReadPng(const std::vector<uint8_t>& bytes, std::string* 
         *error = "not a PNG file";
         return std::nullopt;
     }
-    if (!ChunksFitTheFile(bytes)) {
+    const ChunkSurvey survey = SurveyChunks(bytes);
+    if (!survey.fitTheFile) {
         *error = "PNG: a chunk is longer than the rest of the file";
+        return std::nullopt;
+    }
+    if (!ImageDataCanHoldThePicture(bytes, survey)) {
+        *error = "PNG: the image data is too short for the picture's declared size";
         return std::nullopt;
     }
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, error, PngFail, PngWarn);

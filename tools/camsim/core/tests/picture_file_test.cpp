@@ -67,19 +67,21 @@ std::string WritePng(const std::filesystem::path& path, int width, int height) {
     return path.string();
 }
 
+std::vector<uint8_t> Chunk(const char* type, const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> out;
+    for (int shift : {24, 16, 8, 0}) out.push_back(static_cast<uint8_t>(data.size() >> shift));
+    std::vector<uint8_t> body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    out.insert(out.end(), body.begin(), body.end());
+    const uLong crc = crc32(0, body.data(), static_cast<uInt>(body.size()));
+    for (int shift : {24, 16, 8, 0}) out.push_back(static_cast<uint8_t>(crc >> shift));
+    return out;
+}
+
 // A 4 x 3 palette picture whose bytes after a text chunk declare a text
 // chunk of 1.9 GB: refused from its length, before anything is allocated.
 TEST(PictureFile, ChunkLongerThanTheFileIsRefusedUpFront) {
-    auto chunk = [](const char* type, std::vector<uint8_t> data) {
-        std::vector<uint8_t> out;
-        for (int shift : {24, 16, 8, 0}) out.push_back(static_cast<uint8_t>(data.size() >> shift));
-        std::vector<uint8_t> body(type, type + 4);
-        body.insert(body.end(), data.begin(), data.end());
-        out.insert(out.end(), body.begin(), body.end());
-        const uLong crc = crc32(0, body.data(), static_cast<uInt>(body.size()));
-        for (int shift : {24, 16, 8, 0}) out.push_back(static_cast<uint8_t>(crc >> shift));
-        return out;
-    };
+    auto chunk = Chunk;
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     for (const auto& part : {chunk("IHDR", {0, 0, 0, 4, 0, 0, 0, 3, 8, 3, 0, 0, 0}),
                              chunk("PLTE", {0, 0, 0, 255, 0, 0}),
@@ -91,6 +93,21 @@ TEST(PictureFile, ChunkLongerThanTheFileIsRefusedUpFront) {
     std::string error;
     EXPECT_FALSE(ReadPng(png, &error));
     EXPECT_EQ(error, "PNG: a chunk is longer than the rest of the file");
+}
+
+// A 69-byte file declaring 16384 x 16384 RGB: its few bytes of image data
+// cannot inflate to that, so it is refused before the picture is allocated.
+TEST(PictureFile, HeaderDeclaringMoreThanTheImageDataHoldsIsRefused) {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const std::vector<uint8_t> header = {0, 0, 0x40, 0, 0, 0, 0x40, 0, 8, 2, 0, 0, 0};
+    const std::vector<uint8_t> data = {0x78, 0x9C, 0x63, 0x60, 0x60, 0x60,
+                                       0x00, 0x00, 0x00, 0x04, 0x00, 0x01};
+    for (const auto& part : {Chunk("IHDR", header), Chunk("IDAT", data), Chunk("IEND", {})})
+        png.insert(png.end(), part.begin(), part.end());
+    ASSERT_EQ(png.size(), 69u);
+    std::string error;
+    EXPECT_FALSE(ReadPng(png, &error));
+    EXPECT_EQ(error, "PNG: the image data is too short for the picture's declared size");
 }
 
 class PictureFolder : public ::testing::Test {
@@ -116,6 +133,31 @@ TEST_F(PictureFolder, PngWithAlphaReadsAsRgb) {
     EXPECT_EQ(p[0], 4);
     EXPECT_EQ(p[1], 2);
     EXPECT_EQ(p[2], 7);
+}
+
+// The most a real file packs (one grey level, best compression) stays
+// within the bound on what its image data may declare.
+TEST_F(PictureFolder, UniformPictureAtBestCompressionStillReads) {
+    const std::filesystem::path path = dir_ / "flat.png";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, f);
+    png_set_compression_level(png, 9);
+    png_set_IHDR(png, info, 2048, 2048, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<uint8_t> row(2048, 90);
+    for (int y = 0; y < 2048; ++y) png_write_row(png, row.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    ASSERT_LT(std::filesystem::file_size(path), 2048u * 2048u / 500u);
+
+    std::string error;
+    auto image = ReadPictureFile(path.string(), &error);
+    ASSERT_TRUE(image) << error;
+    EXPECT_EQ(image->Pixel(2047, 2047)[1], 90);
 }
 
 TEST_F(PictureFolder, TruncatedPngIsAnErrorNotACrash) {

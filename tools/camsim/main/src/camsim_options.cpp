@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <string_view>
+#include <utility>
 
 namespace velmora::camsim {
 namespace {
@@ -12,109 +13,144 @@ bool ParseCount(std::string_view text, unsigned limit, unsigned* value) {
     return ec == std::errc() && next == end && *value <= limit;
 }
 
+// What the command line has said so far; the options that exclude each
+// other are checked once it has all been read.
+struct ParseState {
+    CamsimOptions options;
+    bool modelSeen = false;
+    bool ptySeen = false;
+    std::string* error = nullptr;
+
+    bool Fail(std::string message) {
+        *error = std::move(message);
+        return false;
+    }
+};
+
+struct FlagOption {
+    std::string_view name;
+    void (*apply)(ParseState&);
+};
+
+// False with the state's error filled when the value is bad.
+struct ValueOption {
+    std::string_view name;
+    bool (*apply)(ParseState&, std::string_view value);
+};
+
+const FlagOption kFlagOptions[] = {
+    {"--pty", [](ParseState& s) { s.ptySeen = true; }},
+    {"--timing", [](ParseState& s) { s.options.timing = true; }},
+    {"--boot", [](ParseState& s) { s.options.boot = true; }},
+};
+
+bool SetCount(ParseState& s, std::string_view name, std::string_view v, unsigned* n) {
+    if (ParseCount(v, 255, n)) return true;
+    return s.Fail(std::string(name) + " needs a number from 0 to 255");
+}
+
+const ValueOption kValueOptions[] = {
+    {"--line",
+     [](ParseState& s, std::string_view v) {
+         if (v.empty()) return s.Fail("--line needs a socket path");
+         s.options.socketPath = v;
+         return true;
+     }},
+    {"--images",
+     [](ParseState& s, std::string_view v) {
+         s.options.content.imagesFolder = v;
+         return true;
+     }},
+    {"--scene",
+     [](ParseState& s, std::string_view v) {
+         s.options.content.scene = SceneByName(v);
+         return s.options.content.scene || s.Fail("unknown scene \"" + std::string(v) +
+                                                  "\" (chart, gradient, zoneplate, photo)");
+     }},
+    {"--count",
+     [](ParseState& s, std::string_view v) { return SetCount(s, "--count", v, &s.options.count); }},
+    {"--card",
+     [](ParseState& s, std::string_view v) {
+         unsigned n = 0;
+         if (!SetCount(s, "--card", v, &n)) return false;
+         s.options.card = n;
+         return true;
+     }},
+    {"--faults",
+     [](ParseState& s, std::string_view v) {
+         std::optional<FaultPlan> plan = FaultPlan::Parse(v, s.error);
+         if (plan) s.options.faults = *plan;
+         return plan.has_value();
+     }},
+    {"--log",
+     [](ParseState& s, std::string_view v) {
+         s.options.logPath = v;
+         return true;
+     }},
+};
+
+bool SetModel(ParseState& s, std::string_view arg) {
+    if (s.modelSeen) return s.Fail("only one camera model may be given");
+    s.modelSeen = true;
+    s.options.camera = arg == "tarq"   ? CameraModel::Tarq
+                       : arg == "zolk" ? CameraModel::Zolk
+                                       : CameraModel::Wemb;
+    return true;
+}
+
+// One argument, with the value it takes from the next one; `i` moves past
+// what was used.
+bool ParseArgument(ParseState& s, std::span<const char* const> args, size_t& i) {
+    const std::string_view arg = args[i];
+    if (arg == "tarq" || arg == "zolk" || arg == "wemb") return SetModel(s, arg);
+    for (const FlagOption& flag : kFlagOptions) {
+        if (arg != flag.name) continue;
+        flag.apply(s);
+        return true;
+    }
+    for (const ValueOption& option : kValueOptions) {
+        if (arg != option.name) continue;
+        if (i + 1 >= args.size()) return s.Fail(std::string(arg) + " needs a value");
+        return option.apply(s, args[++i]);
+    }
+    return s.Fail("unknown argument \"" + std::string(arg) + "\"");
+}
+
+// The first rule the whole line breaks, or null.
+const char* ConflictOf(const ParseState& s) {
+    const CamsimOptions& o = s.options;
+    const std::pair<bool, const char*> kRules[] = {
+        {!s.modelSeen, "name the camera: tarq, zolk or wemb"},
+        {s.ptySeen && !o.socketPath.empty(), "--line and --pty exclude each other"},
+        {!o.content.imagesFolder.empty() && o.content.scene.has_value(),
+         "--images and --scene exclude each other"},
+        {o.card.has_value() && o.camera != CameraModel::Tarq, "--card is for the Tarq camera"},
+        {o.boot && o.camera == CameraModel::Wemb, "--boot is for the Tarq and Zolk cameras"},
+    };
+    for (const auto& [broken, message] : kRules)
+        if (broken) return message;
+    return nullptr;
+}
+
 }  // namespace
 
 std::optional<CamsimOptions> ParseCamsimOptions(std::span<const char* const> args,
                                                 std::string* error) {
-    CamsimOptions options;
-    bool modelSeen = false;
-    bool ptySeen = false;
+    ParseState state;
+    state.error = error;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        auto value = [&](const char* name) -> std::optional<std::string_view> {
-            if (i + 1 >= args.size()) {
-                *error = std::string(name) + " needs a value";
-                return std::nullopt;
-            }
-            return std::string_view(args[++i]);
-        };
         if (arg == "--help" || arg == "-h") {
-            options.help = true;
-            return options;
-        } else if (arg == "tarq" || arg == "zolk" || arg == "wemb") {
-            if (modelSeen) {
-                *error = "only one camera model may be given";
-                return std::nullopt;
-            }
-            modelSeen = true;
-            options.camera = arg == "tarq"   ? CameraModel::Tarq
-                             : arg == "zolk" ? CameraModel::Zolk
-                                             : CameraModel::Wemb;
-        } else if (arg == "--line") {
-            auto v = value("--line");
-            if (!v || v->empty()) {
-                if (v) *error = "--line needs a socket path";
-                return std::nullopt;
-            }
-            options.socketPath = *v;
-        } else if (arg == "--pty") {
-            ptySeen = true;
-        } else if (arg == "--images") {
-            auto v = value("--images");
-            if (!v) return std::nullopt;
-            options.content.imagesFolder = *v;
-        } else if (arg == "--scene") {
-            auto v = value("--scene");
-            if (!v) return std::nullopt;
-            options.content.scene = SceneByName(*v);
-            if (!options.content.scene) {
-                *error =
-                    "unknown scene \"" + std::string(*v) + "\" (chart, gradient, zoneplate, photo)";
-                return std::nullopt;
-            }
-        } else if (arg == "--count" || arg == "--card") {
-            auto v = value(arg == "--count" ? "--count" : "--card");
-            unsigned n = 0;
-            if (!v) return std::nullopt;
-            if (!ParseCount(*v, 255, &n)) {
-                *error = std::string(arg) + " needs a number from 0 to 255";
-                return std::nullopt;
-            }
-            if (arg == "--count") {
-                options.count = n;
-            } else {
-                options.card = n;
-            }
-        } else if (arg == "--timing") {
-            options.timing = true;
-        } else if (arg == "--faults") {
-            auto v = value("--faults");
-            if (!v) return std::nullopt;
-            std::optional<FaultPlan> plan = FaultPlan::Parse(*v, error);
-            if (!plan) return std::nullopt;
-            options.faults = *plan;
-        } else if (arg == "--log") {
-            auto v = value("--log");
-            if (!v) return std::nullopt;
-            options.logPath = *v;
-        } else if (arg == "--boot") {
-            options.boot = true;
-        } else {
-            *error = "unknown argument \"" + std::string(arg) + "\"";
-            return std::nullopt;
+            state.options.help = true;
+            return state.options;
         }
+        if (!ParseArgument(state, args, i)) return std::nullopt;
     }
-    if (!modelSeen) {
-        *error = "name the camera: tarq, zolk or wemb";
+    if (const char* conflict = ConflictOf(state)) {
+        *error = conflict;
         return std::nullopt;
     }
-    if (ptySeen && !options.socketPath.empty()) {
-        *error = "--line and --pty exclude each other";
-        return std::nullopt;
-    }
-    if (!options.content.imagesFolder.empty() && options.content.scene) {
-        *error = "--images and --scene exclude each other";
-        return std::nullopt;
-    }
-    if (options.card && options.camera != CameraModel::Tarq) {
-        *error = "--card is for the Tarq camera";
-        return std::nullopt;
-    }
-    if (options.boot && options.camera == CameraModel::Wemb) {
-        *error = "--boot is for the Tarq and Zolk cameras";
-        return std::nullopt;
-    }
-    return options;
+    return state.options;
 }
 
 std::string CamsimHelp() {

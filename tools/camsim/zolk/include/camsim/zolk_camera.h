@@ -60,6 +60,9 @@ class ZolkCamera {
     uint32_t Identification() const { return identification_; }
 
   private:
+    // One small step per command letter (zolk_commands.cpp).
+    friend struct ZolkCommandSteps;
+
     struct Picture {
         ZolkPictureFacts facts;
         ZolkShot shot;
