@@ -44,4 +44,6 @@ add_custom_command(OUTPUT ${VELMORA_DEBIAN_DOC}/changelog.gz
 add_custom_target(velmora_debian_changelog ALL DEPENDS ${VELMORA_DEBIAN_DOC}/changelog.gz)
 install(FILES debian/copyright ${VELMORA_DEBIAN_DOC}/changelog.gz DESTINATION share/doc/velmora)
 
+set(CPACK_VELMORA_RELEASE_EPOCH ${VELMORA_RELEASE_EPOCH})
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/finish_package.cmake)
 include(CPack)
