@@ -1,8 +1,8 @@
 #!/bin/bash
-# velmora-cli's bash completion offers what the tool takes at each place of
-# a command line; the zsh one at least parses.
+# velmora-cli's bash and zsh completions offer what the tool takes at each
+# place of a command line.
 set -u
-completion=$1
+completion=$(cd "$1" && pwd)
 # shellcheck source=/dev/null
 source "$completion/velmora-cli.bash"
 fail=0
@@ -51,5 +51,27 @@ COMP_CWORD=2
 _velmora_cli
 [ ${#COMPREPLY[@]} -eq 0 ] || { echo "completion_test: thumbs offers ${COMPREPLY[*]}" >&2; fail=1; }
 
-zsh -n "$completion/_velmora-cli" || { echo "completion_test: _velmora-cli does not parse" >&2; fail=1; }
+# zsh, through a real interactive shell on a pseudo-terminal.
+capture=$(cd "$(dirname "$0")" && pwd)/zsh_capture.zsh
+expect_zsh() {
+    local line=$1 got want; shift
+    got=" $(cd "$folder" && timeout 20 zsh -f "$capture" "$completion" "$line" | sed 's/^MATCH://' | tr '\n' ' ') "
+    for want in "$@"; do
+        case $want in
+            !*) case $got in *" ${want#!} "*)
+                    echo "completion_test: zsh '$line' offers ${want#!}" >&2; fail=1 ;; esac ;;
+            *) case $got in *" $want "*) ;; *)
+                    echo "completion_test: zsh '$line' offers [$got], not $want" >&2; fail=1 ;; esac ;;
+        esac
+    done
+}
+expect_zsh "velmora-cli " status list get thumbs convert info delete take config firmware
+expect_zsh "velmora-cli --camera " tarq zolk wemb auto
+expect_zsh "velmora-cli -p " COM1 COM2 COM3 COM4 sim:
+expect_zsh "velmora-cli get all -f bmp," bmp26 png qpx
+expect_zsh "velmora-cli get all --" --output --format --thumbs --rotate
+expect_zsh "velmora-cli thumbs all --" --output '!--thumbs'
+expect_zsh "velmora-cli delete " all memory card
+expect_zsh "velmora-cli config " clock flash self-timer
+expect_zsh "velmora-cli convert " A.QPX b.qpx sub '!notes.txt'
 exit $fail
