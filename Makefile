@@ -5,7 +5,7 @@ FUZZ_SECONDS ?= 60
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps build build-asan test check lint demo demo-gui install package bench fuzz format format-check clean
+.PHONY: all deps build build-asan test check lint demo demo-gui install package package-check reproducible bench fuzz format format-check clean
 
 all: build
 
@@ -38,13 +38,26 @@ demo: build
 demo-gui: build
 	@scripts/demo-gui $(CAMERA)
 
-# The programs, libraries and plug-ins in the build's layout under PREFIX.
+# The programs in bin/, their private libraries and plug-ins in lib/velmora/,
+# manual pages, completions and the desktop files under PREFIX.
 install: build
 	cmake --install build --prefix "$(PREFIX)"
 
 # A Debian package (build/velmora_VERSION_ARCH.deb) for apt install ./FILE.
 package: build
 	cd build && cpack -G DEB
+
+# The package checked by lintian, then installed with apt into a fresh
+# Debian 12 root and run there (root; about a minute, a few more the first
+# time, when the fresh root is made).
+package-check: package
+	lintian --pedantic --fail-on error,warning,pedantic build/velmora_*_amd64.deb
+	scripts/try-package
+
+# Two clean builds of the package from this commit, compared byte for byte
+# (about five minutes; not in CI).
+reproducible: deps
+	scripts/reproducible-package
 
 # The imaging bench also runs the default preset's library beside the
 # release one, so that one line shows both builds' speed.

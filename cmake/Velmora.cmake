@@ -8,10 +8,35 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${VELMORA_BIN_DIR})
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${VELMORA_LIB_DIR})
 set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/archive)
 
-# Executables find libraries in ../lib, libraries in their own folder,
-# plug-ins in the folder above theirs: the same in the build and an install.
-set(CMAKE_BUILD_WITH_INSTALL_RPATH ON)
-set(CMAKE_INSTALL_RPATH "$ORIGIN/../lib")
+# The build keeps libraries in lib/ and plug-ins in lib/velmora/; an install
+# keeps both in lib/velmora/, private to Velmora, so nothing in the public
+# library folder can clash with another package's and no ldconfig is needed.
+# Both search paths are relative to the binary ($ORIGIN), so the build runs
+# in place and an install runs under any prefix.
+set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
+set(CMAKE_INSTALL_RPATH "$ORIGIN/../lib/velmora")
+
+# Debian's hardening flags (stack protector, fortify, format checks, full
+# RELRO with bind-now; g++ makes PIE by default) in
+# every build but the sanitizer and fuzz ones, so that the tests run what
+# the package ships. The optimisation and debug flags stay the preset's.
+# The file prefix map keeps the source folder's path out of the binaries.
+find_program(DPKG_BUILDFLAGS dpkg-buildflags)
+if(DPKG_BUILDFLAGS AND NOT VELMORA_SANITIZE AND NOT VELMORA_FUZZ)
+  foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
+    execute_process(
+      COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all ${DPKG_BUILDFLAGS} --get ${kind}
+      WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+      OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    separate_arguments(flags UNIX_COMMAND "${flags}")
+    list(FILTER flags EXCLUDE REGEX "^-O|^-g$")
+    if(kind STREQUAL LDFLAGS)
+      add_link_options(${flags})
+    else()
+      add_compile_options(${flags})
+    endif()
+  endforeach()
+endif()
 
 set(VELMORA_WARNINGS -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wformat=2 -Wvla)
 if(VELMORA_WERROR)
@@ -76,7 +101,7 @@ function(velmora_add_plugin name)
   set_target_properties(${name} PROPERTIES
     PREFIX ""
     LIBRARY_OUTPUT_DIRECTORY ${VELMORA_PLUGIN_DIR}
-    INSTALL_RPATH "$ORIGIN/..")
+    INSTALL_RPATH "$ORIGIN")
 endfunction()
 
 # A GoogleTest executable run by ctest (in bin/, beside the programs, so that

@@ -76,8 +76,12 @@ std::vector<std::string> Candidates(const std::string& name) {
             pos = colon + 1;
         }
     }
+    // An install keeps the SDK beside the plug-ins; the build keeps it one
+    // folder up. The private folder comes first, so that a library of the
+    // same name in the public folder is never taken for ours.
     std::string exeDir = ExecutableDirectory();
     paths.push_back(exeDir + "/../lib/velmora/" + name + ".so");
+    paths.push_back(exeDir + "/../lib/velmora/lib" + name + ".so");
     paths.push_back(exeDir + "/../lib/lib" + name + ".so");
     return paths;
 }

@@ -65,8 +65,9 @@ typedef void (*PFN)(void);
 /* Loads a module by bare name (letters, digits, '_' and '-'; anything else,
  * such as '/' or "..", is ERROR_INVALID_NAME). Looked up as NAME.so and
  * libNAME.so in each directory of VELMORA_MODULE_PATH (':'-separated), then
- * as NAME.so in the plug-in directory ../lib/velmora and as libNAME.so in
- * ../lib, both relative to the executable. Loading a module again gives the
+ * as NAME.so and libNAME.so in the plug-in directory ../lib/velmora (an
+ * install's private libraries) and as libNAME.so in ../lib (the build's),
+ * relative to the executable. Loading a module again gives the
  * same handle and counts up. On failure the module name is copied to
  * pszFailName (cbFailName bytes, zero-terminated). */
 VELMORA_EXTERN_C APIRET DosLoadModule(PSZ pszFailName, ULONG cbFailName, PCSZ pszModName,
