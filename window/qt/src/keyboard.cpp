@@ -108,8 +108,9 @@ bool KeyboardRouting::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
         auto reason = static_cast<QFocusEvent*>(event)->reason();
         auto* widget = static_cast<QWidget*>(watched);
-        bool byUser = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
-                      reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+        // Not Tab: Qt's own Tab moves happen only when a hidden widget loses
+        // the focus, and the layer places the focus itself then.
+        bool byUser = reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
         HWND hwnd = LayerWindowOf(widget);
         if (byUser && hwnd != 0 && dynamic_cast<FrameWidget*>(widget->window()) != nullptr) {
             act_([hwnd] {

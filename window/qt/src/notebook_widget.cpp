@@ -160,6 +160,10 @@ bool NotebookWidget::FocusNextPart(QWidget* from, bool forward) {
     long to = (at - parts.begin()) + (forward ? 1 : -1);
     if (to < 0 || to >= static_cast<long>(parts.size())) return false;
     parts[to]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    HWND notebook = hwnd_;
+    act_([notebook] {
+        if (WinQueryFocus(HWND_DESKTOP) != notebook) WinSetFocus(HWND_DESKTOP, notebook);
+    });
     return true;
 }
 
