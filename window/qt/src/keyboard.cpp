@@ -29,6 +29,25 @@ NotebookWidget* NotebookOf(QWidget* window) {
     return nullptr;
 }
 
+HWND FrameOf(HWND hwnd) {
+    for (HWND parent = WinQueryWindow(hwnd, QW_PARENT); parent > HWND_OBJECT;
+         parent = WinQueryWindow(hwnd, QW_PARENT)) {
+        hwnd = parent;
+    }
+    return hwnd;
+}
+
+// The control that has the focus: the layer's when it is in this window
+// (Qt shows its moves a moment later), else Qt's own focus widget.
+QWidget* FocusedControl(QWidget* focus) {
+    HWND layerFocus = WinQueryFocus(HWND_DESKTOP);
+    if (layerFocus != 0) {
+        QString name = QString("hwnd-%1").arg(layerFocus, 0, 16);
+        if (auto* control = focus->window()->findChild<QWidget*>(name)) return control;
+    }
+    return focus->property("hwnd").isValid() ? focus : nullptr;
+}
+
 USHORT FlagsOf(const QKeyEvent& key) {
     USHORT flags = 0;
     if (key.modifiers() & Qt::ShiftModifier) flags |= KC_SHIFT;
@@ -67,11 +86,14 @@ bool KeyboardRouting::Key(QWidget* focus, const QKeyEvent& key) {
     HWND hwnd = LayerWindowOf(shown);
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
     const USHORT flags = FlagsOf(key);
+    // The key starts from the layer's focus when it is in the same frame:
+    // the user's clicks have moved it there, and keys typed faster than Qt
+    // shows the focus's moves must not start again from where Qt shows it.
     auto press = [this, hwnd, flags](USHORT virtualKey) {
         act_([=] {
-            // The key starts from the control the user sees focused.
-            if (WinQueryFocus(HWND_DESKTOP) != hwnd) WinSetFocus(HWND_DESKTOP, hwnd);
-            presenting::PressVirtualKey(hwnd, virtualKey, flags);
+            HWND layerFocus = WinQueryFocus(HWND_DESKTOP);
+            bool sameFrame = layerFocus != 0 && FrameOf(layerFocus) == FrameOf(hwnd);
+            presenting::PressVirtualKey(sameFrame ? layerFocus : hwnd, virtualKey, flags);
         });
     };
     if ((key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) &&
@@ -82,9 +104,9 @@ bool KeyboardRouting::Key(QWidget* focus, const QKeyEvent& key) {
         press(forward ? VK_TAB : VK_BACKTAB);
         return true;
     }
-    if (USHORT arrow = ArrowOf(key.key()); arrow != 0 && modifiers == Qt::NoModifier &&
-                                           shown == focus &&
-                                           qobject_cast<QAbstractButton*>(focus) != nullptr) {
+    if (USHORT arrow = ArrowOf(key.key());
+        arrow != 0 && modifiers == Qt::NoModifier &&
+        qobject_cast<QAbstractButton*>(FocusedControl(focus)) != nullptr) {
         press(arrow);
         return true;
     }
