@@ -43,7 +43,8 @@ QWidget* FocusedControl(QWidget* focus) {
     HWND layerFocus = WinQueryFocus(HWND_DESKTOP);
     if (layerFocus != 0) {
         QString name = QString("hwnd-%1").arg(layerFocus, 0, 16);
-        if (auto* control = focus->window()->findChild<QWidget*>(name)) return control;
+        auto* control = focus->window()->findChild<QWidget*>(name);
+        if (control != nullptr && control->isVisible()) return control;
     }
     return focus->property("hwnd").isValid() ? focus : nullptr;
 }
@@ -86,14 +87,16 @@ bool KeyboardRouting::Key(QWidget* focus, const QKeyEvent& key) {
     HWND hwnd = LayerWindowOf(shown);
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
     const USHORT flags = FlagsOf(key);
-    // The key starts from the layer's focus when it is in the same frame:
-    // the user's clicks have moved it there, and keys typed faster than Qt
-    // shows the focus's moves must not start again from where Qt shows it.
+    // The key starts from the layer's focus when it is shown in the same
+    // frame: the user's clicks have moved it there, and keys typed faster
+    // than Qt shows the focus's moves must not start again from where Qt
+    // shows it. A focus left on a page turned away starts from Qt's.
     auto press = [this, hwnd, flags](USHORT virtualKey) {
         act_([=] {
             HWND layerFocus = WinQueryFocus(HWND_DESKTOP);
-            bool sameFrame = layerFocus != 0 && FrameOf(layerFocus) == FrameOf(hwnd);
-            presenting::PressVirtualKey(sameFrame ? layerFocus : hwnd, virtualKey, flags);
+            bool usable = layerFocus != 0 && WinIsWindowVisible(layerFocus) &&
+                          FrameOf(layerFocus) == FrameOf(hwnd);
+            presenting::PressVirtualKey(usable ? layerFocus : hwnd, virtualKey, flags);
         });
     };
     if ((key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) &&

@@ -140,7 +140,7 @@ bool NotebookWidget::TurnByMnemonic(QChar letter) {
         if (!tabs->isVisible()) continue;
         for (size_t i = 0; i < tabs->marked.size() && i < tabs->pages.size(); ++i) {
             if (QKeySequence::mnemonic(tabs->marked[i]) ==
-                QKeySequence(Qt::ALT | QChar(letter.toUpper()).unicode())) {
+                QKeySequence(Qt::ALT | letter.toUpper().unicode())) {
                 Turn(tabs->pages[i]);
                 return true;
             }
