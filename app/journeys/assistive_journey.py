@@ -7,8 +7,9 @@ import time
 
 import pyatspi
 
-from desktop_journey import (JAPANESE, check_saved, fail, folder_for_pictures, setting, shot,
-                             velmora_ended, wait_for)
+from desktop_journey import (JAPANESE, check_saved, descendants, descendants_of_app, fail, find,
+                             folder_for_pictures, frame, has_state, need, setting, shot,
+                             velmora, velmora_ended, wait_for)
 
 NAMES = {
     "normal": "通常イメージ(N)" if JAPANESE else "Normal image",
@@ -17,42 +18,6 @@ NAMES = {
     "log": "ログ(velmora.log)作成(L)" if JAPANESE else "Write log (velmora.log)",
     "own format": "Linux 固有フォーマット(O)" if JAPANESE else "Linux own format",
 }
-
-
-def descendants(node):
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is None:
-            continue
-        yield child
-        yield from descendants(child)
-
-
-def find(root, role, name):
-    """A node by role and name; a menu item's name ends at its key's tab."""
-    for node in descendants(root):
-        try:
-            if node.getRoleName() == role and node.name.split("\t")[0] == name:
-                return node
-        except Exception:
-            continue
-    return None
-
-
-def has_state(node, state):
-    return node.getState().contains(state)
-
-
-def showing(root, role, name):
-    node = find(root, role, name)
-    return node if node is not None and has_state(node, pyatspi.STATE_SHOWING) else None
-
-
-def need(root, role, name, seconds=30):
-    node = wait_for(lambda: showing(root, role, name), seconds)
-    if node is None:
-        fail("no %s named '%s' showing" % (role, name))
-    return node
 
 
 def press(node):
@@ -64,31 +29,6 @@ def press(node):
             time.sleep(0.3)
             return
     fail("%s '%s' offers no press action (%s)" % (node.getRoleName(), node.name, names))
-
-
-def frame(name, seconds=30):
-    """A top-level window of velmora's by its title (a frame is a plain
-    widget window to Qt: AT-SPI calls it a filler)."""
-    def found():
-        for window in descendants_of_app():
-            if window.name == name:
-                return window
-        return None
-    return wait_for(found, seconds)
-
-
-def velmora():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is not None and app.name == "velmora":
-            return app
-    return None
-
-
-def descendants_of_app():
-    app = velmora()
-    return [app.getChildAtIndex(i) for i in range(app.childCount)] if app else []
 
 
 def choose_menu_item(window, *path):

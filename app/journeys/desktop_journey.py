@@ -1,10 +1,13 @@
 """What the desktop journeys share: waiting, the windows on the X screen
-(read, never acted on), screen captures, and the outcome a person would
-check afterwards: the saved pictures, velmora.log and velmora.ini."""
+and the accessibility tree (read, never acted on), screen captures, and
+the outcome a person would check afterwards: the saved pictures,
+velmora.log and velmora.ini."""
 import os
 import subprocess
 import sys
 import time
+
+import pyatspi
 
 WORK = os.environ["JOURNEY_WORK"]
 SHOTS = os.environ.get("JOURNEY_SHOTS", "")
@@ -99,3 +102,68 @@ def folder_for_pictures():
     folder = os.path.join(WORK, "saved pictures")
     os.makedirs(folder, exist_ok=True)
     return folder
+
+
+# The accessibility tree (AT-SPI), read.
+
+def descendants(node):
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def find(root, role, name):
+    """A node by role and name; a menu item's name ends at its key's tab."""
+    for node in descendants(root):
+        try:
+            if node.getRoleName() == role and node.name.split("\t")[0] == name:
+                return node
+        except Exception:
+            continue
+    return None
+
+
+def has_state(node, state):
+    return node.getState().contains(state)
+
+
+def showing(root, role, name):
+    node = find(root, role, name)
+    return node if node is not None and has_state(node, pyatspi.STATE_SHOWING) else None
+
+
+def need(root, role, name, seconds=30):
+    node = wait_for(lambda: showing(root, role, name), seconds)
+    if node is None:
+        fail("no %s named '%s' showing" % (role, name))
+    return node
+
+
+def frame(name, seconds=30):
+    """A top-level window of velmora's by its title (a frame is a plain
+    widget window to Qt: AT-SPI calls it a filler)."""
+    def found():
+        for window in descendants_of_app():
+            if window.name == name:
+                return window
+        return None
+    return wait_for(found, seconds)
+
+
+def velmora():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.name == "velmora":
+            return app
+    return None
+
+
+def descendants_of_app():
+    app = velmora()
+    return [app.getChildAtIndex(i) for i in range(app.childCount)] if app else []
+
+

@@ -1,11 +1,14 @@
 """velmora used with the keyboard alone, as xdotool presses its keys on a
 real X screen with a window manager: the camera chosen, COM1 reached with
 the arrows, Start, a picture, the thumbnails, all of them saved through
-File Setting with a log, Options by its mnemonic and back, End."""
+File Setting with a log, the version page through the page-turn button,
+Options by its mnemonic and back, End. The accessibility tree is only read,
+to see that a page is showing."""
 import time
 
-from desktop_journey import (JAPANESE, active_name, check_saved, fail, folder_for_pictures,
-                             need_active, run, setting, shot, velmora_ended, wait_for, windows)
+from desktop_journey import (JAPANESE, active_name, check_saved, fail, folder_for_pictures, frame,
+                             need_active, run, setting, shot, showing, velmora_ended, wait_for,
+                             windows)
 
 
 def key(*keys):
@@ -89,6 +92,14 @@ key("ctrl+c")
 if not wait_for(lambda: not windows(thumbnails)):
     fail("Ctrl+C did not close the thumbnail window")
 need_active("Velmora")
+
+# A page turned by a key leaves the keyboard on the tabs: Tab goes on to
+# the page-turn button, whose space bar turns to the version page.
+key("alt+c", "Tab", "space")
+main = frame("Velmora")
+if main is None or not wait_for(lambda: showing(main, "label", "Page 2 of 2"), 5):
+    fail("Tab from the tabs and the space bar did not turn to the version page")
+shot("version-page")
 
 # Options by Alt+O from the camera selection page (no control there has O),
 # back by Ctrl+PgUp, and End from the camera selection page.

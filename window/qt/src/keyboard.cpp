@@ -118,12 +118,17 @@ bool KeyboardRouting::Key(QWidget* focus, const QKeyEvent& key) {
     if ((key.key() == Qt::Key_PageUp || key.key() == Qt::Key_PageDown) &&
         modifiers == Qt::ControlModifier) {
         notebook->TurnBy(key.key() == Qt::Key_PageUp ? -1 : 1);
+        notebook->FocusTabs();
         return true;
     }
     const bool letter = (key.key() >= Qt::Key_A && key.key() <= Qt::Key_Z) ||
                         (key.key() >= Qt::Key_0 && key.key() <= Qt::Key_9);
-    return letter && modifiers == Qt::AltModifier &&
-           notebook->TurnByMnemonic(QChar(static_cast<char16_t>(key.key())));
+    if (!letter || modifiers != Qt::AltModifier ||
+        !notebook->TurnByMnemonic(QChar(static_cast<char16_t>(key.key())))) {
+        return false;
+    }
+    notebook->FocusTabs();
+    return true;
 }
 
 bool KeyboardRouting::eventFilter(QObject* watched, QEvent* event) {

@@ -149,6 +149,12 @@ bool NotebookWidget::TurnByMnemonic(QChar letter) {
     return false;
 }
 
+void NotebookWidget::FocusTabs() {
+    majorTabs_->setFocus(Qt::ShortcutFocusReason);
+    HWND notebook = hwnd_;
+    act_([notebook] { WinSetFocus(HWND_DESKTOP, notebook); });
+}
+
 bool NotebookWidget::FocusNextPart(QWidget* from, bool forward) {
     std::vector<QWidget*> parts;
     for (QWidget* part :
