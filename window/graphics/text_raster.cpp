@@ -21,6 +21,7 @@ constexpr FT_UInt kPelSize = 13;
 struct Face {
     FT_Face face = nullptr;
     std::string file;
+    FT_UInt pelSize = kPelSize;
 };
 
 struct Fonts {
@@ -63,12 +64,28 @@ Face LoadFace(FT_Library library, const char* name) {
     return loaded;
 }
 
+long LineHeight(FT_Face face) {
+    return (face->size->metrics.ascender - face->size->metrics.descender) >> 6;
+}
+
+// The window layer's sizes (menu bars, title bars, controls from dialog
+// units) are made for the Japanese font's line: the proportional face takes
+// the largest size up to the same whose line is no taller.
+void FitToJapaneseLine(Face& latin, const Face& japanese) {
+    if (latin.face == nullptr || japanese.face == nullptr) return;
+    while (latin.pelSize > kPelSize - 4 && LineHeight(latin.face) > LineHeight(japanese.face) &&
+           FT_Set_Pixel_Sizes(latin.face, 0, latin.pelSize - 1) == 0) {
+        --latin.pelSize;
+    }
+}
+
 Fonts& TheFonts() {
     static Fonts* fonts = [] {
         auto* loaded = new Fonts;  // lives as long as the process
         if (FT_Init_FreeType(&loaded->library) != 0) return loaded;
         loaded->japanese = LoadFace(loaded->library, "sans-serif:lang=ja");
         loaded->latin = LoadFace(loaded->library, "sans-serif:spacing=proportional");
+        FitToJapaneseLine(loaded->latin, loaded->japanese);
         return loaded;
     }();
     return *fonts;
@@ -166,7 +183,8 @@ TextFont DrawingFont() {
     auto& fonts = graphics::TheFonts();
     const auto& first = graphics::FirstFace(fonts);
     if (first.face == nullptr) return {};
-    return TextFont{first.file, LONG{graphics::kPelSize}, fonts.japanese.file};
+    return TextFont{first.file, static_cast<LONG>(first.pelSize), fonts.japanese.file,
+                    static_cast<LONG>(fonts.japanese.pelSize)};
 }
 
 }  // namespace velmora::win

@@ -37,13 +37,15 @@ bool IsClientWindow(HWND window);
 std::vector<HWND> ChildWindows(HWND parent);
 
 // The font WinDrawText draws with in the shown language: its file (empty
-// when none was found), its size in pels, and the Japanese font it falls
-// back on for characters it lacks (the same file for Japanese). The
-// presenter's widgets use the same fonts.
+// when none was found) and size in pels, and the Japanese font it falls
+// back on for characters it lacks (the same for Japanese), whose line the
+// window layer's sizes are made for. The presenter's widgets use the same
+// fonts.
 struct TextFont {
     std::string file;
     LONG pelSize = 0;
     std::string japaneseFile;
+    LONG japanesePelSize = 0;
 };
 TextFont DrawingFont();
 

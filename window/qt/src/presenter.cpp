@@ -81,7 +81,8 @@ void UseDrawingFonts() {
     shown.setPixelSize(static_cast<int>(font.pelSize));
     QApplication::setFont(shown);
     QFont measured(japanese.isEmpty() ? family : japanese);
-    measured.setPixelSize(static_cast<int>(font.pelSize));
+    measured.setPixelSize(
+        static_cast<int>(japanese.isEmpty() ? font.pelSize : font.japanesePelSize));
     QFontMetrics metrics(measured);
     const QString letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     win::SetDialogFont((metrics.horizontalAdvance(letters) + 26) / 52, metrics.height());
