@@ -30,6 +30,16 @@ check: build build-asan
 	ctest --preset default -LE simulator -j $(JOBS)
 	ctest --preset asan -LE simulator -j $(JOBS)
 
+# velmora on a real desktop, Xvfb under openbox: driven by xdotool's key
+# presses alone and by AT-SPI alone, in English and in Japanese (a few
+# minutes); the screen captures land in build/screenshots/journeys/.
+.PHONY: desktop-journeys
+desktop-journeys: build
+	@for journey in keyboard_journey.py assistive_journey.py; do \
+	  for locale in C ja_JP.UTF-8; do echo "== $$journey $$locale"; \
+	    sh app/journeys/desktop_journey.sh build/bin $$journey $$locale \
+	      build/screenshots/journeys || exit 1; \
+	  done; done
 
 demo: build
 	@scripts/demo

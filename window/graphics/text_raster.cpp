@@ -9,27 +9,35 @@
 #include <string>
 #include <vector>
 
+#include "layer/resources.h"
+
 namespace velmora::win::graphics {
 namespace {
 
 constexpr FT_UInt kPelSize = 13;
 
-// FreeType faces are not to be shared between threads: every use of the
-// face holds the font's mutex.
-struct Font {
+// FreeType faces are not to be shared between threads: every use of a face
+// holds the fonts' mutex.
+struct Face {
+    FT_Face face = nullptr;
+    std::string file;
+    FT_UInt pelSize = kPelSize;
+};
+
+struct Fonts {
     std::mutex mutex;
     FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    std::string file;  // of the face loaded
+    Face japanese;  // covers Japanese; its Latin letters are all one width
+    Face latin;     // the desktop's proportional face for English texts
 };
 
 // A configuration of our own, destroyed once the file is found, so that
 // fontconfig keeps nothing alive behind us.
-std::string FontFile() {
+std::string FontFile(const char* name) {
     std::string file;
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (config == nullptr) return file;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=ja"));
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
     FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
@@ -44,20 +52,59 @@ std::string FontFile() {
     return file;
 }
 
-Font& TheFont() {
-    static Font* font = [] {
-        auto* loaded = new Font;  // lives as long as the process
-        std::string file = FontFile();
-        if (file.empty() || FT_Init_FreeType(&loaded->library) != 0) return loaded;
-        if (FT_New_Face(loaded->library, file.c_str(), 0, &loaded->face) != 0 ||
-            FT_Set_Pixel_Sizes(loaded->face, 0, kPelSize) != 0) {
-            loaded->face = nullptr;
-        } else {
-            loaded->file = file;
-        }
+Face LoadFace(FT_Library library, const char* name) {
+    Face loaded;
+    std::string file = FontFile(name);
+    if (file.empty() || FT_New_Face(library, file.c_str(), 0, &loaded.face) != 0) return {};
+    if (FT_Set_Pixel_Sizes(loaded.face, 0, kPelSize) != 0) {
+        FT_Done_Face(loaded.face);
+        return {};
+    }
+    loaded.file = file;
+    return loaded;
+}
+
+long LineHeight(FT_Face face) {
+    return (face->size->metrics.ascender - face->size->metrics.descender) >> 6;
+}
+
+// The window layer's sizes (menu bars, title bars, controls from dialog
+// units) are made for the Japanese font's line: the proportional face takes
+// the largest size up to the same whose line is no taller.
+void FitToJapaneseLine(Face& latin, const Face& japanese) {
+    if (latin.face == nullptr || japanese.face == nullptr) return;
+    while (latin.pelSize > kPelSize - 4 && LineHeight(latin.face) > LineHeight(japanese.face) &&
+           FT_Set_Pixel_Sizes(latin.face, 0, latin.pelSize - 1) == 0) {
+        --latin.pelSize;
+    }
+}
+
+Fonts& TheFonts() {
+    static Fonts* fonts = [] {
+        auto* loaded = new Fonts;  // lives as long as the process
+        if (FT_Init_FreeType(&loaded->library) != 0) return loaded;
+        loaded->japanese = LoadFace(loaded->library, "sans-serif:lang=ja");
+        loaded->latin = LoadFace(loaded->library, "sans-serif:spacing=proportional");
+        FitToJapaneseLine(loaded->latin, loaded->japanese);
         return loaded;
     }();
-    return *font;
+    return *fonts;
+}
+
+// The face a text is drawn in first: Japanese texts in the Japanese face
+// throughout; English ones in the proportional face, since the Japanese
+// face sets every Latin letter in a cell as wide as an "m" and a narrow
+// "i" or "l" then stands apart from its neighbours ("Thumbnai ls").
+const Face& FirstFace(const Fonts& fonts) {
+    bool english = ShownLanguage() == VELMORA_LANGUAGE_ENGLISH;
+    return english && fonts.latin.face != nullptr ? fonts.latin : fonts.japanese;
+}
+
+// The face that has the character: the first, else the Japanese one.
+FT_Face FaceFor(const Fonts& fonts, char32_t point) {
+    FT_Face first = FirstFace(fonts).face;
+    if (first != nullptr && FT_Get_Char_Index(first, point) != 0) return first;
+    return fonts.japanese.face != nullptr ? fonts.japanese.face : first;
 }
 
 // Code points of UTF-8 text; a broken sequence reads as U+FFFD.
@@ -86,32 +133,35 @@ std::vector<char32_t> CodePoints(std::string_view text) {
 }  // namespace
 
 bool TextAvailable() {
-    return TheFont().face != nullptr;
+    return FirstFace(TheFonts()).face != nullptr;
 }
 
 TextExtent MeasureText(std::string_view utf8) {
-    Font& font = TheFont();
-    if (font.face == nullptr) return {};
-    std::lock_guard lock(font.mutex);
+    Fonts& fonts = TheFonts();
+    FT_Face first = FirstFace(fonts).face;
+    if (first == nullptr) return {};
+    std::lock_guard lock(fonts.mutex);
     TextExtent extent;
-    extent.ascent = static_cast<LONG>(font.face->size->metrics.ascender >> 6);
-    extent.descent = static_cast<LONG>(-(font.face->size->metrics.descender >> 6));
+    extent.ascent = static_cast<LONG>(first->size->metrics.ascender >> 6);
+    extent.descent = static_cast<LONG>(-(first->size->metrics.descender >> 6));
     for (char32_t point : CodePoints(utf8)) {
-        if (FT_Load_Char(font.face, point, FT_LOAD_DEFAULT) == 0) {
-            extent.width += static_cast<LONG>(font.face->glyph->advance.x >> 6);
+        FT_Face face = FaceFor(fonts, point);
+        if (FT_Load_Char(face, point, FT_LOAD_DEFAULT) == 0) {
+            extent.width += static_cast<LONG>(face->glyph->advance.x >> 6);
         }
     }
     return extent;
 }
 
 void DrawTextAt(const Surface& surface, std::string_view utf8, POINTL origin, uint32_t argb) {
-    Font& font = TheFont();
-    if (font.face == nullptr) return;
-    std::lock_guard lock(font.mutex);
+    Fonts& fonts = TheFonts();
+    if (FirstFace(fonts).face == nullptr) return;
+    std::lock_guard lock(fonts.mutex);
     LONG penX = origin.x;
     for (char32_t point : CodePoints(utf8)) {
-        if (FT_Load_Char(font.face, point, FT_LOAD_RENDER) != 0) continue;
-        FT_GlyphSlot glyph = font.face->glyph;
+        FT_Face face = FaceFor(fonts, point);
+        if (FT_Load_Char(face, point, FT_LOAD_RENDER) != 0) continue;
+        FT_GlyphSlot glyph = face->glyph;
         const FT_Bitmap& bitmap = glyph->bitmap;
         for (unsigned row = 0; row < bitmap.rows; ++row) {
             LONG y = origin.y + glyph->bitmap_top - 1 - static_cast<LONG>(row);
@@ -130,8 +180,11 @@ void DrawTextAt(const Surface& surface, std::string_view utf8, POINTL origin, ui
 namespace velmora::win {
 
 TextFont DrawingFont() {
-    auto& font = graphics::TheFont();
-    return font.face != nullptr ? TextFont{font.file, LONG{graphics::kPelSize}} : TextFont{};
+    auto& fonts = graphics::TheFonts();
+    const auto& first = graphics::FirstFace(fonts);
+    if (first.face == nullptr) return {};
+    return TextFont{first.file, static_cast<LONG>(first.pelSize), fonts.japanese.file,
+                    static_cast<LONG>(fonts.japanese.pelSize)};
 }
 
 }  // namespace velmora::win

@@ -1,5 +1,7 @@
-// Text rasterising with FreeType: one font found through fontconfig that
-// covers Japanese, drawn anti-aliased at one pel size.
+// Text rasterising with FreeType, anti-aliased at one pel size: Japanese
+// texts in a font found through fontconfig that covers Japanese, English
+// ones in the desktop's proportional sans-serif font (with the Japanese
+// font for any character it lacks).
 #pragma once
 
 #include <string_view>

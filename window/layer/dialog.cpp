@@ -1,7 +1,6 @@
 #include "dialog.h"
 
-#include <algorithm>
-
+#include "dialog_keys.h"
 #include "modal.h"
 #include "modal_script.h"
 #include "resources.h"
@@ -10,27 +9,6 @@
 
 namespace velmora::win {
 namespace {
-
-// The first enabled, visible control with WS_TABSTOP, in template order.
-HWND FirstTabStop(HWND dialog) {
-    std::vector<std::pair<unsigned long, HWND>> controls;
-    {
-        auto lock = WindowLock();
-        Window* window = FindLocked(dialog);
-        if (window == nullptr) return 0;
-        for (HWND child : window->children) {
-            Window* control = FindLocked(child);
-            if (control && (control->style & WS_TABSTOP) && !(control->style & WS_DISABLED)) {
-                controls.emplace_back(control->serial, child);
-            }
-        }
-    }
-    std::sort(controls.begin(), controls.end());
-    for (auto& [serial, hwnd] : controls) {
-        if (WinIsWindowVisible(hwnd)) return hwnd;
-    }
-    return 0;
-}
 
 bool FocusIsWithin(HWND dialog) {
     for (HWND hwnd = WinQueryFocus(HWND_DESKTOP); hwnd != 0;
@@ -100,7 +78,8 @@ VELMORA_EXPORT HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc
     }
     LayoutFrame(dialog);
     WinSubclassWindow(dialog, pfnDlgProc ? pfnDlgProc : WinDefDlgProc);
-    WinSendMsg(dialog, WM_INITDLG, MPFROMHWND(FirstTabStop(dialog)), MPFROMP(pCreateParams));
+    WinSendMsg(dialog, WM_INITDLG, MPFROMHWND(DialogTabStop(dialog, 0, true)),
+               MPFROMP(pCreateParams));
     if (table->flStyle & WS_VISIBLE) WinShowWindow(dialog, TRUE);
     return dialog;
 }
@@ -111,9 +90,12 @@ VELMORA_EXPORT ULONG WinProcessDlg(HWND hwndDlg) {
     ULONG templateId = data->templateId;
     data->dismissed = false;
     data->result = DID_ERROR;
+    // When it ends, the focus goes back to where it was (the dialog that
+    // opened this one, say), or else to the owner.
+    HWND before = FocusIsWithin(hwndDlg) ? 0 : WinQueryFocus(HWND_DESKTOP);
     WinShowWindow(hwndDlg, TRUE);
     if (!FocusIsWithin(hwndDlg)) {
-        HWND first = FirstTabStop(hwndDlg);
+        HWND first = DialogTabStop(hwndDlg, 0, true);
         WinSetFocus(HWND_DESKTOP, first ? first : hwndDlg);
     }
     // The owner takes no input while its modal dialog runs.
@@ -139,6 +121,10 @@ VELMORA_EXPORT ULONG WinProcessDlg(HWND hwndDlg) {
     RunModalLoop(dismissed, whenIdle);
 
     if (disableOwner) WinEnableWindow(owner, TRUE);
+    if (FocusIsWithin(hwndDlg) || WinQueryFocus(HWND_DESKTOP) == 0) {
+        HWND back = before != 0 && WinIsWindow(0, before) ? before : owner;
+        if (back > HWND_OBJECT) WinSetFocus(HWND_DESKTOP, back);
+    }
     auto* current = ControlOf<DialogData>(hwndDlg);
     ULONG result = current && current->dismissed ? current->result : DID_ERROR;
     RecordDialog({templateId, result, scripted});
@@ -182,6 +168,7 @@ VELMORA_EXPORT MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM
             USHORT flags = SHORT1FROMMP(mp1);
             if ((flags & KC_KEYUP) || !(flags & KC_VIRTUALKEY)) return 0;
             USHORT key = SHORT2FROMMP(mp2);
+            if (MoveByKey(hwndDlg, key, flags)) return MRFROMLONG(TRUE);
             if (key == VK_ENTER || key == VK_NEWLINE) {
                 if (HWND button = DefaultButton(hwndDlg)) WinSendMsg(button, BM_CLICK, 0, 0);
             } else if (key == VK_ESC) {

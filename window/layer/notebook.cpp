@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls.h"
+#include "dialog_keys.h"
 #include "notebook_layout.h"
 #include "text.h"
 #include "window_class.h"
@@ -160,6 +161,20 @@ MRESULT QueryText(const std::string& text, MPARAM mp2) {
     return MRFROMLONG(CopyText(text, static_cast<LONG>(booktext->textLen), booktext->pString));
 }
 
+// Tab from the notebook (its tabs) enters the top page at its first tab
+// stop, Shift+Tab at its last.
+bool EntersTopPage(const NotebookData& data, USHORT flags, USHORT key) {
+    if ((flags & (KC_KEYUP | KC_ALT | KC_CTRL)) || !(flags & KC_VIRTUALKEY)) return false;
+    if (key != VK_TAB && key != VK_BACKTAB) return false;
+    auto top = std::find_if(data.pages.begin(), data.pages.end(),
+                            [&](const NotebookPage& page) { return page.id == data.topPage; });
+    if (top == data.pages.end() || top->window == 0) return false;
+    bool forward = key == VK_TAB && !(flags & KC_SHIFT);
+    HWND stop = DialogTabStop(top->window, 0, forward);
+    if (stop != 0) WinSetFocus(HWND_DESKTOP, stop);
+    return stop != 0;
+}
+
 }  // namespace
 
 NotebookLayout LayOutNotebook(HWND notebook) {
@@ -241,6 +256,11 @@ MRESULT NotebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_SIZE:
             ShowOnly(hwnd, *data);
             return 0;
+        case WM_CHAR:
+            if (EntersTopPage(*data, SHORT1FROMMP(mp1), SHORT2FROMMP(mp2))) {
+                return MRFROMLONG(TRUE);
+            }
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
         default:
             return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }

@@ -242,6 +242,7 @@ MRESULT FileSettingProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
                     if (state) Accept(dialog, *state);
                     return 0;
                 case kFileSettingCancel:
+                case DID_CANCEL:  // Esc, or the frame's close
                     WinDismissDlg(dialog, DID_CANCEL);
                     return 0;
             }

@@ -116,6 +116,30 @@ TEST_F(CanvasTest, TextIsCentredInItsRectangle) {
     EXPECT_NEAR((ink.yBottom + ink.yTop) / 2.0, 50, 4);
 }
 
+// Japanese texts keep the Japanese font, whose Latin letters are all one
+// width; English ones are proportional, so a narrow letter takes less room
+// than a wide one and a word shows no gaps.
+TEST_F(CanvasTest, EnglishTextIsProportionalAndJapaneseTextKeepsItsFont) {
+    const char* text = "";
+    Painter() = [&](HWND, HPS hps, const RECTL& update) {
+        WinFillRect(hps, &update, CLR_DARKBLUE);
+        RECTL area{0, 0, 300, 40};
+        WinDrawText(hps, -1, text, &area, CLR_PALEGRAY, CLR_DARKBLUE, DT_LEFT | DT_VCENTER);
+    };
+    ShowClient(0, 0, 300, 40);
+    auto inkWidth = [&](const char* drawn) {
+        text = drawn;
+        WinInvalidateRect(client, nullptr, FALSE);
+        WinUpdateWindow(client);
+        RECTL ink = InkBox(BackingImage(client), kDarkBlue);
+        return ink.xRight - ink.xLeft;
+    };
+    driver::SetLanguage(VELMORA_LANGUAGE_ENGLISH);
+    EXPECT_LT(2 * inkWidth("iiiiiiii"), inkWidth("mmmmmmmm")) << "English";
+    driver::SetLanguage(VELMORA_LANGUAGE_JAPANESE);
+    EXPECT_GT(2 * inkWidth("iiiiiiii"), inkWidth("mmmmmmmm")) << "Japanese";
+}
+
 TEST_F(CanvasTest, ScrollingMovesThePictureAndInvalidatesWhatItUncovers) {
     int paints = 0;
     RECTL lastUpdate{};

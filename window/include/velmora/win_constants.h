@@ -207,6 +207,7 @@
 #define AF_ALT 0x0020u
 #define VK_BACKSPACE 0x05
 #define VK_TAB 0x06
+#define VK_BACKTAB 0x07
 #define VK_NEWLINE 0x08
 #define VK_ESC 0x0F
 #define VK_SPACE 0x10

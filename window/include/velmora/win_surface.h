@@ -41,11 +41,16 @@ bool IsClientWindow(HWND window);
 // QW_NEXT while other threads change the tree could miss some).
 std::vector<HWND> ChildWindows(HWND parent);
 
-// The font WinDrawText draws with: its file (empty when none was found)
-// and its size in pels. The presenter's widgets use the same font.
+// The font WinDrawText draws with in the shown language: its file (empty
+// when none was found) and size in pels, and the Japanese font it falls
+// back on for characters it lacks (the same for Japanese), whose line the
+// window layer's sizes are made for. The presenter's widgets use the same
+// fonts.
 struct TextFont {
     std::string file;
     LONG pelSize = 0;
+    std::string japaneseFile;
+    LONG japanesePelSize = 0;
 };
 TextFont DrawingFont();
 

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <type_traits>
 #include <vector>
 
 #include "widgets.h"
@@ -64,12 +65,35 @@ class GroupBoxWidget : public QGroupBox {
     }
 };
 
+// A check box or radio button whose state only the layer changes: a click
+// (by the mouse, a mnemonic, the space bar) leaves it as it is, and the
+// snapshot that follows shows what the layer decided.
+template <typename Button>
+class LayerButton : public Button {
+  public:
+    using Button::Button;
+
+  protected:
+    void nextCheckState() override {}
+};
+
+// A push button tells of its clicks; a check box or radio button of its
+// clicks and of a change of state made from outside (an assistive tool's
+// toggle). Each is the layer's click.
 template <typename Button>
 Button* MakeButton(const WindowView& view, QWidget* parent, const Act& act) {
-    auto* button = new Button(parent);
+    Button* button = nullptr;
+    if constexpr (std::is_same_v<Button, QPushButton>) {
+        button = new Button(parent);
+    } else {
+        button = new LayerButton<Button>(parent);
+    }
     HWND hwnd = view.hwnd;
-    QObject::connect(button, &QAbstractButton::clicked, button,
-                     [=] { act([=] { presenting::Click(hwnd); }); });
+    auto click = [=] { act([=] { presenting::Click(hwnd); }); };
+    QObject::connect(button, &QAbstractButton::clicked, button, click);
+    if (view.kind != WindowKind::kPushButton) {
+        QObject::connect(button, &QAbstractButton::toggled, button, click);
+    }
     return button;
 }
 
@@ -104,7 +128,8 @@ QWidget* CreateControl(const WindowView& view, QWidget* parent, const Act& act) 
         }
         case WindowKind::kEntryField: {
             auto* edit = new QLineEdit(parent);
-            QObject::connect(edit, &QLineEdit::textEdited, edit, [=](const QString& text) {
+            // Every change of the text, typed or set by an assistive tool.
+            QObject::connect(edit, &QLineEdit::textChanged, edit, [=](const QString& text) {
                 std::string typed = text.toStdString();
                 act([=] { presenting::Type(hwnd, typed); });
             });
@@ -115,7 +140,8 @@ QWidget* CreateControl(const WindowView& view, QWidget* parent, const Act& act) 
             auto choose = [=](int index) {
                 act([=] { presenting::ChooseComboEntry(hwnd, index); });
             };
-            QObject::connect(combo, &QComboBox::activated, combo, choose);
+            // Whoever chose it: the open list, the arrow keys, an assistive tool.
+            QObject::connect(combo, &QComboBox::currentIndexChanged, combo, choose);
             // Assistive technology chooses by selecting an entry of the closed
             // list; with the list open, selection only follows the pointer.
             QObject::connect(combo->view()->selectionModel(),

@@ -24,6 +24,15 @@ void StandOver(QWidget* box, HWND ownerFrame) {
     box->windowHandle()->setTransientParent(owner->window()->windowHandle());
 }
 
+// A box that closes hands the keyboard back to the frame it stood over
+// (the dialog that opened it), not to whichever window the desktop picks.
+void ReturnFocusWhenClosed(QDialog* box, HWND ownerFrame) {
+    QObject::connect(box, &QDialog::finished, box, [ownerFrame] {
+        QWidget* owner = ownerFrame != 0 && widgetOfWindow ? widgetOfWindow(ownerFrame) : nullptr;
+        if (owner != nullptr && owner->window()->isVisible()) owner->window()->activateWindow();
+    });
+}
+
 void CentreOver(QWidget* box, HWND ownerFrame) {
     QWidget* owner = ownerFrame != 0 && widgetOfWindow ? widgetOfWindow(ownerFrame) : nullptr;
     if (owner == nullptr) return;
@@ -89,6 +98,7 @@ void ShowMessageBox(const win::MessageBoxRequest& request,
         answer(cancel ? MBID_CANCEL : request.buttons.front());
     });
     CentreOver(box, request.ownerFrame);
+    ReturnFocusWhenClosed(box, request.ownerFrame);
     box->open();
     StandOver(box, request.ownerFrame);  // after open: a dialog shown stands over the active window
 }
@@ -123,6 +133,7 @@ void ShowFileDialog(const win::FileDialogRequest& request,
             chosen.files.push_back(file.toStdString());
         answer(std::move(chosen));
     });
+    ReturnFocusWhenClosed(dialog, request.ownerFrame);
     dialog->open();
     StandOver(dialog, request.ownerFrame);
 }

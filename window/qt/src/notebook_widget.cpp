@@ -1,5 +1,6 @@
 // A notebook: tab bars, status line and page-turn buttons where the layer's
 // layout puts them.
+#include <QKeySequence>
 #include <QLabel>
 #include <QStyleOptionTab>
 #include <QStylePainter>
@@ -26,7 +27,8 @@ class NotebookTabs : public QTabBar {
         tab_ = tab;
         text_ = text;
     }
-    std::vector<ULONG> pages;  // the page of each tab
+    std::vector<ULONG> pages;     // the page of each tab
+    std::vector<QString> marked;  // the text of each tab with its mnemonic marked
 
   protected:
     // Tabs in a row narrower than all of them at their set size share the
@@ -50,7 +52,7 @@ class NotebookTabs : public QTabBar {
             painter.drawControl(QStyle::CE_TabBarTabShape, option);
             QRect text = tabRect(i).adjusted(kTextMargin, 2, -kTextMargin, -2);
             painter.drawText(text, int(text_ | Qt::AlignVCenter) | Qt::TextShowMnemonic,
-                             tabText(i));
+                             size_t(i) < marked.size() ? marked[i] : tabText(i));
         }
     }
 
@@ -90,12 +92,18 @@ std::pair<size_t, size_t> SectionOf(const std::vector<presenting::PageState>& pa
     return {first, last};
 }
 
+// The tab bar's own texts carry no mnemonic, so that Qt makes no shortcut of
+// them: a control of the shown page with the same mnemonic takes the key
+// first, as in a dialog, and only a key nobody took turns the page.
 void Fill(NotebookTabs* tabs, const std::vector<const presenting::PageState*>& pages, ULONG top) {
     QSignalBlocker quiet(tabs);
     while (tabs->count() > 0) tabs->removeTab(0);
     tabs->pages.clear();
+    tabs->marked.clear();
     for (const presenting::PageState* page : pages) {
-        tabs->addTab(MnemonicText(page->tabText));
+        QString marked = MnemonicText(page->tabText);
+        tabs->addTab(ShownText(marked).replace('&', "&&"));
+        tabs->marked.push_back(marked);
         tabs->pages.push_back(page->id);
         if (page->id == top) tabs->setCurrentIndex(tabs->count() - 1);
     }
@@ -112,17 +120,57 @@ NotebookWidget::NotebookWidget(HWND hwnd, const Act& act, QWidget* parent)
       status_(new QLabel(this)),
       previous_(new QToolButton(this)),
       next_(new QToolButton(this)) {
+    // However the tab was chosen: a click, the arrow keys, an assistive tool.
     for (NotebookTabs* tabs : {majorTabs_, minorTabs_}) {
-        QObject::connect(tabs, &QTabBar::tabBarClicked, this, [this, tabs](int index) {
+        QObject::connect(tabs, &QTabBar::currentChanged, this, [this, tabs](int index) {
             if (index >= 0 && size_t(index) < tabs->pages.size()) Turn(tabs->pages[index]);
         });
     }
+    setFocusProxy(majorTabs_);  // the layer's focus on the notebook is on its tabs
     previous_->setArrowType(Qt::LeftArrow);
     next_->setArrowType(Qt::RightArrow);
     previous_->setAccessibleName("Previous page");
     next_->setAccessibleName("Next page");
     QObject::connect(previous_, &QToolButton::clicked, this, [this] { TurnBy(-1); });
     QObject::connect(next_, &QToolButton::clicked, this, [this] { TurnBy(1); });
+}
+
+bool NotebookWidget::TurnByMnemonic(QChar letter) {
+    for (NotebookTabs* tabs : {majorTabs_, minorTabs_}) {
+        if (!tabs->isVisible()) continue;
+        for (size_t i = 0; i < tabs->marked.size() && i < tabs->pages.size(); ++i) {
+            if (QKeySequence::mnemonic(tabs->marked[i]) ==
+                QKeySequence(Qt::ALT | letter.toUpper().unicode())) {
+                Turn(tabs->pages[i]);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void NotebookWidget::FocusTabs() {
+    majorTabs_->setFocus(Qt::ShortcutFocusReason);
+    HWND notebook = hwnd_;
+    act_([notebook] { WinSetFocus(HWND_DESKTOP, notebook); });
+}
+
+bool NotebookWidget::FocusNextPart(QWidget* from, bool forward) {
+    std::vector<QWidget*> parts;
+    for (QWidget* part :
+         std::initializer_list<QWidget*>{majorTabs_, minorTabs_, previous_, next_}) {
+        if (part->isVisible() && part->isEnabled()) parts.push_back(part);
+    }
+    auto at = std::find(parts.begin(), parts.end(), from);
+    if (at == parts.end()) return false;
+    long to = (at - parts.begin()) + (forward ? 1 : -1);
+    if (to < 0 || to >= static_cast<long>(parts.size())) return false;
+    parts[to]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    HWND notebook = hwnd_;
+    act_([notebook] {
+        if (WinQueryFocus(HWND_DESKTOP) != notebook) WinSetFocus(HWND_DESKTOP, notebook);
+    });
+    return true;
 }
 
 void NotebookWidget::TurnBy(int step) {

@@ -1,5 +1,6 @@
 // The presenter's start: QApplication on the main thread, the program on a
 // thread of its own, the link thread between them.
+#include <velmora/ui_language.h>
 #include <velmora/win_presenter.h>
 #include <velmora/win_presenter_contract.h>
 
@@ -8,9 +9,11 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QLibraryInfo>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
+#include <QTranslator>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "accessibility.h"
+#include "keyboard.h"
 #include "layer_link.h"
 #include "modal_boxes.h"
 #include "widget_tree.h"
@@ -54,25 +58,45 @@ win::Pixels ToPixels(const QImage& shown) {
     return pixels;
 }
 
-// The widgets draw with the layer's own font, at its size, so that controls
-// and what the program draws with WinDrawText look alike.
-void UseDrawingFont() {
-    win::TextFont font = win::DrawingFont();
-    if (font.file.empty()) return;
-    int id = QFontDatabase::addApplicationFont(QString::fromStdString(font.file));
-    QStringList families = QFontDatabase::applicationFontFamilies(id);
-    if (families.isEmpty()) return;
-    QFont shown(families.front());
-    shown.setPixelSize(static_cast<int>(font.pelSize));
-    QApplication::setFont(shown);
+QString FamilyOf(const std::string& file) {
+    if (file.empty()) return {};
+    QStringList families = QFontDatabase::applicationFontFamilies(
+        QFontDatabase::addApplicationFont(QString::fromStdString(file)));
+    return families.isEmpty() ? QString() : families.front();
 }
 
-// Dialog units follow the font the controls are drawn with: the average
-// width of the letters, as the host measures it, and the line height.
-void MeasureDialogFont() {
-    QFontMetrics metrics(QApplication::font());
+// The widgets draw with the layer's own fonts, at its size, so that controls
+// and what the program draws with WinDrawText look alike: an English text in
+// the proportional font, Japanese characters always in the Japanese one.
+// Dialog units follow the Japanese font in either language (the average
+// width of the letters, as the host measures it, and the line height), so
+// that a dialog has the same layout in both.
+void UseDrawingFonts() {
+    win::TextFont font = win::DrawingFont();
+    QString family = FamilyOf(font.file);
+    QString japanese = FamilyOf(font.japaneseFile);
+    if (family.isEmpty()) return;
+    if (!japanese.isEmpty() && japanese != family) QFont::insertSubstitution(family, japanese);
+    QFont shown(family);
+    shown.setPixelSize(static_cast<int>(font.pelSize));
+    QApplication::setFont(shown);
+    QFont measured(japanese.isEmpty() ? family : japanese);
+    measured.setPixelSize(
+        static_cast<int>(japanese.isEmpty() ? font.pelSize : font.japanesePelSize));
+    QFontMetrics metrics(measured);
     const QString letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     win::SetDialogFont((metrics.horizontalAdvance(letters) + 26) / 52, metrics.height());
+}
+
+// Qt's own texts (the message boxes' buttons, the file dialogs) in the
+// program's language.
+void TranslateQtTexts(QTranslator& translator) {
+    if (VelmoraUiLanguage() != VELMORA_LANGUAGE_JAPANESE) return;
+    if (translator.load("qtbase_ja", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(&translator);
+    } else {
+        std::fprintf(stderr, "velmora: Qt's Japanese texts (qtbase_ja.qm) are not installed\n");
+    }
 }
 
 WidgetTree* shownTree = nullptr;  // while RunWithPresenter runs; GUI thread only
@@ -105,12 +129,15 @@ int RunWithPresenter(int argc, char** argv, std::function<int()> program) {
     QApplication application(qtArgc, arguments.data());
     QSize desktop = QGuiApplication::primaryScreen()->geometry().size();
     win::presenting::SetDesktopSize(desktop.width(), desktop.height());
-    UseDrawingFont();
-    MeasureDialogFont();
+    UseDrawingFonts();
+    QTranslator qtTexts;
+    TranslateQtTexts(qtTexts);
     InstallAccessibility();
 
     std::unique_ptr<LayerLink> link;
     WidgetTree tree([&link](std::function<void()> act) { link->Act(std::move(act)); });
+    KeyboardRouting keys([&link](std::function<void()> act) { link->Act(std::move(act)); });
+    application.installEventFilter(&keys);
     link = std::make_unique<LayerLink>([&tree](LayerSnapshot snapshot) {
         QMetaObject::invokeMethod(
             &tree, [&tree, snapshot = std::move(snapshot)] { tree.Apply(snapshot); },

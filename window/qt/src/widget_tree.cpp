@@ -139,6 +139,7 @@ void WidgetTree::Apply(const LayerSnapshot& snapshot) {
             if (entry.widget) {
                 entry.widget->setObjectName(QString("hwnd-%1").arg(view.hwnd, 0, 16));
                 entry.widget->setProperty("layerId", static_cast<uint>(view.id));
+                entry.widget->setProperty("hwnd", static_cast<uint>(view.hwnd));
             }
             created = true;
             // Its list may lie over later siblings (a group box below it).

@@ -111,10 +111,18 @@ class NotebookWidget : public QWidget {
   public:
     NotebookWidget(HWND hwnd, const Act& act, QWidget* parent);
     void Show(const WindowView& view);
+    // Alt+letter that no control of the window took: the tab it marks.
+    bool TurnByMnemonic(QChar letter);
+    void TurnBy(int step);  // to the page before (-1) or after (1) the top one
+    // The keyboard on the tabs (after a page turned by a key), the layer's
+    // focus on the notebook.
+    void FocusTabs();
+    // Tab among the tabs and the page-turn buttons; false past either end,
+    // where the layer takes the focus into the page.
+    bool FocusNextPart(QWidget* from, bool forward);
 
   private:
     void Turn(ULONG page);
-    void TurnBy(int step);                  // to the page before (-1) or after (1) the top one
     QRect Placed(const RECTL& rect) const;  // the layer's rectangle in Qt's terms
 
     HWND hwnd_;

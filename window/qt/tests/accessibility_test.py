@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """The sample's controls as the desktop's accessibility interface (AT-SPI)
 sees them: roles, names without mnemonic markers, fields named by their
-labels, checked and enabled states, and a list entry chosen and a radio
-button pressed through it reaching the layer.
+labels, checked and enabled states; and acts through it that reach the
+layer, shown by what the sample does with them: a list entry chosen, a
+radio button pressed, a notebook tab, menu items, an entry field's text,
+a check box toggled, a push button.
 
 Usage: accessibility_test.py WINDOW_SAMPLE (inside a D-Bus session with the
 accessibility bus running; see accessibility_test.sh)."""
@@ -46,7 +48,7 @@ def has(node, state):
 def press(node):
     action = node.queryAction()
     for i in range(action.nActions):
-        if action.getName(i).lower() in ("press", "click", "toggle"):
+        if action.getName(i).lower() in ("press", "click", "toggle", "showmenu"):
             action.doAction(i)
             return
 
@@ -125,6 +127,53 @@ def main():
                 com1 = find(app, "radio button", "COM1")
                 check(com1 is not None and not has(com1, pyatspi.STATE_CHECKED),
                       "and COM1 is no longer checked")
+
+        # The options tab pressed turns the page: the layer shows its page.
+        tab = find(app, "page tab", "Options")
+        check(tab is not None, "the options tab")
+        if tab is not None:
+            press(tab)
+            own = find(app, "radio button", "Linux 固有フォーマット(O)")
+            check(wait_for(lambda: own is not None and has(own, pyatspi.STATE_SHOWING)),
+                  "pressing the options tab shows the options page")
+
+        # The menu bar's Image > Settings... opens the settings dialog, where
+        # the template typed as editable text narrows the index (the layer's
+        # EN_CHANGE), a toggled check box disables the other one (the
+        # layer's BN_CLICKED), and OK closes the dialog.
+        image = find(app, "menu", "Image") or find(app, "menu item", "Image")
+        check(image is not None, "the menu bar's Image menu")
+        if image is not None:
+            press(image)
+            def settings_item():
+                return next((n for n in nodes(app) if n.getRoleName() == "menu item" and
+                             n.name.startswith("Settings")), None)
+            wait_for(lambda: settings_item() is not None)
+            settings = settings_item()
+            check(settings is not None, "the Image menu's Settings item")
+            if settings is not None:
+                press(settings)
+                wait_for(lambda: find(app, "text", "ファイル :") is not None)
+                template = find(app, "text", "ファイル :")
+                index = find(app, "spin button", "Index")
+                check(template is not None and index is not None, "the settings dialog's fields")
+                if template is not None and index is not None:
+                    template.queryEditableText().setTextContents("img%%")
+                    check(wait_for(lambda: index.queryValue().maximumValue == 99),
+                          "the template set through AT-SPI narrowed the index to 1..99")
+                overwrite = find(app, "check box", "ファイルの上書き(V)")
+                skip = find(app, "check box", "Indexの自動スキップ(S)")
+                if overwrite is not None and skip is not None:
+                    press(overwrite)
+                    check(wait_for(lambda: has(overwrite, pyatspi.STATE_CHECKED) and
+                                   not has(skip, pyatspi.STATE_ENABLED)),
+                          "toggling the overwrite box checked it and disabled the skip box")
+                ok = find(app, "push button", "OK")
+                if ok is not None:
+                    press(ok)
+                    check(wait_for(lambda: find(app, "text", "ファイル :") is None or not has(
+                        find(app, "text", "ファイル :"), pyatspi.STATE_SHOWING)),
+                          "OK closed the settings dialog")
     finally:
         program.terminate()
         program.wait(timeout=10)

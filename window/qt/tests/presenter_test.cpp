@@ -209,7 +209,8 @@ void UseTheSample(SampleApp& app, const std::atomic<bool>& loopEnded) {
              })) << "the Start button";
              EXPECT_TRUE(InGui([&] {
                  auto* tabs = Shown<QWidget>(app.notebook)->findChild<QTabBar*>();
-                 return tabs && tabs->count() == 2 && tabs->tabText(0) == "&Camera select" &&
+                 // The mnemonic is drawn but makes no Qt shortcut of its own.
+                 return tabs && tabs->count() == 2 && tabs->tabText(0) == "Camera select" &&
                         tabs->currentIndex() == 0;
              })) << "the notebook's tabs";
              EXPECT_TRUE(InGui([&] {
@@ -344,7 +345,7 @@ void UseTheSample(SampleApp& app, const std::atomic<bool>& loopEnded) {
              InGui([&] {
                  auto* combo = Shown<QComboBox>(driver::Control(page, kCameraList));
                  if (combo == nullptr || combo->count() != 3) return false;
-                 emit combo->activated(1);
+                 combo->setCurrentIndex(1);
                  Shown<QRadioButton>(driver::Control(page, kCom1 + 1))->click();
                  return true;
              });
