@@ -3,10 +3,11 @@
 
 _velmora_cli() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
-    local commands="status list get thumbs convert info delete take config firmware"
+    local commands="detect status list get thumbs convert info delete take config firmware"
     local options="-c --camera -p --port -q --quiet --json --trace --help"
-    local output="-o --output -f --format -n --name --index --overwrite --skip-existing
+    local output="-o --output -f --format --quality -n --name --index --overwrite --skip-existing
                   --grey --rotate"
+    local importing="--new --hook --progress"
     COMPREPLY=()
 
     case $prev in
@@ -16,17 +17,23 @@ _velmora_cli() {
         -p | --port)
             local devices
             devices=$(compgen -G '/dev/ttyS[0-9]*'; compgen -G '/dev/ttyUSB*'; compgen -G '/dev/ttyACM*')
-            mapfile -t COMPREPLY < <(compgen -W "COM1 COM2 COM3 COM4 sim: $devices" -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W "auto COM1 COM2 COM3 COM4 sim: $devices" -- "$cur")
             [ "${COMPREPLY[0]-}" = sim: ] && compopt -o nospace 2>/dev/null
             return ;;
         -f | --format)
             # A comma list: complete the last item.
             local head="" tail=$cur
             case $cur in *,*) head=${cur%,*},; tail=${cur##*,} ;; esac
-            mapfile -t COMPREPLY < <(compgen -P "$head" -W "bmp bmp26 png qpx" -- "$tail")
+            mapfile -t COMPREPLY < <(compgen -P "$head" -W "bmp bmp26 png jpg qpx dng" -- "$tail")
             return ;;
         --rotate)
             mapfile -t COMPREPLY < <(compgen -W "0 1 2 3 auto" -- "$cur")
+            return ;;
+        --progress)
+            mapfile -t COMPREPLY < <(compgen -W "auto json" -- "$cur")
+            return ;;
+        --hook)
+            mapfile -t COMPREPLY < <(compgen -c -- "$cur")
             return ;;
         -o | --output)
             mapfile -t COMPREPLY < <(compgen -d -- "$cur")
@@ -34,7 +41,7 @@ _velmora_cli() {
         --trace)
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             return ;;
-        -n | --name | --index | -j | --jobs)
+        -n | --name | --index | -j | --jobs | --quality)
             return ;;
     esac
 
@@ -43,7 +50,7 @@ _velmora_cli() {
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
             -c | --camera | -p | --port | --trace | -o | --output | -f | --format | -n | --name | \
-                --index | --rotate | -j | --jobs) ((i++)) ;;
+                --index | --rotate | -j | --jobs | --quality | --hook | --progress) ((i++)) ;;
             -*) ;;
             *) command=${COMP_WORDS[i]}; break ;;
         esac
@@ -55,8 +62,8 @@ _velmora_cli() {
     fi
     case $cur in -*)
         case $command in
-            get) mapfile -t COMPREPLY < <(compgen -W "$output --thumbs" -- "$cur") ;;
-            thumbs) mapfile -t COMPREPLY < <(compgen -W "$output" -- "$cur") ;;
+            get) mapfile -t COMPREPLY < <(compgen -W "$output $importing --thumbs --delete" -- "$cur") ;;
+            thumbs) mapfile -t COMPREPLY < <(compgen -W "$output $importing" -- "$cur") ;;
             convert) mapfile -t COMPREPLY < <(compgen -W "$output -j --jobs" -- "$cur") ;;
             firmware) mapfile -t COMPREPLY < <(compgen -W "--yes" -- "$cur") ;;
         esac

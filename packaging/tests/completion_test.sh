@@ -28,14 +28,15 @@ trap 'rm -rf "$folder"' EXIT
 mkdir "$folder/sub"
 touch "$folder/A.QPX" "$folder/b.qpx" "$folder/notes.txt"
 
-expect "velmora-cli " status list get thumbs convert info delete take config firmware --port
+expect "velmora-cli " detect status list get thumbs convert info delete take config firmware --port
 expect "velmora-cli -p COM1 g" get
 expect "velmora-cli --camera " tarq zolk wemb auto
-expect "velmora-cli -p " COM1 COM2 COM3 COM4 sim:
-expect "velmora-cli -c wemb -p COM2 get all -f " bmp bmp26 png qpx
+expect "velmora-cli -p " auto COM1 COM2 COM3 COM4 sim:
+expect "velmora-cli -c wemb -p COM2 get all -f " bmp bmp26 png jpg qpx dng
 expect "velmora-cli get all -f bmp,p" bmp,png
 expect "velmora-cli get all --rotate " 0 1 2 3 auto
-expect "velmora-cli get --" --output --format --thumbs --skip-existing
+expect "velmora-cli get --" --output --format --thumbs --skip-existing --new --delete --hook --progress --quality
+expect "velmora-cli get all --progress " auto json
 expect "velmora-cli delete " all memory card
 expect "velmora-cli config fl" flash=
 expect "velmora-cli convert $folder/" "$folder/A.QPX" "$folder/b.qpx" "$folder/sub"
@@ -65,12 +66,12 @@ expect_zsh() {
         esac
     done
 }
-expect_zsh "velmora-cli " status list get thumbs convert info delete take config firmware
+expect_zsh "velmora-cli " detect status list get thumbs convert info delete take config firmware
 expect_zsh "velmora-cli --camera " tarq zolk wemb auto
-expect_zsh "velmora-cli -p " COM1 COM2 COM3 COM4 sim:
-expect_zsh "velmora-cli get all -f bmp," bmp26 png qpx
-expect_zsh "velmora-cli get all --" --output --format --thumbs --rotate
-expect_zsh "velmora-cli thumbs all --" --output '!--thumbs'
+expect_zsh "velmora-cli -p " auto COM1 COM2 COM3 COM4 sim:
+expect_zsh "velmora-cli get all -f bmp," bmp26 png jpg qpx dng
+expect_zsh "velmora-cli get all --" --output --format --thumbs --rotate --new --delete --hook --progress
+expect_zsh "velmora-cli thumbs all --" --output --new '!--thumbs' '!--delete'
 expect_zsh "velmora-cli delete " all memory card
 expect_zsh "velmora-cli config " clock flash self-timer
 expect_zsh "velmora-cli convert " A.QPX b.qpx sub '!notes.txt'
