@@ -1,5 +1,6 @@
 #include "velmora/wemb_decoder.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -22,12 +23,17 @@ std::array<uint16_t, 64> NaturalOrderTable(const uint8_t* zigzagTable) {
     return table;
 }
 
-// Drops the byte after every 0xFF; returns the length kept.
+// Drops the byte after every 0xFF; returns the length kept. Copies the
+// stretches between them whole: a byte-by-byte loop waits for each byte to
+// know where the next one is.
 size_t Unstuff(const uint8_t* stuffed, size_t size, uint8_t* out) {
     size_t kept = 0;
-    for (size_t i = 0; i < size; ++i) {
-        out[kept++] = stuffed[i];
-        if (stuffed[i] == 0xFF) ++i;
+    for (size_t i = 0; i < size;) {
+        const auto* marker = static_cast<const uint8_t*>(std::memchr(stuffed + i, 0xFF, size - i));
+        const size_t end = marker ? static_cast<size_t>(marker - stuffed) + 1 : size;
+        std::memcpy(out + kept, stuffed + i, end - i);
+        kept += end - i;
+        i = marker ? end + 1 : end;
     }
     return kept;
 }
