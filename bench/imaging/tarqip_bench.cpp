@@ -1,6 +1,7 @@
 // Decoding a picture of the camera simulator (its colour chart and photo
 // scenes, 768 x 512 sensor data) as the SDK does: the raw mosaic, and the
-// colour conversion of the 756 x 504 crop in 56-row strips, against
+// colour conversion of the 756 x 504 crop in 54-row strips (as the SDK
+// cuts it: a tenth of the height plus the rest, even), against
 // libjpeg-turbo decoding a baseline JPEG of the same 756 x 504 pixels at
 // quality 90. Prints the ratio ours / libjpeg-turbo per scene.
 //
@@ -31,7 +32,7 @@
 namespace {
 
 constexpr int kFullWidth = 768, kFullHeight = 512;
-constexpr int kWidth = 756, kHeight = 504, kStripRows = 56;
+constexpr int kWidth = 756, kHeight = 504, kStripRows = (kHeight / 10 + kHeight % 10) & ~1;
 
 using velmora::camsim::Scene;
 

@@ -2,7 +2,10 @@
 // JPEG file decoded by libjpeg-turbo: to RGB (its whole pipeline) and to raw
 // planes (entropy decoding and transform only). The ratio of the first two
 // is the figure we track, for a synthetic picture and for the camera
-// simulator's chart and photo scenes as the simulated camera codes them.
+// simulator's chart and photo scenes as the simulated camera codes them
+// (11 to 15 kB), and for the synthetic picture and the photo coded as
+// finely as the camera's limit allows (18 to 21 kB, as detailed pictures
+// come).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -40,14 +43,16 @@ std::vector<uint8_t> Scene() {
 }
 
 // The same planes as the camera data, at the quality the camera data uses:
-// the simulated camera's 90, lower until the data fits.
+// from `quality` (the simulated camera's 90) lower until the data fits.
+// From 100 in steps of 1 the data comes close to the camera's limit, as a
+// detailed picture's does (18 to 21 kB).
 struct Fixture {
     std::vector<uint8_t> cameraData;
     std::vector<uint8_t> jpeg;
-    explicit Fixture(const std::vector<uint8_t>& rgb) {
+    Fixture(const std::vector<uint8_t>& rgb, int quality, int step) {
         std::string error;
         const velmora::WembPlanes planes = velmora::WembPlanesFromRgb({320, 240, 960, rgb.data()});
-        for (int quality = 90; quality > 0 && cameraData.empty(); quality -= 5) {
+        for (; quality > 0 && cameraData.empty(); quality -= step) {
             jpeg = velmora::WembCompressPlanes(planes, quality, &error);
             auto data = velmora::WembWrapJpeg(jpeg, &error);
             if (!data.empty() && data.size() <= velmora::kWembPictureDataLimit) cameraData = data;
@@ -55,14 +60,14 @@ struct Fixture {
     }
 };
 
-enum class Picture { kSynthetic, kChart, kPhoto };
+enum class Picture { kSynthetic, kChart, kPhoto, kFullSynthetic, kFullPhoto };
 
 const Fixture& Data(Picture picture) {
     static std::map<Picture, Fixture> fixtures;
     auto found = fixtures.find(picture);
     if (found != fixtures.end()) return found->second;
     std::vector<uint8_t> rgb;
-    if (picture == Picture::kSynthetic) {
+    if (picture == Picture::kSynthetic || picture == Picture::kFullSynthetic) {
         rgb = Scene();
     } else {
         using velmora::camsim::Scene;
@@ -70,7 +75,9 @@ const Fixture& Data(Picture picture) {
                   picture == Picture::kChart ? Scene::ColourChart : Scene::Photo, 320, 240)
                   .rgb;
     }
-    return fixtures.emplace(picture, Fixture(rgb)).first->second;
+    const bool full = picture == Picture::kFullSynthetic || picture == Picture::kFullPhoto;
+    return fixtures.emplace(picture, full ? Fixture(rgb, 100, 1) : Fixture(rgb, 90, 5))
+        .first->second;
 }
 
 void BM_WembDecodePicture(benchmark::State& state, Picture which) {
@@ -122,8 +129,11 @@ void BM_LibjpegTurboDecode(benchmark::State& state, Picture which, bool raw) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::pair<Picture, const char*> pictures[] = {
-        {Picture::kSynthetic, "synthetic"}, {Picture::kChart, "chart"}, {Picture::kPhoto, "photo"}};
+    const std::pair<Picture, const char*> pictures[] = {{Picture::kSynthetic, "synthetic"},
+                                                        {Picture::kChart, "chart"},
+                                                        {Picture::kPhoto, "photo"},
+                                                        {Picture::kFullSynthetic, "synthetic-full"},
+                                                        {Picture::kFullPhoto, "photo-full"}};
     for (const auto& [picture, name] : pictures) {
         const std::string suffix = std::string("/") + name;
         benchmark::RegisterBenchmark(("WembDecodePicture" + suffix).c_str(), BM_WembDecodePicture,
@@ -144,8 +154,8 @@ int main(int argc, char** argv) {
         const double ours = reporter.times["WembDecodePicture" + suffix];
         const double rgb = reporter.times["LibjpegTurboDecodeRgb" + suffix];
         if (ours > 0 && rgb > 0)
-            std::printf("ratio WembDecodePicture%s / libjpeg-turbo (to RGB): %.2f\n",
-                        suffix.c_str(), ours / rgb);
+            std::printf("ratio WembDecodePicture%s (%zu bytes) / libjpeg-turbo (to RGB): %.2f\n",
+                        suffix.c_str(), Data(picture).cameraData.size(), ours / rgb);
     }
     benchmark::Shutdown();
     return 0;

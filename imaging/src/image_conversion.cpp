@@ -2,11 +2,11 @@
 // kept in the context, and IpConvertImageToCFA.
 #include <cstring>
 
-#include "bit_reader.h"
 #include "interpolation.h"
 #include "ipm_state.h"
 #include "picture_decoder.h"
 #include "plane_decoder.h"
+#include "stream_reader.h"
 
 namespace tarqip {
 

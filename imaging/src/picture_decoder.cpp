@@ -1,7 +1,7 @@
 #include "picture_decoder.h"
 
-#include "bit_reader.h"
 #include "plane_decoder.h"
+#include "stream_reader.h"
 
 namespace tarqip {
 
@@ -78,8 +78,7 @@ Placement OrientedPlacement(uint8_t* first, int orientation, int w, int h, ptrdi
 
 namespace {
 
-template <typename Reader>
-IpResult DecodeGroups(const CodeTables& codes, Reader& in, const PictureGeometry& geometry,
+IpResult DecodeGroups(const CodeTables& codes, BitReader& in, const PictureGeometry& geometry,
                       const Placement& placement, const IpProgress* progress) {
     const int n = geometry.fullWidth / 2;
     const int skip = (geometry.fullHeight - geometry.cropHeight) / 2;
@@ -98,7 +97,7 @@ IpResult DecodeGroups(const CodeTables& codes, Reader& in, const PictureGeometry
                 IP_CANCEL_REQUEST)
             return IP_CANCELLED;
         for (int p = 0; p < 3; ++p) {
-            int q = in.Read(codes.quantiser) & 63;
+            int q = ReadSymbol(in, codes.quantiser) & 63;
             RescaleLineBuffer(lines[p], n, quantisers[p], q);
             quantisers[p] = q;
         }
@@ -124,11 +123,7 @@ IpResult DecodeGroups(const CodeTables& codes, Reader& in, const PictureGeometry
 IpResult DecodePicture(const CodeTables& codes, const uint8_t* data, size_t length,
                        const PictureGeometry& geometry, const Placement& placement,
                        const IpProgress* progress) {
-    if (length == kUnknownLength) {
-        BitReader in(data, length);
-        return DecodeGroups(codes, in, geometry, placement, progress);
-    }
-    BoundedBitReader in(data, length);
+    BitReader in = StreamReader(data, length);
     return DecodeGroups(codes, in, geometry, placement, progress);
 }
 

@@ -24,10 +24,12 @@ constexpr auto kSaturation = [] {
 constexpr uint64_t kLane = (uint64_t{1} << kPackedLaneBits) - 1;
 
 // One lookup per input channel sums all three output channels. With
-// kInWideTone every lane is its index in the wide tone table.
-template <bool kInWideTone>
+// kInWideTone every lane is its index in the wide tone table. With
+// kSharpened the sharpening is added as each byte is written, which spares
+// levels without a vector pass for it a second walk over the row.
+template <bool kInWideTone, bool kSharpened>
 void TonedPixels(const ColourTables& t, const uint8_t* red, const uint8_t* green,
-                 const uint8_t* blue, int columns, uint8_t* out) {
+                 const uint8_t* blue, const int8_t* sharpening, int columns, uint8_t* out) {
     // The top lane needs no mask: no sum carries out of a lane.
     auto tone = [&](uint64_t sum, int lane) {
         const uint64_t shifted = sum >> (kPackedLaneBits * lane);
@@ -38,18 +40,40 @@ void TonedPixels(const ColourTables& t, const uint8_t* red, const uint8_t* green
     };
     for (int x = 0; x < columns; ++x, out += 3) {
         const uint64_t sum = t.packed[0][red[x]] + t.packed[1][green[x]] + t.packed[2][blue[x]];
-        out[0] = tone(sum, 2);
-        out[1] = tone(sum, 1);
-        out[2] = tone(sum, 0);
+        if constexpr (kSharpened) {
+            const uint8_t* sharpened = kSaturation.data() + 256 + sharpening[x];
+            out[0] = sharpened[tone(sum, 2)];
+            out[1] = sharpened[tone(sum, 1)];
+            out[2] = sharpened[tone(sum, 0)];
+        } else {
+            out[0] = tone(sum, 2);
+            out[1] = tone(sum, 1);
+            out[2] = tone(sum, 0);
+        }
     }
 }
 
-// The portable forms, from value or pixel x on: the vector kernels finish
-// their rows with them.
+template <bool kSharpened>
+void AnyTonedPixels(const ColourTables& t, const uint8_t* red, const uint8_t* green,
+                    const uint8_t* blue, const int8_t* sharpening, int columns, uint8_t* out) {
+    if (t.sumsInWideTone)
+        TonedPixels<true, kSharpened>(t, red, green, blue, sharpening, columns, out);
+    else
+        TonedPixels<false, kSharpened>(t, red, green, blue, sharpening, columns, out);
+}
+
+// The portable coring, from value x on: the vector kernels finish their
+// rows with it.
 void CoreFrom(int x, const int8_t* coring, const uint8_t* difference, int count, int8_t* out) {
     for (; x < count; ++x) out[x] = coring[difference[x]];
 }
 
+void CorePortable(const int8_t* coring, const uint8_t* difference, int count, int8_t* out) {
+    CoreFrom(0, coring, difference, count, out);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The vector kernels finish their rows with it.
 void SharpenPixelsFrom(int x, const int8_t* sharpening, int columns, uint8_t* out) {
     for (; x < columns; ++x) {
         const uint8_t* sharpened = kSaturation.data() + 256 + sharpening[x];
@@ -57,15 +81,6 @@ void SharpenPixelsFrom(int x, const int8_t* sharpening, int columns, uint8_t* ou
     }
 }
 
-void CorePortable(const int8_t* coring, const uint8_t* difference, int count, int8_t* out) {
-    CoreFrom(0, coring, difference, count, out);
-}
-
-void SharpenPixelsPortable(const int8_t* sharpening, int columns, uint8_t* out) {
-    SharpenPixelsFrom(0, sharpening, columns, out);
-}
-
-#if defined(__x86_64__) && defined(__GNUC__)
 // Sixteen pixels a step: the sharpening spread over each pixel's three bytes
 // and added with unsigned saturation, its positive and negative parts apart.
 __attribute__((target("ssse3"))) void SharpenPixelsSsse3(const int8_t* sharpening, int columns,
@@ -90,6 +105,14 @@ __attribute__((target("ssse3"))) void SharpenPixelsSsse3(const int8_t* sharpenin
         }
     }
     SharpenPixelsFrom(x, sharpening, columns, out);
+}
+
+__attribute__((target("ssse3"))) void ColourPixelsSsse3(const ColourTables& t, const uint8_t* red,
+                                                        const uint8_t* green, const uint8_t* blue,
+                                                        const int8_t* sharpening, int columns,
+                                                        uint8_t* out) {
+    AnyTonedPixels<false>(t, red, green, blue, nullptr, columns, out);
+    SharpenPixelsSsse3(sharpening, columns, out);
 }
 
 // The coring table is the identity outside differences of -16..15; inside,
@@ -239,15 +262,15 @@ TARQIP_AVX512 void ColourPixelsAvx512(const ColourTables& t, const uint8_t* red,
 
 #pragma GCC diagnostic pop
 
-constexpr PixelKernels kSsse3 = {CoreSsse3, SharpenPixelsSsse3, nullptr};
+constexpr PixelKernels kSsse3 = {CoreSsse3, ColourPixelsSsse3, nullptr};
 constexpr PixelKernels kByLevel[] = {
-    {CorePortable, SharpenPixelsPortable, nullptr},
+    {CorePortable, AnyTonedPixels<true>, nullptr},
     kSsse3,
     kSsse3,  // the AVX2 row loops need no other pixel kernels
-    {CoreAvx512, SharpenPixelsSsse3, ColourPixelsAvx512},
+    {CoreAvx512, ColourPixelsSsse3, ColourPixelsAvx512},
 };
 #else
-constexpr PixelKernels kPortable = {CorePortable, SharpenPixelsPortable, nullptr};
+constexpr PixelKernels kPortable = {CorePortable, AnyTonedPixels<true>, nullptr};
 constexpr PixelKernels kByLevel[] = {kPortable, kPortable, kPortable, kPortable};
 #endif
 
@@ -270,11 +293,7 @@ void ColourPixels(const PixelKernels& kernels, const ColourTables& t, const uint
         kernels.colourPixelsWide(t, red, green, blue, sharpening, columns, out);
         return;
     }
-    if (t.sumsInWideTone)
-        TonedPixels<true>(t, red, green, blue, columns, out);
-    else
-        TonedPixels<false>(t, red, green, blue, columns, out);
-    kernels.sharpenPixels(sharpening, columns, out);
+    kernels.colourPixels(t, red, green, blue, sharpening, columns, out);
 }
 
 }  // namespace tarqip

@@ -16,8 +16,10 @@ struct PixelKernels {
     // coring[difference].
     void (*coreDifferences)(const int8_t* coring, const uint8_t* difference, int count,
                             int8_t* out);
-    // Adds the sharpening to toned blue-green-red pixels, limited.
-    void (*sharpenPixels)(const int8_t* sharpening, int columns, uint8_t* out);
+    // The whole colour output of a row, sharpening included, for any
+    // tables.
+    void (*colourPixels)(const ColourTables& t, const uint8_t* red, const uint8_t* green,
+                         const uint8_t* blue, const int8_t* sharpening, int columns, uint8_t* out);
     // The whole colour output, sharpening included, of a row of at least 64
     // pixels whose colour sums lie in the wide tone table's range; null
     // where the level has none.

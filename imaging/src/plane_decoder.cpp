@@ -35,18 +35,17 @@ inline int RunLength(int symbol) {
 }
 
 // Two scaled residuals (16 x r), in one lookup where the pair table allows.
-template <typename Reader>
-inline void ReadResiduals(Reader& in, const CodeTable& single, const ResidualPairTable& pairs,
+inline void ReadResiduals(BitReader& in, const CodeTable& single, const ResidualPairTable& pairs,
                           int32_t& first, int32_t& second) {
-    const ResidualPair& pair = pairs[in.Peek()];
+    const ResidualPair& pair = pairs[in.Peek<8>()];
     if (pair.both) {
-        in.Consume(pair.length);
+        in.Skip(pair.length);
         first = 16 * pair.first;
         second = 16 * pair.second;
         return;
     }
-    first = 16 * in.Read(single);
-    second = 16 * in.Read(single);
+    first = 16 * ReadSymbol(in, single);
+    second = 16 * ReadSymbol(in, single);
 }
 
 // The scaled values of one row pair, block by block from the right: the
@@ -157,13 +156,13 @@ class ValueBuilder {
 };
 
 // Reads the codes of one row pair and hands each block to `out`.
-template <typename Reader, typename Builder>
-void ReadBlocks(Reader& in, const CodeTables& codes, int blocks, Builder& out) {
+template <typename Builder>
+void ReadBlocks(BitReader& in, const CodeTables& codes, int blocks, Builder& out) {
     int type = 1;
     int i = 0;
     while (i < blocks) {
-        const BlockStart& start = codes.blockStarts[type][in.template PeekBits<kBlockStartBits>()];
-        in.Consume(start.length);
+        const BlockStart& start = codes.blockStarts[type][in.Peek<kBlockStartBits>()];
+        in.Skip(start.length);
         type = start.type & 15;
         ++i;
         if (type == 8) {
@@ -178,8 +177,8 @@ void ReadBlocks(Reader& in, const CodeTables& codes, int blocks, Builder& out) {
                         static_cast<int>(((lower & mask) << up) + centre));
                 continue;
             }
-            const int v0 = in.Read(codes.raw), v1 = in.Read(codes.raw);
-            const int v2 = in.Read(codes.raw), v3 = in.Read(codes.raw);
+            const int v0 = ReadSymbol(in, codes.raw), v1 = ReadSymbol(in, codes.raw);
+            const int v2 = ReadSymbol(in, codes.raw), v3 = ReadSymbol(in, codes.raw);
             out.Raw(v0, v1, v2, v3);
             continue;
         }
@@ -199,19 +198,20 @@ void ReadBlocks(Reader& in, const CodeTables& codes, int blocks, Builder& out) {
         // Runs of flat blocks follow; each pair of run blocks shares one shift.
         int left = blocks - i;
         while (left > 0) {
-            const RunStart& run = codes.runStarts[in.template PeekBits<kRunStartBits>()];
+            const RunStart& run = codes.runStarts[in.Peek<kRunStartBits>()];
             const int k = run.blocks;
             if (k > left) {  // the row pair ends here
-                in.Consume(run.codeLength);
+                in.Skip(run.codeLength);
                 return;
             }
             int32_t shifts[4] = {};
             if (run.shiftsKnown) {
-                in.Consume(run.length);
+                in.Skip(run.length);
                 for (int j = 0; j < 4; ++j) shifts[j] = 16 * run.shift[j];
             } else {
-                in.Consume(run.codeLength);
-                for (int j = 0; j < (k + 1) / 2; ++j) shifts[j] = 16 * in.Read(codes.residual[0]);
+                in.Skip(run.codeLength);
+                for (int j = 0; j < (k + 1) / 2; ++j)
+                    shifts[j] = 16 * ReadSymbol(in, codes.residual[0]);
             }
             for (int j = 0; j < 4; ++j) {
                 if (2 * j >= k) break;
@@ -226,8 +226,8 @@ void ReadBlocks(Reader& in, const CodeTables& codes, int blocks, Builder& out) {
     }
 }
 
-template <Predictor kPredictor, typename Reader>
-void DecodeRows(Reader& in, const CodeTables& codes, int q, int16_t* a, uint8_t* top,
+template <Predictor kPredictor>
+void DecodeRows(BitReader& in, const CodeTables& codes, int q, int16_t* a, uint8_t* top,
                 uint8_t* bottom, int n) {
     int16_t upper[kMaxPlaneSamples + 1];
     ValueBuilder<kPredictor> builder(q, a, upper + 1, n);
@@ -257,8 +257,7 @@ void RescaleLineBuffer(LineBuffer& line, int n, int p, int q) {
         line.values[i] = static_cast<int16_t>((line.values[i] * f + 2047) >> 12);
 }
 
-template <typename Reader>
-void DecodeRowPair(Reader& in, const CodeTables& codes, Predictor predictor, int q,
+void DecodeRowPair(BitReader& in, const CodeTables& codes, Predictor predictor, int q,
                    LineBuffer& line, uint8_t* top, uint8_t* bottom, int n) {
     q &= 63;
     if (predictor == Predictor::kGreen)
@@ -266,10 +265,5 @@ void DecodeRowPair(Reader& in, const CodeTables& codes, Predictor predictor, int
     else
         DecodeRows<Predictor::kDifference>(in, codes, q, line.at(), top, bottom, n);
 }
-
-template void DecodeRowPair(BitReader&, const CodeTables&, Predictor, int, LineBuffer&, uint8_t*,
-                            uint8_t*, int);
-template void DecodeRowPair(BoundedBitReader&, const CodeTables&, Predictor, int, LineBuffer&,
-                            uint8_t*, uint8_t*, int);
 
 }  // namespace tarqip

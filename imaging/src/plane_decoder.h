@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "bit_reader.h"
 #include "code_tables.h"
+#include "stream_reader.h"
 
 namespace tarqip {
 
@@ -34,10 +34,8 @@ void ResetLineBuffer(LineBuffer& line, int n);
 void RescaleLineBuffer(LineBuffer& line, int n, int p, int q);
 
 // Decodes rows `top` and `bottom` (n samples each; index -1 must be writable)
-// with quantiser q, updating the line buffer. For BitReader and
-// BoundedBitReader.
-template <typename Reader>
-void DecodeRowPair(Reader& in, const CodeTables& codes, Predictor predictor, int q,
+// with quantiser q, updating the line buffer.
+void DecodeRowPair(BitReader& in, const CodeTables& codes, Predictor predictor, int q,
                    LineBuffer& line, uint8_t* top, uint8_t* bottom, int n);
 
 }  // namespace tarqip

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 
-#include "bit_reader.h"
 #include "ipm_state.h"
 #include "picture_decoder.h"
 #include "plane_decoder.h"
@@ -16,14 +15,14 @@ namespace {
 constexpr int kMaxPreviewFullWidth = 2 * kMaxPlaneSamples;
 
 // Row pairs of the plane, each after three quantisers of which the second applies.
-template <typename Reader, typename RowOf>
-void DecodePlane(Reader& in, const CodeTables& codes, LineBuffer& line, int n, int rows,
+template <typename RowOf>
+void DecodePlane(BitReader& in, const CodeTables& codes, LineBuffer& line, int n, int rows,
                  RowOf planeRow) {
     int quantiser = 16;
     for (int k = 0; k < rows / 2; ++k) {
-        in.Read(codes.quantiser);
-        const int q = in.Read(codes.quantiser) & 63;
-        in.Read(codes.quantiser);
+        ReadSymbol(in, codes.quantiser);
+        const int q = ReadSymbol(in, codes.quantiser) & 63;
+        ReadSymbol(in, codes.quantiser);
         RescaleLineBuffer(line, n, quantiser, q);
         quantiser = q;
         DecodeRowPair(in, codes, Predictor::kDifference, q, line, planeRow(2 * k),
@@ -50,13 +49,8 @@ IpResult ConvertPreview(IpContext* context, const void* data, size_t length, voi
     LineBuffer line;
 
     ResetLineBuffer(line, n);
-    if (length == kUnknownLength) {
-        BitReader in(static_cast<const uint8_t*>(data), length);
-        DecodePlane(in, codes, line, n, rows, planeRow);
-    } else {
-        BoundedBitReader in(static_cast<const uint8_t*>(data), length);
-        DecodePlane(in, codes, line, n, rows, planeRow);
-    }
+    BitReader in = StreamReader(static_cast<const uint8_t*>(data), length);
+    DecodePlane(in, codes, line, n, rows, planeRow);
 
     const int bytesPerPixel = l.outputFormat == 0 ? 1 : 3;
     const bool turned = l.orientation == 1 || l.orientation == 3;

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "ipm_state.h"
@@ -213,35 +214,51 @@ TEST_F(ConversionAgainstReference, MatrixBeyondTheToneTable) {
     ExpectReferenceBytes();
 }
 
-// Each level's coring and sharpening against the baseline's, at widths with
-// and without a tail, every difference and sharpening value included.
-TEST(PixelOutput, CoringAndSharpeningAgreeOnEveryLevel) {
+// Each level's coring and colour output against the baseline's, at widths
+// with and without a tail, every difference and sharpening value included,
+// with tables whose sums stay in the wide tone table and tables whose sums
+// do not.
+TEST_F(ConversionAgainstReference, PixelKernelsAgreeOnEveryLevel) {
     using velmora::CpuLevel;
     const PixelKernels& baseline = PixelKernelsFor(CpuLevel::kBaseline);
     std::vector<int8_t> coring(257);
     FillCoringTable(coring.data());
+    IpCameraColorMatrix strong = {{{0.1, 3, -1, -1}, {0.2, -2, 0.5, 2}, {-0.3, 1, -2, 3}}};
     std::mt19937 rng(9);
-    for (CpuLevel level : {CpuLevel::kSsse3, CpuLevel::kAvx2, CpuLevel::kAvx512}) {
-        if (level > velmora::DetectedCpuLevel()) continue;
-        const PixelKernels& kernels = PixelKernelsFor(level);
-        for (int columns : {1, 15, 16, 17, 40, 256, 512, 767, 768}) {
-            std::vector<int8_t> sharpening(columns);
-            std::vector<uint8_t> difference(columns);
-            std::vector<uint8_t> pixels(3 * static_cast<size_t>(columns));
-            for (int x = 0; x < columns; ++x) {
-                sharpening[x] = static_cast<int8_t>(x * 37 + rng());
-                difference[x] = static_cast<uint8_t>(columns == 256 ? x : rng());
+    for (bool wide : {true, false}) {
+        if (!wide) {
+            ASSERT_EQ(IpSetCameraColorMatrix(ctx(), &strong), IP_OK);
+            ASSERT_EQ(IpCalculateColorTables(ctx()), IP_OK);
+        }
+        const ColourTables& tables = *StateOf(ctx())->tables;
+        ASSERT_EQ(tables.sumsInWideTone, wide);
+        for (CpuLevel level : {CpuLevel::kSsse3, CpuLevel::kAvx2, CpuLevel::kAvx512}) {
+            if (level > velmora::DetectedCpuLevel()) continue;
+            const PixelKernels& kernels = PixelKernelsFor(level);
+            for (int columns : {1, 15, 16, 17, 40, 64, 65, 256, 512, 767, 768}) {
+                SCOPED_TRACE(std::string(velmora::CpuLevelName(level)) + ", " +
+                             std::to_string(columns) + (wide ? ", wide" : ""));
+                std::vector<int8_t> sharpening(columns);
+                std::vector<uint8_t> difference(columns), channels[3];
+                for (auto& channel : channels) channel.resize(columns);
+                for (int x = 0; x < columns; ++x) {
+                    sharpening[x] = static_cast<int8_t>(x * 37 + rng());
+                    difference[x] = static_cast<uint8_t>(columns == 256 ? x : rng());
+                    for (auto& channel : channels) channel[x] = static_cast<uint8_t>(rng());
+                }
+                std::vector<uint8_t> pixels(3 * static_cast<size_t>(columns)), expected(pixels);
+                baseline.colourPixels(tables, channels[0].data(), channels[1].data(),
+                                      channels[2].data(), sharpening.data(), columns,
+                                      expected.data());
+                ColourPixels(kernels, tables, channels[0].data(), channels[1].data(),
+                             channels[2].data(), sharpening.data(), columns, pixels.data());
+                EXPECT_EQ(pixels, expected);
+                std::vector<int8_t> cored(columns), coredExpected(columns);
+                baseline.coreDifferences(coring.data(), difference.data(), columns,
+                                         coredExpected.data());
+                kernels.coreDifferences(coring.data(), difference.data(), columns, cored.data());
+                EXPECT_EQ(cored, coredExpected);
             }
-            for (auto& p : pixels) p = static_cast<uint8_t>(rng());
-            std::vector<uint8_t> expected = pixels;
-            baseline.sharpenPixels(sharpening.data(), columns, expected.data());
-            kernels.sharpenPixels(sharpening.data(), columns, pixels.data());
-            EXPECT_EQ(pixels, expected) << velmora::CpuLevelName(level) << ", " << columns;
-            std::vector<int8_t> cored(columns), coredExpected(columns);
-            baseline.coreDifferences(coring.data(), difference.data(), columns,
-                                     coredExpected.data());
-            kernels.coreDifferences(coring.data(), difference.data(), columns, cored.data());
-            EXPECT_EQ(cored, coredExpected) << velmora::CpuLevelName(level) << ", " << columns;
         }
     }
 }

@@ -35,7 +35,7 @@ RowPair Decode(const BitWriter& w, int n, int q, Predictor predictor = Predictor
     std::vector<uint8_t> top(n + 1, 0xEE), bottom(n + 1, 0xEE);
     BitReader in(bytes.data(), bytes.size());
     DecodeRowPair(in, codes, predictor, q, line, top.data() + 1, bottom.data() + 1, n);
-    bool exact = static_cast<uint32_t>(in.Read(codes.quantiser)) == kMarker;
+    bool exact = static_cast<uint32_t>(ReadSymbol(in, codes.quantiser)) == kMarker;
     return {{top.begin() + 1, top.end()}, {bottom.begin() + 1, bottom.end()}, exact};
 }
 
@@ -182,7 +182,7 @@ TEST(PlaneDecoder, FirstBlockOfEveryRowPairUsesTableOne) {
     BitReader in(bytes.data(), bytes.size());
     DecodeRowPair(in, codes, Predictor::kDifference, 16, line, top + 1, bottom + 1, 4);
     DecodeRowPair(in, codes, Predictor::kDifference, 16, line, top + 1, bottom + 1, 4);
-    EXPECT_EQ(static_cast<uint32_t>(in.Read(codes.quantiser)), kMarker);
+    EXPECT_EQ(static_cast<uint32_t>(ReadSymbol(in, codes.quantiser)), kMarker);
     EXPECT_EQ(top[4], 131);
 }
 
@@ -202,31 +202,6 @@ TEST(PlaneDecoder, RescalingTheLineBuffer) {
     EXPECT_EQ(OutputReciprocal(0), 0);
     EXPECT_EQ(OutputReciprocal(3), 21845);
     EXPECT_EQ(RescaleReciprocal(3), 1365);
-}
-
-// Both readers give the data's bits, then zeros, at any length.
-template <typename Reader>
-void ExpectBitsThenZeros(size_t length) {
-    std::vector<uint8_t> data(length);
-    for (size_t i = 0; i < length; ++i) data[i] = static_cast<uint8_t>(i * 73 + 41);
-    CodeTables codes = {};
-    BuildCodeTables(codes, kDefaultCompressionTable);
-    // Reading 6 bits at a time through the quantiser table.
-    Reader in(data.data(), length);
-    for (size_t bit = 0; bit < length * 8 + 64; bit += 6) {
-        uint32_t expected = 0;
-        for (size_t b = bit; b < bit + 6; ++b)
-            expected = expected << 1 | (b / 8 < length ? (data[b / 8] >> (7 - b % 8)) & 1 : 0);
-        ASSERT_EQ(static_cast<uint32_t>(in.Read(codes.quantiser)), expected) << "bit " << bit;
-    }
-}
-
-TEST(BitReader, BytesPastTheLengthReadAsZero) {
-    for (size_t length : {0, 1, 2, 7, 8, 9, 100}) {
-        SCOPED_TRACE(length);
-        ExpectBitsThenZeros<BitReader>(length);
-        ExpectBitsThenZeros<BoundedBitReader>(length);
-    }
 }
 
 }  // namespace

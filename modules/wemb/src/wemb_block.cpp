@@ -17,9 +17,9 @@ bool Fits16(int32_t value) {
 
 // The next code and the value of the bits its symbol's low four bits ask
 // for; false when no code matches.
-[[gnu::always_inline]] inline bool DecodeCode(WembBitReader& reader, const WembCodeTable& table,
+[[gnu::always_inline]] inline bool DecodeCode(BitReader& reader, const WembCodeTable& table,
                                               int& symbol, int32_t& value) {
-    const uint32_t window = reader.Peek16();
+    const uint32_t window = reader.Peek<16>();
     const WembFastCode& fast = table.Fast(window);
     if (fast.length != 0) {
         reader.Skip(fast.length);
@@ -44,7 +44,7 @@ int32_t Wrap(uint32_t value) {
 
 }  // namespace
 
-bool WembDecodeBlock(WembBitReader& reader, const WembCodeTables& codes,
+bool WembDecodeBlock(BitReader& reader, const WembCodeTables& codes,
                      const std::array<uint16_t, 64>& quant, int32_t& predictor,
                      WembCoefficients* block) {
     Clear(block);

@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "velmora/bit_reader.h"
 #include "velmora/cpu_level.h"
-#include "wemb_bit_reader.h"
 #include "wemb_huffman.h"
 
 namespace velmora {
@@ -29,7 +29,7 @@ struct WembCoefficients {
 // decoded). `predictor` carries the first coefficient from
 // block to block. False when a code matches no table entry or a run passes
 // the last position.
-bool WembDecodeBlock(WembBitReader& reader, const WembCodeTables& codes,
+bool WembDecodeBlock(BitReader& reader, const WembCodeTables& codes,
                      const std::array<uint16_t, 64>& quant, int32_t& predictor,
                      WembCoefficients* block);
 

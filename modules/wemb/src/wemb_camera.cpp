@@ -91,7 +91,7 @@ int WembReadPictureCount(SerialPort& port) {
 }
 
 WembResult WembFetchPicture(SerialPort& port, int pictureNumber, std::span<uint8_t> picture,
-                            const WembProgress& progress) {
+                            const WembProgress& progress, bool* dataEndedEarly) {
     if (picture.size() < kWembPictureBytes) return WembResult::kBadArgument;
     WembResult result = SelectPicture(port, 'A', pictureNumber);
     if (result != WembResult::kOk) return result;
@@ -101,7 +101,7 @@ WembResult WembFetchPicture(SerialPort& port, int pictureNumber, std::span<uint8
     size_t received = 0;
     result = WembReceive(port, {data.get(), kWembPictureDataLimit}, progress, &received);
     if (result != WembResult::kOk) return result;
-    return WembDecodePicture({data.get(), received}, picture, progress);
+    return WembDecodePicture({data.get(), received}, picture, progress, dataEndedEarly);
 }
 
 WembResult WembFetchThumbnail(SerialPort& port, int pictureNumber, std::span<uint8_t> thumbnail) {

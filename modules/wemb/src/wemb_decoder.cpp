@@ -1,9 +1,10 @@
 #include "velmora/wemb_decoder.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
 
-#include "wemb_bit_reader.h"
+#include "velmora/bit_reader.h"
 #include "wemb_block.h"
 #include "wemb_colour.h"
 #include "wemb_huffman.h"
@@ -22,12 +23,17 @@ std::array<uint16_t, 64> NaturalOrderTable(const uint8_t* zigzagTable) {
     return table;
 }
 
-// Drops the byte after every 0xFF; returns the length kept.
+// Drops the byte after every 0xFF; returns the length kept. Copies the
+// stretches between them whole: a byte-by-byte loop waits for each byte to
+// know where the next one is.
 size_t Unstuff(const uint8_t* stuffed, size_t size, uint8_t* out) {
     size_t kept = 0;
-    for (size_t i = 0; i < size; ++i) {
-        out[kept++] = stuffed[i];
-        if (stuffed[i] == 0xFF) ++i;
+    for (size_t i = 0; i < size;) {
+        const auto* marker = static_cast<const uint8_t*>(std::memchr(stuffed + i, 0xFF, size - i));
+        const size_t end = marker ? static_cast<size_t>(marker - stuffed) + 1 : size;
+        std::memcpy(out + kept, stuffed + i, end - i);
+        kept += end - i;
+        i = marker ? end + 1 : end;
     }
     return kept;
 }
@@ -41,7 +47,7 @@ Sample* Allocate(size_t count) {
 // `offset` added (128 for luminance, 0 for the signed colour planes).
 // `reportRow` gives the percentage after each block row.
 template <typename Sample>
-WembResult DecodePlane(WembBitReader& reader, const WembCodeTables& codes,
+WembResult DecodePlane(BitReader& reader, const WembCodeTables& codes,
                        const std::array<uint16_t, 64>& quant, int width, int height, int offset,
                        Sample* plane, WembTransform transform, const WembProgress& progress,
                        int (*reportRow)(int)) {
@@ -50,7 +56,7 @@ WembResult DecodePlane(WembBitReader& reader, const WembCodeTables& codes,
     for (int blockRow = 0; blockRow < height / 8; ++blockRow) {
         for (int blockColumn = 0; blockColumn < width / 8; ++blockColumn) {
             const bool decoded = WembDecodeBlock(reader, codes, quant, predictor, &block);
-            if (!decoded || reader.Overrun()) return WembResult::kCorruptData;
+            if (!decoded) return WembResult::kCorruptData;
             // Signed colour samples are stored as their bytes.
             auto* origin =
                 reinterpret_cast<uint8_t*>(plane) + blockRow * 8 * width + blockColumn * 8;
@@ -64,7 +70,7 @@ WembResult DecodePlane(WembBitReader& reader, const WembCodeTables& codes,
 }  // namespace
 
 WembResult WembDecodePlanes(std::span<const uint8_t> data, const WembPlaneBuffers& planes,
-                            const WembProgress& progress, CpuLevel level) {
+                            const WembProgress& progress, CpuLevel level, bool* dataEndedEarly) {
     if (data.size() < 2) return WembResult::kCorruptData;
     if (ReadBigEndian16(data.data()) != kWembFormatCode) return WembResult::kUnknownFormat;
     if (data.size() < kWembHeaderBytes) return WembResult::kCorruptData;
@@ -78,7 +84,7 @@ WembResult WembDecodePlanes(std::span<const uint8_t> data, const WembPlaneBuffer
     if (!coded) return WembResult::kNoMemory;
     const size_t codedSize = Unstuff(&data[kWembHeaderBytes], stuffedSize, coded.get());
 
-    WembBitReader reader(coded.get(), codedSize);
+    BitReader reader(coded.get(), codedSize);
     const WembTransform transform = WembInverseTransformFor(level);
     WembResult result =
         DecodePlane(reader, WembLuminanceCodes(), lumaQuant, kWembLumaWidth, kWembLumaHeight, 128,
@@ -90,13 +96,16 @@ WembResult WembDecodePlanes(std::span<const uint8_t> data, const WembPlaneBuffer
                          [](int row) { return row * 2 / 3 + 60; });
     if (result != WembResult::kOk) return result;
     reader.AlignToByte();
-    return DecodePlane(reader, WembChrominanceCodes(), chromaQuant, kWembChromaWidth,
-                       kWembChromaHeight, 0, planes.cr, transform, progress,
-                       [](int row) { return row * 2 / 3 + 70; });
+    result = DecodePlane(reader, WembChrominanceCodes(), chromaQuant, kWembChromaWidth,
+                         kWembChromaHeight, 0, planes.cr, transform, progress,
+                         [](int row) { return row * 2 / 3 + 70; });
+    if (dataEndedEarly) *dataEndedEarly = result == WembResult::kOk && reader.OutOfData();
+    return result;
 }
 
 WembResult WembDecodePicture(std::span<const uint8_t> data, std::span<uint8_t> picture,
-                             const WembProgress& progress) {
+                             const WembProgress& progress, bool* dataEndedEarly) {
+    if (dataEndedEarly) *dataEndedEarly = false;
     if (picture.size() < kWembPictureBytes) return WembResult::kBadArgument;
     std::unique_ptr<uint8_t[]> y(Allocate<uint8_t>(kWembLumaWidth * kWembLumaHeight));
     std::unique_ptr<int8_t[]> cb(Allocate<int8_t>(kWembChromaWidth * kWembChromaHeight));
@@ -105,7 +114,7 @@ WembResult WembDecodePicture(std::span<const uint8_t> data, std::span<uint8_t> p
     // One processor level for the whole picture.
     const CpuLevel level = CpuLevelInForce();
     const WembResult result =
-        WembDecodePlanes(data, {y.get(), cb.get(), cr.get()}, progress, level);
+        WembDecodePlanes(data, {y.get(), cb.get(), cr.get()}, progress, level, dataEndedEarly);
     if (result != WembResult::kOk) return result;
     const WembRowConversion convertRow = WembRowConversionFor(level);
     for (int chromaRow = 0; chromaRow < kWembChromaHeight; ++chromaRow) {

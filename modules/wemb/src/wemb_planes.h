@@ -20,9 +20,11 @@ struct WembPlaneBuffers {
 };
 
 // Progress 0..79 after each block row. `level` chooses the transform's
-// kernels for the whole picture.
+// kernels for the whole picture. Codes that run past the data read zeros;
+// `dataEndedEarly` then tells so.
 WembResult WembDecodePlanes(std::span<const uint8_t> data, const WembPlaneBuffers& planes,
-                            const WembProgress& progress = {}, CpuLevel level = CpuLevelInForce());
+                            const WembProgress& progress = {}, CpuLevel level = CpuLevelInForce(),
+                            bool* dataEndedEarly = nullptr);
 
 }  // namespace velmora
 

@@ -128,7 +128,7 @@ TEST(WembDecodeBlock, ReadsExtendedCategoryDifferences) {
         plain.push_back(bytes[i]);
         if (bytes[i] == 0xFF) ++i;
     }
-    WembBitReader reader(plain.data(), plain.size());
+    BitReader reader(plain.data(), plain.size());
     std::array<uint16_t, 64> quant;
     quant.fill(2);
     int32_t predictor = 100;
@@ -306,11 +306,6 @@ std::vector<FailureCase> FailureCases() {
     auto longer = good;
     longer[6] = 0x10;  // the second colour segment claims 4096 more bytes
     cases.push_back({"LengthsPastTheData", longer, WembResult::kCorruptData});
-    auto cut = good;
-    cut.resize(good.size() - 300);
-    cut[2] = static_cast<uint8_t>((cut.size() - kWembHeaderBytes) >> 8);
-    cut[3] = static_cast<uint8_t>(cut.size() - kWembHeaderBytes);
-    cases.push_back({"DataEndsInTheColourPlanes", cut, WembResult::kCorruptData});
 
     WembBitWriter noCode;
     noCode.Put("00");
@@ -332,6 +327,35 @@ TEST(WembDecodePicture, FailsCleanlyOnShortOrCorruptData) {
         EXPECT_EQ(WembDecodePicture(c.data, picture), c.expected) << c.name;
     EXPECT_EQ(WembDecodePicture(ThreePlaneFixture(), {picture.data(), 1000}),
               WembResult::kBadArgument);
+}
+
+// The coded data of `data` cut or lengthened to `size` bytes (zeros added),
+// the segment lengths made to fit.
+std::vector<uint8_t> WithCodedSize(std::vector<uint8_t> data, size_t size) {
+    data.resize(kWembHeaderBytes + size);
+    const size_t luminance = size - ((data[4] << 8 | data[5]) + (data[6] << 8 | data[7]));
+    data[2] = static_cast<uint8_t>(luminance >> 8);
+    data[3] = static_cast<uint8_t>(luminance);
+    return data;
+}
+
+TEST(WembDecodePicture, DataEndingEarlyReadsZerosAndSaysSo) {
+    const std::vector<uint8_t> good = ThreePlaneFixture();
+    const size_t coded = good.size() - kWembHeaderBytes;
+    std::vector<uint8_t> cut(kWembPictureBytes), padded(kWembPictureBytes);
+    bool endedEarly = false;
+    ASSERT_EQ(WembDecodePicture(good, padded, {}, &endedEarly), WembResult::kOk);
+    EXPECT_FALSE(endedEarly);
+    // Cut inside the colour planes, and the same bytes followed by enough
+    // zeros for every block that remains.
+    const auto shorter = WithCodedSize(good, coded - 300);
+    ASSERT_EQ(WembDecodePicture(shorter, cut, {}, &endedEarly), WembResult::kOk);
+    EXPECT_TRUE(endedEarly);
+    ASSERT_EQ(
+        WembDecodePicture(WithCodedSize(shorter, coded - 300 + 30000), padded, {}, &endedEarly),
+        WembResult::kOk);
+    EXPECT_FALSE(endedEarly);
+    EXPECT_EQ(cut, padded);
 }
 
 TEST(WembDecodePicture, ReportsProgressThroughPlanesAndConversion) {

@@ -1,5 +1,7 @@
 #include "wemb_camera_source.h"
 
+#include <cstdio>
+
 #include "cancel_flag.h"
 #include "picture_block_builder.h"
 #include "port_problem.h"
@@ -62,8 +64,12 @@ Outcome<std::vector<uint8_t>> WembCameraSource::FetchPicture(int number, const R
         if (Interrupted()) return false;
         return !progress.report || progress.report(percent, 0, 0);
     };
-    WembResult result = WembFetchPicture(*port_, number, pixels, report);
+    bool endedEarly = false;
+    WembResult result = WembFetchPicture(*port_, number, pixels, report, &endedEarly);
     if (result != WembResult::kOk) return WembFailure("picture " + std::to_string(number), result);
+    // The pixels stand (the missing codes read as zeros), but say so once.
+    if (endedEarly)
+        std::fprintf(stderr, "velmora-cli: picture %d: the picture data ended early\n", number);
     return BuildPictureBlock(pixels, kWembPictureWidth, kWembPictureHeight, 3, RowOrder::kBottomUp);
 }
 

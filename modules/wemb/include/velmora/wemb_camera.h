@@ -38,9 +38,9 @@ int WembReadPictureCount(SerialPort& port);
 
 // A full picture decoded into `picture` (kWembPictureBytes). `progress`
 // sees the transfer (0..100) and then the decoding (0..99); answering false
-// ends the fetch with kCancelled.
+// ends the fetch with kCancelled; `dataEndedEarly` as for WembDecodePicture.
 WembResult WembFetchPicture(SerialPort& port, int pictureNumber, std::span<uint8_t> picture,
-                            const WembProgress& progress);
+                            const WembProgress& progress, bool* dataEndedEarly = nullptr);
 
 // A thumbnail decoded into `thumbnail` (kWembThumbnailBytes).
 WembResult WembFetchThumbnail(SerialPort& port, int pictureNumber, std::span<uint8_t> thumbnail);

@@ -16,9 +16,11 @@ namespace velmora {
 // kWembPictureBytes), reporting 0..99 percent on the way. kUnknownFormat for
 // a format code other than 3, kCorruptData for data too short for its own
 // lengths or codes that match no table, kCancelled as soon as `progress`
-// answers false. The buffer may be partly written on failure.
+// answers false. The buffer may be partly written on failure. Codes that
+// run past the end of the data read zeros and decode; `dataEndedEarly`
+// (where given) tells whether they did.
 WembResult WembDecodePicture(std::span<const uint8_t> data, std::span<uint8_t> picture,
-                             const WembProgress& progress = {});
+                             const WembProgress& progress = {}, bool* dataEndedEarly = nullptr);
 
 // Decodes kWembThumbnailDataSize bytes of thumbnail data into `thumbnail`
 // (at least kWembThumbnailBytes). Fails only on buffers too small.
