@@ -26,7 +26,10 @@ struct AppState {
     ULONG dive;
     ULONG screenDepth;  // read as 16 bits
     void* moduleContext;
-    PictureRecord* pictures;  // picture number n at index n - 1
+    // Picture number n at index n - 1, each record allocated on its own: a
+    // record keeps its address while its window thread and worker run, and a
+    // rebuild moves only the pointers.
+    PictureRecord** pictures;
     PictureRecord thumbnail;
     SHORT pictureCount;
     USHORT flags;

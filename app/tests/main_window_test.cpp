@@ -161,8 +161,8 @@ TEST_F(VelmoraTest, QueriesOfTheMainClient) {
     EXPECT_EQ(ask(Q_MODULEHANDLE), app().module);
     EXPECT_EQ(ask(Q_DIVE), app().dive);
     EXPECT_EQ(ask(Q_SCREENDEPTH), 32u);
-    EXPECT_EQ(ask(Q_RECORD, 1), reinterpret_cast<MRESULT>(&app().pictures[0]));
-    EXPECT_EQ(ask(Q_RECORD, 3), reinterpret_cast<MRESULT>(&app().pictures[2]));
+    EXPECT_EQ(ask(Q_RECORD, 1), reinterpret_cast<MRESULT>(app().pictures[0]));
+    EXPECT_EQ(ask(Q_RECORD, 3), reinterpret_cast<MRESULT>(app().pictures[2]));
     EXPECT_EQ(ask(Q_RECORD, 4), 0u) << "no such picture";
     EXPECT_EQ(ask(Q_RECORD, 0), 0u);
     EXPECT_EQ(ask(Q_PROFILE), app().settings);
@@ -261,14 +261,14 @@ TEST_F(VelmoraTest, APictureWhoseWindowIsOpenIsRaisedAndTheRunGoesOn) {
     TestModule().pictureCount = 3;
     StartVelmora();
     StartCamera(0, 1);
-    OpenPicture second(WinQueryAnchorBlock(app().client), app().pictures[1]);
-    OpenPicture third(WinQueryAnchorBlock(app().client), app().pictures[2]);
+    OpenPicture second(WinQueryAnchorBlock(app().client), *app().pictures[1]);
+    OpenPicture third(WinQueryAnchorBlock(app().client), *app().pictures[2]);
 
     WinPostMsg(app().client, UM_SHOWPICTURES, AM_MP_PAIR(2, 3), 0);
     driver::Pump();
-    EXPECT_EQ(app().pictures[1].first, 2);
-    EXPECT_EQ(app().pictures[1].last, 3);
-    EXPECT_EQ(app().pictures[1].notify, app().client);
+    EXPECT_EQ(app().pictures[1]->first, 2);
+    EXPECT_EQ(app().pictures[1]->last, 3);
+    EXPECT_EQ(app().pictures[1]->notify, app().client);
     EXPECT_TRUE(driver::IsVisible(second.frame)) << "raised and shown";
     EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), second.frame);
     WinPostMsg(app().client, UM_SHOWPICTURES, AM_MP_PAIR(3, 3), 0);
@@ -294,9 +294,9 @@ TEST_F(VelmoraTest, RebindReachesTheOpenPictureWindowsFromTheFirstNumberOn) {
     StartVelmora();
     StartCamera(0, 1);
     HAB hab = WinQueryAnchorBlock(app().client);
-    OpenPicture first(hab, app().pictures[0]);
-    OpenPicture third(hab, app().pictures[2]);
-    OpenPicture fourth(hab, app().pictures[3]);
+    OpenPicture first(hab, *app().pictures[0]);
+    OpenPicture third(hab, *app().pictures[2]);
+    OpenPicture fourth(hab, *app().pictures[3]);
     OpenPicture::rebinds.clear();
     WinSendMsg(app().client, UM_REBIND, AM_MP_PAIR(2, 0), 0);
     ASSERT_EQ(OpenPicture::rebinds.size(), 2u) << "pictures 3 and 4, not 1";

@@ -498,12 +498,12 @@ TEST_F(PictureWindowTest, ARebuildWithFlags0ClosesEveryWindowAndKeepsNone) {
     OpenAndShow(1);
     OpenAndShow(3);
     WinPostMsg(app().client, UM_PICTURECOUNT, AM_MP_PAIR(2, 0), AM_MP_PAIR(3, 3));
-    PictureRecord* old = app().pictures;
+    PictureRecord** old = app().pictures;
     ASSERT_TRUE(RunUntil([&] { return app().pictures != old; }));
     EXPECT_EQ(app().pictureCount, 2);
     for (SHORT i = 0; i < 2; ++i) {
-        EXPECT_EQ(app().pictures[i].frame.load(), 0u);
-        EXPECT_EQ(app().pictures[i].image, nullptr);
+        EXPECT_EQ(app().pictures[i]->frame.load(), 0u);
+        EXPECT_EQ(app().pictures[i]->image, nullptr);
     }
     EXPECT_EQ(TestPictures().getImageCalls, 2);
     OpenAndShow(1);
@@ -516,7 +516,7 @@ TEST_F(PictureWindowTest, ARebuildKeepingMoreThanThereWereCarriesTheLiveWindows)
     BYTE* image = Record(2).image;
     HWND frame = Record(2).frame;
     WinPostMsg(app().client, UM_PICTURECOUNT, AM_MP_PAIR(6, 1), AM_MP_PAIR(5, 0));
-    PictureRecord* old = app().pictures;
+    PictureRecord** old = app().pictures;
     ASSERT_TRUE(RunUntil([&] { return app().pictures != old; }));
     EXPECT_EQ(app().pictureCount, 6);
     EXPECT_EQ(Record(2).image, image);

@@ -104,7 +104,7 @@ void MakePictureRecords(HWND page, AppState& app) {
     // A count beyond the records' 16-bit numbering is cut to what fits.
     auto count = static_cast<SHORT>(std::min<ULONG>(answer, 0x7FFF));
     if (count == 0) return;
-    app.pictures = new (std::nothrow) PictureRecord[static_cast<size_t>(count)]();
+    app.pictures = NewPictureRecords(count);
     if (app.pictures == nullptr) {
         ShowMessage(page, kMsgNoMemory);
         return;

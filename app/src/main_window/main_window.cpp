@@ -159,7 +159,7 @@ void ShowPictures(HWND client, AppState& app, MPARAM mp1) {
     SHORT last = static_cast<SHORT>(AM_MP_HIGH(mp1));
     // Senders keep first within the records; a stray number is ignored.
     if (first < 1 || first > app.pictureCount || app.pictures == nullptr) return;
-    PictureRecord& record = app.pictures[first - 1];
+    PictureRecord& record = *app.pictures[first - 1];
     record.notify = client;
     record.first = first;
     record.last = last;
@@ -204,7 +204,7 @@ MRESULT Query(AppState& app, MPARAM mp1, MPARAM mp2) {
         case Q_RECORD: {
             SHORT picture = static_cast<SHORT>(AM_MP_HIGH(mp1));
             if (picture < 1 || picture > app.pictureCount || app.pictures == nullptr) return 0;
-            return MRFROMP(&app.pictures[picture - 1]);
+            return MRFROMP(app.pictures[picture - 1]);
         }
         case Q_PROFILE:
             return MRFROMLONG(app.settings);
@@ -218,7 +218,7 @@ MRESULT Query(AppState& app, MPARAM mp1, MPARAM mp2) {
 void Rebind(HWND client, AppState& app, MPARAM mp1) {
     SHORT first = static_cast<SHORT>(AM_MP_LOW(mp1));
     for (SHORT index = first < 1 ? 0 : first - 1; index < app.pictureCount; ++index) {
-        PictureRecord& record = app.pictures[index];
+        PictureRecord& record = *app.pictures[index];
         if (record.frame != 0) {
             WinSendMsg(record.client, UM_REBIND, MPFROMHWND(client), MPFROMHWND(app.moduleDialog));
         }

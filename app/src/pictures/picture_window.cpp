@@ -164,9 +164,11 @@ void ShowPicture(HWND client, PictureRecord& record, PictureView& view) {
         HAB hab = WinQueryAnchorBlock(client);
         WinSetAccelTable(hab, WinLoadAccelTable(hab, 0, kPicturePopupMenu), frame);
     }
-    auto* fileName = reinterpret_cast<const char*>(
-        WinSendMsg(view.report, UM_QUERY, MPFROM2SHORT(Q_FILENAME, record.first), 0));
-    if (fileName != nullptr) WinSetWindowText(frame, fileName);
+    char fileName[CCHMAXPATH] = {};
+    if (WinSendMsg(view.report, UM_QUERY, MPFROM2SHORT(Q_FILENAME, record.first),
+                   MPFROMP(fileName)) != 0) {
+        WinSetWindowText(frame, fileName);
+    }
 
     if (record.first < record.last) {
         WinPostMsg(view.report, UM_SHOWPICTURES, MPFROM2SHORT(record.first + 1, record.last), 0);
@@ -181,7 +183,8 @@ void ClosePictureWindow(HWND client, PictureRecord& record, PictureView* view) {
         // must see that the window closed and report no failure.
         record.flags &= static_cast<USHORT>(
             ~(kRecordProgressDrawn | kRecordImageAllocated | kRecordGetImageRunning));
-        if (view != nullptr) WinSendMsg(view->report, UM_CANCEL, 0, 0);
+        // Only this picture's transfer stops; others go on.
+        if (view != nullptr) WinSendMsg(view->report, UM_CANCEL, MPFROMSHORT(record.first), 0);
     }
     WinSetVisibleRegionNotify(client, FALSE);
     if ((record.flags & kRecordDiveBuffer) && view != nullptr) {
@@ -296,12 +299,11 @@ MRESULT PictureWindowProc(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 void RunPictureWindowThread(uintptr_t recordAddress) {
-    std::atomic<PictureRecord*> self{reinterpret_cast<PictureRecord*>(recordAddress)};
-    self.load()->selfRef = &self;
+    auto& record = *reinterpret_cast<PictureRecord*>(recordAddress);
     HAB hab = WinInitialize(0);
-    self.load()->hab = hab;
+    record.hab = hab;
     HMQ hmq = WinCreateMsgQueue(hab, 0);
-    std::string title = FormatMessageText("No. %d", {self.load()->first});
+    std::string title = FormatMessageText("No. %d", {record.first});
     WinRegisterClass(hab, kPictureWindowClass, PictureWindowProc, CS_SIZEREDRAW, 4);
     ULONG frameFlags = kPictureFrameFlags;
     HWND client = 0;
@@ -309,10 +311,9 @@ void RunPictureWindowThread(uintptr_t recordAddress) {
                                     title.c_str(), WS_VISIBLE | WS_CLIPCHILDREN, 0, kPictureFrameId,
                                     &client);
     if (frame != 0) {
-        PictureRecord* record = self.load();
-        record->client = client;
-        record->frame.store(frame);
-        WinSetWindowPtr(client, QWL_USER, record);
+        record.client = client;
+        record.frame.store(frame);
+        WinSetWindowPtr(client, QWL_USER, &record);
         WinPostMsg(client, UM_INIT, 0, 0);
         QMSG message;
         while (WinGetMsg(hab, &message, 0, 0, 0)) WinDispatchMsg(hab, &message);
@@ -320,10 +321,8 @@ void RunPictureWindowThread(uintptr_t recordAddress) {
     }
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
-    PictureRecord* record = self.load();
-    record->selfRef = nullptr;
-    record->frame.store(0);
-    record->flags &= static_cast<USHORT>(~kRecordWindowThread);
+    record.frame.store(0);
+    record.flags &= static_cast<USHORT>(~kRecordWindowThread);
 }
 
 }  // namespace

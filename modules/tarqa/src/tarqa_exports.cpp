@@ -3,6 +3,8 @@
 #include <velmora/access_module.h>
 #include <velmora/win.h>
 
+#include <cstring>
+
 #include "tarqa_context.h"
 #include "tarqa_file_pictures.h"
 #include "tarqa_pages.h"
@@ -115,9 +117,16 @@ VELMORA_EXPORT ULONG InitCamera(HAB hab, HINI profile, HMODULE module, HWND note
 VELMORA_EXPORT ULONG GetImage(PVOID context, ULONG picture, ULONG kind, PVOID buffer, ULONG size,
                               HWND progressWindow) {
     auto* c = static_cast<ModuleContext*>(context);
-    const USHORT failed = kind == AM_KIND_PICTURE ? AM_ERR_PICTURE : AM_ERR_THUMBNAIL;
+    const USHORT failed = kind == AM_KIND_THUMBNAIL ? AM_ERR_THUMBNAIL : AM_ERR_PICTURE;
     if (c == nullptr || buffer == nullptr || picture < 1) return failed;
     const auto n = static_cast<LONG>(picture);
+    if (kind == AM_KIND_SIZE) {
+        if (n <= c->cameraCount) return SdkFetchSize(sdk, c->sdk, picture, buffer, size);
+        const ULONG answer = FileSizeAnswer(*c, n - c->cameraCount, AM_KIND_PICTURE, true);
+        if (answer == 0 || size < sizeof answer) return failed;
+        std::memcpy(buffer, &answer, sizeof answer);
+        return AM_OK;
+    }
     if (n <= c->cameraCount) {
         return kind == AM_KIND_PICTURE
                    ? SdkFetchCameraPicture(sdk, c->sdk, picture, buffer, size, progressWindow)

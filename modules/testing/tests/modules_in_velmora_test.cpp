@@ -68,7 +68,7 @@ class ModulesInVelmoraTest : public VelmoraTest {
         ASSERT_TRUE(driver::SetSpinValue(page, spin, n));
         ASSERT_TRUE(driver::Click(page, button));
     }
-    PictureRecord& Record(SHORT n) { return app().pictures[n - 1]; }
+    PictureRecord& Record(SHORT n) { return *app().pictures[n - 1]; }
     bool Shown(SHORT n) { return Record(n).flags & kRecordDataComplete; }
     std::vector<BYTE> Pixels(SHORT n) {
         constexpr size_t kHeader = 78;

@@ -2,10 +2,13 @@
 #include <velmora/access_module.h>
 #include <velmora/win.h>
 
+#include <cstring>
+
 #include "velmora/module_host.h"
 #include "velmora/notebook_page.h"
 #include "velmora/page_text.h"
 #include "velmora/wemb_camera.h"
+#include "velmora/wemb_format.h"
 #include "velmora/wemb_get_image.h"
 #include "wemb_module.h"
 
@@ -62,13 +65,22 @@ VELMORA_EXPORT ULONG InitCamera(HAB hab, HINI profile, HMODULE module, HWND note
 VELMORA_EXPORT ULONG GetImage(PVOID context, ULONG picture, ULONG kind, PVOID buffer, ULONG size,
                               HWND progressWindow) {
     auto* c = static_cast<ModuleContext*>(context);
-    if (c == nullptr) return kind == kWembKindPicture ? kWembPictureFailed : kWembThumbnailFailed;
-    ArmTransfer();
-    const WembProgress progress = [progressWindow](int percent) {
+    const ULONG failed = kind == kWembKindPicture ? kWembPictureFailed : kWembThumbnailFailed;
+    if (c == nullptr) return failed;
+    if (kind == AM_KIND_SIZE) {
+        // Every Wemb picture has the one size; no exchange needed.
+        const ULONG answer = (ULONG{kWembPictureHeight} << 16) | ULONG{kWembPictureWidth};
+        if (buffer == nullptr || size < sizeof answer) return kWembPictureFailed;
+        std::memcpy(buffer, &answer, sizeof answer);
+        return AM_OK;
+    }
+    const TransferCancels::Transfer transfer(c->transfers, picture);
+    const WembProgress progress = [progressWindow, &transfer](int percent) {
         if (progressWindow != 0) WinPostMsg(progressWindow, UM_PROGRESS, MPFROMLONG(percent), 0);
-        return TransferGoesOn();
+        return !transfer.Cancelled();
     };
-    const std::lock_guard lock(c->exchanges);
+    std::unique_lock lock(c->exchanges, std::defer_lock);
+    if (!LockUnlessCancelled(lock, transfer)) return failed;
     return WembGetImage(c->port.get(), picture, kind, buffer, size, progress);
 }
 

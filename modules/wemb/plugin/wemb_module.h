@@ -11,6 +11,7 @@
 
 #include "velmora/module_host.h"
 #include "velmora/serial_port.h"
+#include "velmora/transfer_cancels.h"
 
 namespace velmora::wemb {
 
@@ -23,7 +24,8 @@ struct ModuleContext : ModuleHost {
     HWND page = 0;
     std::unique_ptr<SerialPort> port;
     // A picture run and a thumbnail run may both fetch; one exchange at a time.
-    std::mutex exchanges;
+    std::timed_mutex exchanges;
+    TransferCancels transfers;
     ULONG pageId = 0;
     SHORT count = 0;  // -1 when the camera did not tell
 
@@ -31,11 +33,6 @@ struct ModuleContext : ModuleHost {
 };
 
 MRESULT PageProc(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2);
-
-// The continue flag: armed by every GetImage, cleared by UM_CANCEL.
-void ArmTransfer();
-void CancelTransfer();
-bool TransferGoesOn();
 
 }  // namespace velmora::wemb
 

@@ -1,7 +1,5 @@
 #include <velmora/access_module.h>
 
-#include <atomic>
-
 #include "velmora/notebook_page.h"
 #include "velmora/page_text.h"
 #include "velmora/picture_page.h"
@@ -10,8 +8,6 @@
 
 namespace velmora::wemb {
 namespace {
-
-std::atomic<bool> continueFlag{true};
 
 PicturePage Page(HWND page, const ModuleContext& c) {
     return PicturePage{PicturePageIds{kPageDialog}, page, c.mainClient, 0, c.Offered()};
@@ -49,27 +45,13 @@ ULONG Answer(const ModuleContext& c, MPARAM mp1, MPARAM mp2) {
     }
 }
 
-}  // namespace
-
-void ArmTransfer() {
-    continueFlag = true;
-}
-void CancelTransfer() {
-    continueFlag = false;
-}
-bool TransferGoesOn() {
-    return continueFlag;
-}
-
-namespace {
-
 MRESULT PageMessage(HWND page, ModuleContext* c, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
         case UM_INIT:
             PicturePageStart(Page(page, *c), CountText(*c));
             return 0;
         case UM_CANCEL:
-            CancelTransfer();
+            c->transfers.Cancel(static_cast<ULONG>(mp1));
             return 0;
         case UM_SHOWPICTURES:
             WinPostMsg(c->mainClient, msg, mp1, mp2);

@@ -68,7 +68,8 @@ VELMORA_EXPORT ULONG GetImage(PVOID context, ULONG picture, ULONG kind, PVOID bu
     const bool full = kind == AM_KIND_PICTURE;
     if (c == nullptr || buffer == nullptr || picture < 1 ||
         static_cast<LONG>(picture) > c->cameraCount)
-        return full ? AM_ERR_PICTURE : AM_ERR_THUMBNAIL;
+        return kind == AM_KIND_THUMBNAIL ? AM_ERR_THUMBNAIL : AM_ERR_PICTURE;
+    if (kind == AM_KIND_SIZE) return SdkFetchSize(sdk, c->sdk, picture, buffer, size);
     return full ? SdkFetchCameraPicture(sdk, c->sdk, picture, buffer, size, progressWindow)
                 : SdkFetchCameraThumbnail(sdk, c->sdk, picture, buffer, size);
 }

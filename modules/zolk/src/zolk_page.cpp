@@ -35,13 +35,9 @@ ULONG Answer(ModuleContext& c, MPARAM mp1, MPARAM mp2) {
     switch (AM_MP_LOW(mp1)) {
         case Q_COUNT:
             return static_cast<USHORT>(c.cameraCount);
-        case Q_SIZE: {
+        case Q_SIZE:
             if (picture < 1 || picture > c.cameraCount) return 0;
-            KxPictInfo info{};
-            const std::lock_guard lock(c.sdk.calls);
-            Sdk().getCameraPictInfo(&c.sdk.camera, static_cast<SHORT>(picture), 0, &info, nullptr);
-            return SdkSizeAnswer(info, AM_MP_HIGH(mp2));
-        }
+            return SdkKnownSize(Sdk(), c.sdk, static_cast<ULONG>(picture), AM_MP_HIGH(mp2));
         case Q_BITCOUNT:
             return SdkBitCountAnswer(colourMode, 24);
         case Q_FOURCC:
@@ -62,7 +58,7 @@ MRESULT PageMessage(HWND page, ModuleContext* c, ULONG msg, MPARAM mp1, MPARAM m
                                                                {c->cameraCount}));
             return 0;
         case UM_CANCEL:
-            SdkCancelTransfer();
+            c->sdk.transfers.Cancel(static_cast<ULONG>(mp1));
             return 0;
         case UM_SHOWPICTURES:
             WinPostMsg(c->mainClient, msg, mp1, mp2);
