@@ -156,6 +156,12 @@ TEST_F(TarqaCameraTest, PictureAndThumbnailEqualWhatTheCliWrites) {
     EXPECT_EQ(ProgressSeen().back(), 100u);
 }
 
+TEST_F(TarqaCameraTest, ACancelStopsOnlyItsOwnTransferAndNoQueryWaitsForTheCamera) {
+    ASSERT_TRUE(StartCamera("tarq", 2, {"--timing"}));
+    ASSERT_EQ(InitConnected(*simulator), AM_OK);
+    ExpectACancelStopsOnlyItsOwnTransfer();
+}
+
 TEST_F(TarqaCameraTest, CancelStopsTheTransferAndTheNextPictureStillComes) {
     auto* camera = StartCamera("tarq", 2, {"--timing"});
     ASSERT_TRUE(camera);

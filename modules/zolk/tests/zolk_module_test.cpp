@@ -115,6 +115,12 @@ TEST_F(ZolkModuleTest, PictureAndThumbnailEqualWhatTheCliWrites) {
     EXPECT_EQ(Fetch(4, AM_KIND_PICTURE).result, AM_ERR_PICTURE) << "beyond the count";
 }
 
+TEST_F(ZolkModuleTest, ACancelStopsOnlyItsOwnTransferAndNoQueryWaitsForTheCamera) {
+    ASSERT_TRUE(StartCamera("zolk", 2, {"--timing"}));
+    ASSERT_EQ(Init(simulator->Device()), AM_OK);
+    ExpectACancelStopsOnlyItsOwnTransfer();
+}
+
 TEST_F(ZolkModuleTest, CancelStopsTheTransferAndTheNextPictureStillComes) {
     ASSERT_TRUE(StartCamera("zolk", 2, {"--timing"}));
     ASSERT_EQ(Init(simulator->Device()), AM_OK);

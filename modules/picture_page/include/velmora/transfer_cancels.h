@@ -37,11 +37,19 @@ class TransferCancels {
     };
 
     // UM_CANCEL's mp1: the picture whose transfer stops, 0 for all of them.
+    // A cancel for a picture whose GetImage has not begun yet (its window
+    // closed just as its worker called) withdraws that call when it begins
+    // within a second; a later call is a new opening and goes on.
     void Cancel(ULONG picture);
 
   private:
+    struct Early {
+        ULONG picture;
+        std::chrono::steady_clock::time_point at;
+    };
     std::mutex mutex_;
     std::vector<Transfer*> running_;
+    std::vector<Early> early_;
 };
 
 // Takes `lock` for the transfer, or gives up (false) once the transfer is

@@ -264,6 +264,50 @@ class ModuleTest : public ::testing::Test {
         return times;
     }
 
+    // Two picture windows at once: picture 1 transfers, picture 2 waits for
+    // the camera behind it. While 1 holds the camera, the page answers a
+    // size query without waiting for it; a cancel for 2 withdraws 2 alone
+    // and 1 still comes whole. Then AM_KIND_SIZE asked on a worker answers
+    // what Q_SIZE answers once the camera is free.
+    void ExpectACancelStopsOnlyItsOwnTransfer() {
+        const ULONG size = Query(Q_SIZE, AM_MP_PAIR(1, AM_KIND_PICTURE));
+        const ULONG bitCount = Query(Q_BITCOUNT, AM_MP_PAIR(1, AM_KIND_PICTURE)) & 0xFFFF;
+        const ULONG bytes = AM_PIXEL_BUFFER_SIZE(bitCount, size & 0xFFFF, size >> 16);
+        ASSERT_GT(bytes, 0u);
+        std::vector<BYTE> first(bytes), second(bytes);
+        auto fetch = [&](ULONG picture, std::vector<BYTE>& pixels, HWND progress) {
+            return std::async(std::launch::async, [&, picture, progress] {
+                return getImage(context, picture, AM_KIND_PICTURE, pixels.data(), bytes, progress) &
+                       0xFFFF;
+            });
+        };
+        auto ready = [](const std::future<ULONG>& f) {
+            return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        };
+        ProgressSeen().clear();
+        auto running = fetch(1, first, progressWindow);
+        ASSERT_TRUE(RunUntil([&] { return !ProgressSeen().empty() || ready(running); }));
+        auto waiting = fetch(2, second, 0);
+        Query(Q_SIZE, AM_MP_PAIR(2, AM_KIND_PICTURE));
+        EXPECT_FALSE(ready(running)) << "the size query waited for the transfer";
+        WinSendMsg(mainPage, UM_CANCEL, MPFROMSHORT(2), 0);
+        ASSERT_TRUE(RunUntil([&] { return ready(waiting); }));
+        EXPECT_EQ(waiting.get(), ULONG{AM_ERR_PICTURE});
+        EXPECT_FALSE(ready(running)) << "the withdrawn picture waited for the running one";
+        ASSERT_TRUE(RunUntil([&] { return ready(running); }));
+        EXPECT_EQ(running.get(), ULONG{AM_OK}) << "the cancel for 2 left 1 alone";
+        EXPECT_NE(first, std::vector<BYTE>(bytes, 0));
+
+        ULONG asked = 0;
+        auto sized = std::async(std::launch::async, [&] {
+            return getImage(context, 2, AM_KIND_SIZE, &asked, sizeof asked, 0) & 0xFFFF;
+        });
+        ASSERT_TRUE(RunUntil([&] { return ready(sized); }));
+        EXPECT_EQ(sized.get(), ULONG{AM_OK});
+        EXPECT_EQ(asked, Query(Q_SIZE, AM_MP_PAIR(2, AM_KIND_PICTURE)));
+        EXPECT_NE(asked, 0u);
+    }
+
     std::vector<PostedMessage> ClientReceived(ULONG msg) const {
         std::vector<PostedMessage> found;
         for (const PostedMessage& m : ClientMessages())

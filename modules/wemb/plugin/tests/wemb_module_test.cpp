@@ -111,6 +111,12 @@ TEST_F(WembModuleTest, PictureAndThumbnailEqualWhatTheCliWrites) {
     ExpectFetchedAsTheCliWrote(2, folder.path(), 320u * 240 * 3, 5616u);
 }
 
+TEST_F(WembModuleTest, ACancelStopsOnlyItsOwnTransferAndNoQueryWaitsForTheCamera) {
+    ASSERT_TRUE(StartCamera("wemb", 2, {"--timing"}));
+    ASSERT_EQ(Init(simulator->Device()), AM_OK);
+    ExpectACancelStopsOnlyItsOwnTransfer();
+}
+
 TEST_F(WembModuleTest, CancelStopsTheTransferAndTheNextPictureStillComes) {
     ASSERT_TRUE(StartCamera("wemb", 2, {"--timing"}));
     ASSERT_EQ(Init(simulator->Device()), AM_OK);
