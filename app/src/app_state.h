@@ -4,6 +4,7 @@
 
 #include <velmora/os_types.h>
 
+#include <atomic>
 #include <vector>
 
 #include "pictures/picture_record.h"
@@ -31,6 +32,8 @@ struct AppState {
     // rebuild moves only the pointers.
     PictureRecord** pictures;
     PictureRecord thumbnail;
+    // Thumbnail fetches still running, some for a window already closed.
+    std::atomic<int> thumbnailFetches;
     SHORT pictureCount;
     USHORT flags;
     // velmora's own notebook pages, and the camera selection page's copy of

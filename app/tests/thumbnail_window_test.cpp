@@ -240,17 +240,24 @@ TEST_F(ThumbnailWindowTest, QueriesOfPictureWindowsAreAnsweredOrRelayed) {
     EXPECT_EQ(ask(Q_COUNT), 0u);
 }
 
-TEST_F(ThumbnailWindowTest, ClosingWhileThumbnailsLoadWaitsAndSaysNothing) {
-    TestPictures().steps = {0};
-    TestPictures().stepDelayMs = 100;
+TEST_F(ThumbnailWindowTest, ClosingWhileAThumbnailLoadsAnswersAtOnceAndDropsItsResult) {
+    TestPictures().holdUntilCancelled = true;  // a thumbnail fetch has no cancel
     ShowThumbnails(5, 1, 5, false);
     ASSERT_TRUE(RunUntil([&] { return TestPictures().runningCalls == 1; }));
     ASSERT_TRUE(driver::CloseFrame(Frame()));
     ASSERT_TRUE(RunUntil([&] { return Thumbnails().frame == 0; }));
-    EXPECT_EQ(TestPictures().runningCalls, 0);
-    EXPECT_LT(TestPictures().getImageCalls, 5);
-    EXPECT_TRUE(MessageTexts().empty());
+    EXPECT_EQ(TestPictures().runningCalls, 1) << "the window did not wait for the fetch";
     EXPECT_TRUE(RunUntil([] { return !TestPictures().runsDone.empty(); }));  // the module hears it
+    TestPictures().released = true;
+    ASSERT_TRUE(RunUntil([&] { return app().thumbnailFetches == 0; }));
+    EXPECT_EQ(TestPictures().getImageCalls, 1) << "no fetch after the close";
+    EXPECT_TRUE(MessageTexts().empty());
+    // Opened again, the sheet fills anew.
+    TestPictures().holdUntilCancelled = false;
+    WinPostMsg(app().client, UM_SHOWTHUMBNAILS, AM_MP_PAIR(1, 5), 0);
+    ASSERT_TRUE(RunUntil([&] { return Thumbnails().frame != 0 && View() != nullptr; }));
+    ASSERT_TRUE(RunUntil([&] { return MenuEnabled(kThumbSaveMenu); }));
+    for (ULONG i = 0; i < 5; ++i) EXPECT_NE(View()->cells[i].bitmap, 0u) << i;
 }
 
 TEST_F(ThumbnailWindowTest, EndingVelmoraWhileThumbnailsLoadEndsTheWindowBeforeTheModule) {

@@ -16,6 +16,7 @@ namespace velmora::app {
 namespace {
 
 constexpr ULONG kWindowStack = 32768;
+constexpr ULONG kFetchEndPollMs = 10;
 
 void RunThumbnailWindow(uintptr_t appAddress) {
     auto& app = *reinterpret_cast<AppState*>(appAddress);
@@ -52,6 +53,8 @@ void RunThumbnailWindow(uintptr_t appAddress) {
 void ReleaseThumbnailRecord(AppState& app) {
     PictureRecord& record = app.thumbnail;
     CloseRecordWindow(app.hab, record);
+    // A fetch the closed window let go of still calls the module.
+    while (app.thumbnailFetches.load() > 0) DosSleep(kFetchEndPollMs);
     delete static_cast<ThumbnailView*>(record.view);
     record.view = nullptr;
 }
