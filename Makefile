@@ -5,7 +5,7 @@ FUZZ_SECONDS ?= 60
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps build build-asan test check lint demo demo-gui install package bench fuzz format format-check clean
+.PHONY: all deps build build-asan tsan test check lint demo demo-gui install package bench fuzz format format-check clean
 
 all: build
 
@@ -30,6 +30,13 @@ check: build build-asan
 	ctest --preset default -LE simulator -j $(JOBS)
 	ctest --preset asan -LE simulator -j $(JOBS)
 
+
+# The application and module tests under the thread sanitizer (with the
+# simulator tests among them: minutes, so outside `check` and CI).
+tsan: deps
+	cmake --preset tsan >/dev/null
+	cmake --build --preset tsan -j $(JOBS)
+	ctest --preset tsan
 
 demo: build
 	@scripts/demo
@@ -87,4 +94,4 @@ format-check: deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 clean:
-	rm -rf build build-asan build-release build-fuzz
+	rm -rf build build-asan build-tsan build-release build-fuzz

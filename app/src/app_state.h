@@ -5,6 +5,7 @@
 #include <velmora/os_types.h>
 
 #include <atomic>
+#include <string>
 #include <vector>
 
 #include "pictures/picture_record.h"
@@ -18,7 +19,8 @@ inline constexpr USHORT kAppPlacementPending = 0x0002;
 
 struct AppState {
     HAB hab;
-    HINI settings;  // 0 if velmora.ini could not be opened
+    HINI settings;              // 0 if velmora.ini could not be opened
+    std::string settingsError;  // why, for the message once the window is up
     HMODULE module;
     HWND frame;
     HWND client;

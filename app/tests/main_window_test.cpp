@@ -1,4 +1,11 @@
 // velmora's start-up and main window, headless.
+#include <sys/stat.h>
+#include <unistd.h>
+#include <velmora/profile_text.h>
+
+#include <filesystem>
+#include <functional>
+
 #include "app_messages.h"
 #include "velmora_fixture.h"
 
@@ -35,17 +42,64 @@ TEST_F(VelmoraTest, ACameraListWithAnyKeyIsLeftAsItIs) {
     EXPECT_EQ(Settings().find("Halvex"), std::string::npos);
 }
 
-TEST_F(VelmoraTest, ASettingsFileThatCannotBeOpenedIsNeitherReportedNorChanged) {
-    const std::string broken = "[Library]\nnot a setting\n";
-    WriteSettings(broken);
+// velmora.ini that cannot be read: one message names the file and its first
+// fault, the camera list stays empty and the file is never written.
+TEST_F(VelmoraTest, ASettingsFileThatCannotBeReadIsReportedOnceAndLeftAsItIs) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* fault;
+    };
+    auto text = [](std::string content) {
+        return [content](const fs::path& file) { std::ofstream(file) << content; };
+    };
+    const Case cases[] = {
+        {"a bad line", text("[Library]\nOther = \"other\"\nnot a setting\n"),
+         "line 3: = is missing after the key name"},
+        {"garbage", text("\x01\x02 binary"), "line 1:"},
+        {"too large", text(std::string(kProfileFileLimit + 1, ';')), "larger than 16 MiB"},
+        {"a directory", [](const fs::path& file) { fs::create_directory(file); },
+         "not a regular file"},
+        {"a FIFO", [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
+         "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir() / "velmora.ini";
+        fs::remove_all(file);
+        c.make(file);
+        const auto before = fs::status(file).type();
+        const std::string content = fs::is_regular_file(file) ? Settings() : "";
+        const size_t earlier = MessageTexts().size();
+        StartVelmora();
+        EXPECT_EQ(app().settings, 0u);
+        EXPECT_TRUE(driver::Combo(app().selectPage, kCameraList).entries.empty());
+        std::vector<std::string> shown = MessageTexts();
+        ASSERT_EQ(shown.size(), earlier + 1);
+        shown.erase(shown.begin(), shown.begin() + static_cast<long>(earlier));
+        EXPECT_NE(shown[0].find("velmora.ini: "), std::string::npos) << shown[0];
+        EXPECT_NE(shown[0].find(c.fault), std::string::npos) << shown[0];
+        WinSetWindowPos(app().frame, 0, 3, 4, 430, 450, SWP_MOVE | SWP_SIZE);
+        EndVelmora();
+        EXPECT_EQ(fs::status(file).type(), before);
+        if (fs::is_regular_file(file)) {
+            EXPECT_EQ(Settings(), content) << "never rewritten";
+        }
+    }
+}
+
+TEST_F(VelmoraTest, ASettingsFileWithoutTheRightToReadIsReported) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    WriteSettings("[Library]\n");
+    std::filesystem::permissions(dir() / "velmora.ini", std::filesystem::perms::none);
     StartVelmora();
-    EXPECT_EQ(app().settings, 0u);
-    EXPECT_TRUE(driver::Combo(app().selectPage, kCameraList).entries.empty());
-    WinSetWindowPos(app().frame, 0, 3, 4, 430, 450, SWP_MOVE | SWP_SIZE);
-    ASSERT_TRUE(driver::Click(app().selectPage, kStartButton));
-    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"使用するデジタル・カメラを選んで下さい"}));
+    std::vector<std::string> shown = MessageTexts();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("velmora.ini: Permission denied"), std::string::npos) << shown[0];
     EndVelmora();
-    EXPECT_EQ(Settings(), broken);
+    std::filesystem::permissions(dir() / "velmora.ini", std::filesystem::perms::owner_all);
+    EXPECT_EQ(Settings(), "[Library]\n");
 }
 
 TEST_F(VelmoraTest, MainWindowHoldsTheNotebookWithThreePages) {

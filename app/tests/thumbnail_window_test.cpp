@@ -260,6 +260,16 @@ TEST_F(ThumbnailWindowTest, ClosingWhileAThumbnailLoadsAnswersAtOnceAndDropsItsR
     for (ULONG i = 0; i < 5; ++i) EXPECT_NE(View()->cells[i].bitmap, 0u) << i;
 }
 
+TEST_F(ThumbnailWindowTest, AThumbnailThatFailsToComeClosesTheWindowWithItsMessage) {
+    TestPictures().result = AM_ERR_THUMBNAIL;  // the camera went away
+    ShowThumbnails(3, 1, 3, false);
+    ASSERT_TRUE(RunUntil([&] { return Thumbnails().frame == 0; }));
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{"イメージのロードに失敗しました接続を確認して下さい"});
+    EXPECT_EQ(TestPictures().getImageCalls, 1);
+    EXPECT_TRUE(RunUntil([] { return !TestPictures().runsDone.empty(); }));
+}
+
 TEST_F(ThumbnailWindowTest, EndingVelmoraWhileThumbnailsLoadEndsTheWindowBeforeTheModule) {
     TestPictures().steps = {0};
     TestPictures().stepDelayMs = 100;
@@ -333,6 +343,22 @@ TEST_F(SaveRunTest, SaveAllWritesEveryPictureOnceAndAnOpenOneFromItsCache) {
     EXPECT_EQ(LogLines(), (std::vector<std::string>{"  No.  1  out/run/vlm01.bmp",
                                                     "  No.  2  out/run/vlm02.bmp",
                                                     "  No.  3  out/run/vlm03.bmp"}));
+}
+
+TEST_F(SaveRunTest, ALogThatCannotBeWrittenIsToldOnceAndThePicturesAreKept) {
+    ShowThumbnails(3, 1, 3);
+    std::filesystem::create_directory(dir() / "out");
+    std::filesystem::create_directory(dir() / "velmora.log");  // cannot be opened as a file
+    WhenAskedSettings("out", "v%", 1, {kLogBox});
+    Choose(kThumbSaveAll);
+    ASSERT_TRUE(RunUntil([&] { return RunOver() && Record(3).frame == 0; }));
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"ログファイル velmora.log に書き込めません "
+                                                       "保存したイメージはそのままです"});
+    for (SHORT picture = 1; picture <= 3; ++picture) {
+        EXPECT_EQ(FileText(dir() / ("out/v" + std::to_string(picture) + ".bmp")),
+                  SavedBlock(picture))
+            << picture;
+    }
 }
 
 TEST_F(SaveRunTest, ARefusalAtALaterPictureAsksAgainAndKeepsWhatWasSaved) {

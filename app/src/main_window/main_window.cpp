@@ -116,6 +116,8 @@ void InitMainWindow(HWND client, AppState& app) {
         WinSendMsg(app.notebook, BKM_QUERYPAGEID, 0, MPFROM2SHORT(BKA_FIRST, 0)));
     WinSendMsg(app.notebook, BKM_TURNTOPAGE, MPFROMLONG(first), 0);
     WinSetFocus(HWND_DESKTOP, WinWindowFromID(app.selectPage, kStartButton));
+    // Without its settings the camera list is empty: say why.
+    if (app.settings == 0) ShowMessage(client, kMsgSettingsUnreadable, {app.settingsError});
 }
 
 void FitNotebookAndQueuePlacement(HWND client, AppState& app) {
@@ -274,7 +276,7 @@ bool CreateMainWindow(AppState& app) {
     app.frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kMainClass, "Velmora",
                                    WS_VISIBLE | WS_CLIPCHILDREN, 0, kMainFrameId, &app.client);
     if (app.frame == 0) return false;
-    app.settings = OpenVelmoraSettings(app.hab);
+    app.settings = OpenVelmoraSettings(app.hab, &app.settingsError);
     WinSetWindowPtr(app.client, QWL_USER, &app);
     WinPostMsg(app.client, UM_INIT, 0, 0);
     return true;

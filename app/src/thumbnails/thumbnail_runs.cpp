@@ -52,13 +52,17 @@ void StartPictureWindow(HWND client, PictureRecord& record) {
     }
 }
 
-void LogOnce(ThumbnailView& view, SHORT picture) {
+// A log that cannot be written is told once per run; the run and its
+// pictures go on.
+void LogOnce(HWND client, ThumbnailView& view, SHORT picture) {
     if (!(view.settingsBlock.flags & kFileWriteLog) || picture == 0 ||
         picture == view.loggedPicture) {
         return;
     }
-    AppendSaveLogLine(view.settingsBlock.lastFileName, picture);
     view.loggedPicture = picture;
+    if (AppendSaveLogLine(view.settingsBlock.lastFileName, picture) || view.logFailureTold) return;
+    view.logFailureTold = true;
+    ShowMessage(client, kMsgLogNotWritten);
 }
 
 // A refused step: the same picture again, after the settings dialog.
@@ -88,6 +92,7 @@ bool StartThumbnailRun(HWND client, ULONG command) {
     if (save) {
         view.askSettingsAgain = false;
         view.loggedPicture = 0;
+        view.logFailureTold = false;
         WinPostMsg(client, UM_SAVENEXT, MPFROMSHORT(record.first), 0);
     } else {
         WinPostMsg(client, UM_VIEWNEXT, MPFROMSHORT(record.first), 0);
@@ -129,7 +134,7 @@ void SaveNextPicture(HWND client, SHORT from, SHORT previous) {
             return;
         }
     }
-    if (from != thumbnail.first) LogOnce(view, previous);
+    if (from != thumbnail.first) LogOnce(client, view, previous);
     SHORT next = NextPicture(thumbnail, view, from);
     if (next == 0) {
         WinPostMsg(client, UM_RUNDONE, 0, 0);
@@ -165,7 +170,7 @@ void SaveNextPicture(HWND client, SHORT from, SHORT previous) {
 
 void EndThumbnailRun(HWND client, SHORT picture) {
     EnableThumbnailMenuItem(client, kThumbImageMenu, true);
-    LogOnce(*ThumbnailViewOf(client), picture);
+    LogOnce(client, *ThumbnailViewOf(client), picture);
 }
 
 }  // namespace velmora::app

@@ -48,6 +48,7 @@ struct ThumbnailView {
     // must not write it twice).
     bool askSettingsAgain;
     SHORT loggedPicture;
+    bool logFailureTold;  // this run said that velmora.log cannot be written
 };
 
 }  // namespace velmora::app
