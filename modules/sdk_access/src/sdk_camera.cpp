@@ -89,13 +89,33 @@ bool Recall(SdkCamera& c, ULONG n, KxPictInfo* info) {
 }
 
 // Picture information at level 0, from the camera (whose lock the caller
-// holds), remembered for the size queries.
+// holds), remembered for the size queries. A picture without a shape is
+// no answer: it is never remembered.
 bool AskInfo(const SdkFunctions& f, SdkCamera& c, ULONG n, KxPictInfo* info) {
     *info = KxPictInfo{};
-    if (f.getCameraPictInfo(&c.camera, static_cast<SHORT>(n), 0, info, nullptr) != KX_OK)
+    if (f.getCameraPictInfo(&c.camera, static_cast<SHORT>(n), 0, info, nullptr) != KX_OK ||
+        info->width == 0 || info->height == 0)
         return false;
     Remember(c, n, *info);
     return true;
+}
+
+// Before a transfer, with `calls` held: the camera opened anew on its port
+// when the last transfer failed on the line. False when it is still away.
+bool ReadyForTransfer(const SdkFunctions& f, SdkCamera& c) {
+    if (!c.reopenDue) return true;
+    const auto port = static_cast<ULONG>(static_cast<USHORT>(c.camera.port));
+    const ULONG selector = c.camera.selector;
+    SdkClose(f, c);
+    if (SdkOpenDriver(f, c) != AM_OK || SdkOpenCamera(f, c, port, selector) != AM_OK) return false;
+    c.reopenDue = false;
+    return true;
+}
+
+// After a transfer, with `calls` held: a failure that no cancel explains
+// is taken for the line's.
+void NoteOutcome(SdkCamera& c, bool ok, const TransferCancels::Transfer* transfer) {
+    if (!ok && (transfer == nullptr || !transfer->Cancelled())) c.reopenDue = true;
 }
 
 }  // namespace
@@ -103,8 +123,13 @@ bool AskInfo(const SdkFunctions& f, SdkCamera& c, ULONG n, KxPictInfo* info) {
 ULONG SdkKnownSize(const SdkFunctions& f, SdkCamera& c, ULONG n, ULONG kind) {
     KxPictInfo info{};
     if (Recall(c, n, &info)) return SdkSizeAnswer(info, kind);
+    // Every thumbnail of a camera has one size: any picture told it.
+    if (kind == AM_KIND_THUMBNAIL) {
+        const std::lock_guard lock(c.known);
+        if (!c.pictureInfo.empty()) return SdkSizeAnswer(c.pictureInfo.begin()->second, kind);
+    }
     const std::unique_lock lock(c.calls, std::try_to_lock);
-    if (!lock.owns_lock() || !AskInfo(f, c, n, &info)) return 0;
+    if (!lock.owns_lock() || c.reopenDue || !AskInfo(f, c, n, &info)) return 0;
     return SdkSizeAnswer(info, kind);
 }
 
@@ -114,7 +139,10 @@ USHORT SdkFetchSize(const SdkFunctions& f, SdkCamera& c, ULONG n, void* buffer, 
     if (!Recall(c, n, &info)) {
         const TransferCancels::Transfer transfer(c.transfers, n);
         std::unique_lock lock(c.calls, std::defer_lock);
-        if (!LockUnlessCancelled(lock, transfer) || !AskInfo(f, c, n, &info)) return AM_ERR_PICTURE;
+        if (!LockUnlessCancelled(lock, transfer) || !ReadyForTransfer(f, c)) return AM_ERR_PICTURE;
+        const bool asked = AskInfo(f, c, n, &info);
+        NoteOutcome(c, asked, &transfer);
+        if (!asked) return AM_ERR_PICTURE;
     }
     const ULONG answer = SdkSizeAnswer(info, AM_KIND_PICTURE);
     std::memcpy(buffer, &answer, sizeof answer);
@@ -125,9 +153,12 @@ USHORT SdkFetchCameraPicture(const SdkFunctions& f, SdkCamera& c, ULONG n, void*
                              HWND progressWindow) {
     const TransferCancels::Transfer transfer(c.transfers, n);
     std::unique_lock lock(c.calls, std::defer_lock);
-    if (!LockUnlessCancelled(lock, transfer)) return AM_ERR_PICTURE;
+    if (!LockUnlessCancelled(lock, transfer) || !ReadyForTransfer(f, c)) return AM_ERR_PICTURE;
     KxPictInfo info{};
-    if (!AskInfo(f, c, n, &info)) return AM_ERR_PICTURE;
+    if (!AskInfo(f, c, n, &info)) {
+        NoteOutcome(c, false, &transfer);
+        return AM_ERR_PICTURE;
+    }
     PVOID native = nullptr;
     if (info.fileSize == 0 ||
         DosAllocMem(&native, info.fileSize, PAG_COMMIT | PAG_READ | PAG_WRITE) != 0)
@@ -137,15 +168,19 @@ USHORT SdkFetchCameraPicture(const SdkFunctions& f, SdkCamera& c, ULONG n, void*
     KxProgress progress = SdkProgress(progressWindow);
     const SHORT result = f.getCameraPicture(&c.camera, &info, &nativeBuffer, &output, &progress);
     DosFreeMem(native);
+    NoteOutcome(c, result == KX_OK, &transfer);
     return result == KX_OK ? AM_OK : AM_ERR_PICTURE;
 }
 
 USHORT SdkFetchCameraThumbnail(const SdkFunctions& f, SdkCamera& c, ULONG n, void* buffer,
                                ULONG size) {
     const std::lock_guard lock(c.calls);
+    if (!ReadyForTransfer(f, c)) return AM_ERR_THUMBNAIL;
     KxPictInfo info{};
-    if (f.getCameraPictInfo(&c.camera, static_cast<SHORT>(n), 1, &info, nullptr) != KX_OK)
+    if (f.getCameraPictInfo(&c.camera, static_cast<SHORT>(n), 1, &info, nullptr) != KX_OK) {
+        NoteOutcome(c, false, nullptr);
         return AM_ERR_THUMBNAIL;
+    }
     Remember(c, n, info);
     SdkPlaceThumbnail(info, c.imageProcessing.colorMode, buffer, size);
     return AM_OK;

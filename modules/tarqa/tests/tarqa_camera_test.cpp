@@ -162,6 +162,13 @@ TEST_F(TarqaCameraTest, ACancelStopsOnlyItsOwnTransferAndNoQueryWaitsForTheCamer
     ExpectACancelStopsOnlyItsOwnTransfer();
 }
 
+TEST_F(TarqaCameraTest, ACameraThatComesBackIsReachedAgainByTheNextTransfer) {
+    ExpectTheCameraComesBack("tarq", [this](const std::string& device) {
+        driver::AnswerMessageBox(MBID_YES);
+        return Init(device);
+    });
+}
+
 TEST_F(TarqaCameraTest, CancelStopsTheTransferAndTheNextPictureStillComes) {
     auto* camera = StartCamera("tarq", 2, {"--timing"});
     ASSERT_TRUE(camera);

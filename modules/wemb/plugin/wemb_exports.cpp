@@ -25,6 +25,17 @@ void CloseCamera(ModuleContext& c) {
     c.port.reset();
 }
 
+// With the exchanges held: the camera opened anew on its port when the last
+// transfer failed on the line. False while it is still away.
+bool ReadyForTransfer(ModuleContext& c) {
+    if (!c.reopenDue) return true;
+    CloseCamera(c);
+    WembResult result = WembResult::kOk;
+    c.port = WembConnect(c.portName, &result);
+    c.reopenDue = c.port == nullptr;
+    return !c.reopenDue;
+}
+
 ULONG Fail(ModuleContext* c, PPVOID context, USHORT code) {
     CloseCamera(*c);
     if (c->page != 0) WinDestroyWindow(c->page);
@@ -47,7 +58,8 @@ VELMORA_EXPORT ULONG InitCamera(HAB hab, HINI profile, HMODULE module, HWND note
         NewModuleContext<ModuleContext>({hab, profile, module, notebook, mainClient}, context);
     if (c == nullptr) return AM_ERR_MEMORY;
     WembResult result = WembResult::kOk;
-    c->port = WembConnect(WembPortName(static_cast<int>(port)), &result);
+    c->portName = WembPortName(static_cast<int>(port));
+    c->port = WembConnect(c->portName, &result);
     if (c->port == nullptr) return Fail(c, context, AM_ERR_OPEN);
     c->count = static_cast<SHORT>(WembReadPictureCount(*c->port));
 
@@ -80,8 +92,11 @@ VELMORA_EXPORT ULONG GetImage(PVOID context, ULONG picture, ULONG kind, PVOID bu
         return !transfer.Cancelled();
     };
     std::unique_lock lock(c->exchanges, std::defer_lock);
-    if (!LockUnlessCancelled(lock, transfer)) return failed;
-    return WembGetImage(c->port.get(), picture, kind, buffer, size, progress);
+    if (!LockUnlessCancelled(lock, transfer) || !ReadyForTransfer(*c)) return failed;
+    const ULONG result = WembGetImage(c->port.get(), picture, kind, buffer, size, progress);
+    // A failure that no cancel explains is taken for the line's.
+    if ((result & 0xFFFF) != AM_OK && !transfer.Cancelled()) c->reopenDue = true;
+    return result;
 }
 
 VELMORA_EXPORT ULONG TermCamera(PVOID context) {

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "velmora/module_host.h"
 #include "velmora/serial_port.h"
@@ -26,6 +27,10 @@ struct ModuleContext : ModuleHost {
     // A picture run and a thumbnail run may both fetch; one exchange at a time.
     std::timed_mutex exchanges;
     TransferCancels transfers;
+    // Where the camera is, and whether the next transfer first opens it
+    // anew (the last one failed on the line). Guarded by `exchanges`.
+    std::string portName;
+    bool reopenDue = false;
     ULONG pageId = 0;
     SHORT count = 0;  // -1 when the camera did not tell
 

@@ -121,6 +121,10 @@ TEST_F(ZolkModuleTest, ACancelStopsOnlyItsOwnTransferAndNoQueryWaitsForTheCamera
     ExpectACancelStopsOnlyItsOwnTransfer();
 }
 
+TEST_F(ZolkModuleTest, ACameraThatComesBackIsReachedAgainByTheNextTransfer) {
+    ExpectTheCameraComesBack("zolk", [this](const std::string& device) { return Init(device); });
+}
+
 TEST_F(ZolkModuleTest, CancelStopsTheTransferAndTheNextPictureStillComes) {
     ASSERT_TRUE(StartCamera("zolk", 2, {"--timing"}));
     ASSERT_EQ(Init(simulator->Device()), AM_OK);

@@ -33,6 +33,10 @@ struct SdkCamera {
     // by `known`, never by `calls`.
     std::mutex known;
     std::map<ULONG, KxPictInfo> pictureInfo;
+    // A transfer failed on the line: the next one closes and reopens the
+    // camera on the same port first (the cable pulled and put back, the
+    // camera switched off and on). Guarded by `calls`.
+    bool reopenDue = false;
 
     LONG PictureCount() const { return status1.picturesStored > 0 ? status1.picturesStored : 0; }
 };

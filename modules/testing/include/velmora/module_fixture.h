@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -202,6 +203,15 @@ class ModuleTest : public ::testing::Test {
         f.pixels.assign(AM_PIXEL_BUFFER_SIZE(f.bitCount, f.width, f.height), 0);
         const HWND progress = withProgress ? progressWindow : 0;
         auto done = std::async(std::launch::async, [&] {
+            // A size the page cannot give without the camera is asked here,
+            // on the worker, as velmora's picture worker does.
+            if (f.width == 0 && f.height == 0 && kind == AM_KIND_PICTURE) {
+                ULONG asked = 0;
+                getImage(context, picture, AM_KIND_SIZE, &asked, sizeof asked, 0);
+                f.width = asked & 0xFFFF;
+                f.height = asked >> 16;
+                f.pixels.assign(AM_PIXEL_BUFFER_SIZE(f.bitCount, f.width, f.height), 0);
+            }
             return getImage(context, picture, kind, f.pixels.data(),
                             static_cast<ULONG>(f.pixels.size()), progress);
         });
@@ -306,6 +316,34 @@ class ModuleTest : public ::testing::Test {
         EXPECT_EQ(sized.get(), ULONG{AM_OK});
         EXPECT_EQ(asked, Query(Q_SIZE, AM_MP_PAIR(2, AM_KIND_PICTURE)));
         EXPECT_NE(asked, 0u);
+    }
+
+    // The camera goes away under the open module (its simulator stopped)
+    // and comes back on the same line (started again behind the same
+    // name): the transfer meanwhile fails, the first one after it works.
+    // `init` opens the module on the device it is given.
+    void ExpectTheCameraComesBack(const std::string& model,
+                                  const std::function<ULONG(const std::string&)>& init) {
+        test::TempDir line;
+        const std::string link = line.path() + "/com1.sock";
+        auto pointLineAtSimulator = [&] {
+            std::filesystem::remove(link);
+            std::filesystem::create_symlink(simulator->Device().substr(4), link);
+        };
+        ASSERT_TRUE(StartCamera(model, 2));
+        ASSERT_EQ(simulator->Device().rfind("sim:", 0), 0u);
+        pointLineAtSimulator();
+        ASSERT_EQ(init("sim:" + link), AM_OK);
+        ASSERT_EQ(Fetch(1, AM_KIND_PICTURE).result, AM_OK);
+
+        simulator->Stop();
+        EXPECT_NE(Fetch(2, AM_KIND_PICTURE).result, AM_OK) << "the camera is away";
+        ASSERT_TRUE(StartCamera(model, 2));
+        pointLineAtSimulator();
+        const Fetched back = Fetch(2, AM_KIND_PICTURE);
+        EXPECT_EQ(back.result, AM_OK) << "the module opened the line anew";
+        EXPECT_NE(back.pixels, std::vector<BYTE>(back.pixels.size(), 0));
+        EXPECT_EQ(Fetch(1, AM_KIND_THUMBNAIL, false).result, AM_OK);
     }
 
     std::vector<PostedMessage> ClientReceived(ULONG msg) const {

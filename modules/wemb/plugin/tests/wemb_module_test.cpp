@@ -117,6 +117,10 @@ TEST_F(WembModuleTest, ACancelStopsOnlyItsOwnTransferAndNoQueryWaitsForTheCamera
     ExpectACancelStopsOnlyItsOwnTransfer();
 }
 
+TEST_F(WembModuleTest, ACameraThatComesBackIsReachedAgainByTheNextTransfer) {
+    ExpectTheCameraComesBack("wemb", [this](const std::string& device) { return Init(device); });
+}
+
 TEST_F(WembModuleTest, CancelStopsTheTransferAndTheNextPictureStillComes) {
     ASSERT_TRUE(StartCamera("wemb", 2, {"--timing"}));
     ASSERT_EQ(Init(simulator->Device()), AM_OK);
