@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "app_messages.h"
+#include "pictures/picture_order.h"
 #include "velmora_fixture.h"
 
 namespace velmora::app::testing {
@@ -283,11 +284,13 @@ TEST_F(VelmoraTest, ClosingWhileAPictureWindowIsStillStartingWaitsForIt) {
     EXPECT_EQ(TestModule().termCalls, 1);
 }
 
-// A stand-in for a picture window: a frame whose client notes UM_REBIND.
+// A stand-in for a picture window: a frame whose client notes UM_REBIND
+// and the orders it is sent.
 struct OpenPicture {
     HWND frame = 0;
     HWND client = 0;
     static inline std::vector<std::pair<MPARAM, MPARAM>> rebinds;
+    static inline std::vector<PictureOrder> orders;
 
     PictureRecord& record;
     explicit OpenPicture(HAB hab, PictureRecord& shown) : record(shown) {
@@ -306,6 +309,7 @@ struct OpenPicture {
     }
     static MRESULT Proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (msg == UM_REBIND) rebinds.emplace_back(mp1, mp2);
+        if (msg == UM_ORDER) orders.push_back(*static_cast<const PictureOrder*>(PVOIDFROMMP(mp1)));
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 };
@@ -318,11 +322,16 @@ TEST_F(VelmoraTest, APictureWhoseWindowIsOpenIsRaisedAndTheRunGoesOn) {
     OpenPicture second(WinQueryAnchorBlock(app().client), *app().pictures[1]);
     OpenPicture third(WinQueryAnchorBlock(app().client), *app().pictures[2]);
 
+    OpenPicture::orders.clear();
     WinPostMsg(app().client, UM_SHOWPICTURES, AM_MP_PAIR(2, 3), 0);
     driver::Pump();
-    EXPECT_EQ(app().pictures[1]->first, 2);
-    EXPECT_EQ(app().pictures[1]->last, 3);
-    EXPECT_EQ(app().pictures[1]->notify, app().client);
+    // The order goes to the window, which alone writes its record.
+    ASSERT_EQ(OpenPicture::orders.size(), 1u);
+    EXPECT_EQ(OpenPicture::orders[0].first, 2);
+    EXPECT_EQ(OpenPicture::orders[0].last, 3);
+    EXPECT_EQ(OpenPicture::orders[0].notify, app().client);
+    EXPECT_EQ(OpenPicture::orders[0].report, app().moduleDialog);
+    EXPECT_EQ(app().pictures[1]->first, 0) << "not written behind the window's back";
     EXPECT_TRUE(driver::IsVisible(second.frame)) << "raised and shown";
     EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), second.frame);
     WinPostMsg(app().client, UM_SHOWPICTURES, AM_MP_PAIR(3, 3), 0);

@@ -9,6 +9,7 @@
 #include "main_window/notebook_pages.h"
 #include "main_window/velmora_settings.h"
 #include "message_box.h"
+#include "pictures/picture_order.h"
 #include "pictures/record_rebuild.h"
 #include "resources/resource_ids.h"
 #include "thumbnails/thumbnail_window.h"
@@ -160,34 +161,35 @@ void ShowPictures(HWND client, AppState& app, MPARAM mp1) {
     SHORT first = static_cast<SHORT>(AM_MP_LOW(mp1));
     SHORT last = static_cast<SHORT>(AM_MP_HIGH(mp1));
     // Senders keep first within the records; a stray number is ignored.
-    if (first < 1 || first > app.pictureCount || app.pictures == nullptr) return;
-    PictureRecord& record = *app.pictures[first - 1];
-    record.notify = client;
-    record.first = first;
-    record.last = last;
-    record.saveName = nullptr;
-    // A window still starting on the record shows itself and goes on.
-    if (HasWindowThread(record)) {
-        if (HWND frame = record.frame) RaiseFrame(frame);
-        if (first < last) {
-            WinPostMsg(app.moduleDialog, UM_SHOWPICTURES, AM_MP_PAIR(first + 1, last), 0);
-        } else {
-            WinPostMsg(app.moduleDialog, UM_RUNDONE, 0, 0);
-        }
-        return;
+    switch (PlacePictureOrder(app, {client, app.moduleDialog, first, last, nullptr})) {
+        case OrderPlaced::kNoRecord:
+        case OrderPlaced::kWindowStarted:
+            return;
+        case OrderPlaced::kNoThread:
+            ShowMessage(client, kMsgNoThread);
+            return;
+        case OrderPlaced::kWindowOpen:
+            // An open window shows itself and the run goes on.
+            if (HWND frame = app.pictures[first - 1]->frame) RaiseFrame(frame);
+            if (first < last) {
+                WinPostMsg(app.moduleDialog, UM_SHOWPICTURES, AM_MP_PAIR(first + 1, last), 0);
+            } else {
+                WinPostMsg(app.moduleDialog, UM_RUNDONE, 0, 0);
+            }
+            return;
     }
-    if (!StartPictureWindowThread(app, record)) ShowMessage(client, kMsgNoThread);
 }
 
 void ShowThumbnails(HWND client, AppState& app, MPARAM mp1) {
     PictureRecord& record = app.thumbnail;
-    record.notify = client;
-    record.first = static_cast<SHORT>(AM_MP_LOW(mp1));
-    record.last = static_cast<SHORT>(AM_MP_HIGH(mp1));
+    // A running window keeps its range; only a new one takes this.
     if (HasWindowThread(record)) {
         if (HWND frame = record.frame) RaiseFrame(frame);
         return;
     }
+    record.notify = client;
+    record.first = static_cast<SHORT>(AM_MP_LOW(mp1));
+    record.last = static_cast<SHORT>(AM_MP_HIGH(mp1));
     if (!StartThumbnailWindowThread(app)) ShowMessage(client, kMsgNoThread);
 }
 
@@ -258,6 +260,9 @@ MRESULT MainClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             return 0;
         case UM_QUERY:
             return Query(*app, mp1, mp2);
+        case UM_OPENPICTURE:
+            return MRFROMLONG(static_cast<ULONG>(
+                PlacePictureOrder(*app, *static_cast<const PictureOrder*>(PVOIDFROMMP(mp1)))));
         case UM_REBIND:
             Rebind(hwnd, *app, mp1);
             return 0;

@@ -13,6 +13,7 @@
 #include "pictures/picture_commands.h"
 #include "pictures/picture_display.h"
 #include "pictures/picture_geometry.h"
+#include "pictures/picture_order.h"
 #include "pictures/picture_view.h"
 #include "pictures/picture_worker.h"
 #include "resources/resource_ids.h"
@@ -294,6 +295,12 @@ MRESULT PictureWindowProc(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2) {
             record->notify = HWNDFROMMP(mp1);
             view->report = HWNDFROMMP(mp2);
             return 0;
+        case UM_ORDER: {
+            const auto& order = *static_cast<const PictureOrder*>(PVOIDFROMMP(mp1));
+            TakePictureOrder(*record, order);
+            view->report = order.report;
+            return 0;
+        }
     }
     return WinDefWindowProc(client, msg, mp1, mp2);
 }

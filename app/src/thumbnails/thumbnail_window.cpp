@@ -10,6 +10,7 @@
 #include "app_messages.h"
 #include "main_window/velmora_settings.h"
 #include "message_box.h"
+#include "pictures/picture_order.h"
 #include "resources/resource_ids.h"
 #include "thumbnails/thumbnail_runs.h"
 #include "thumbnails/thumbnail_worker.h"
@@ -255,21 +256,28 @@ void Click(HWND client, PictureRecord& record, ThumbnailView& view, MPARAM mp1) 
 
 void OpenClicked(HWND client, PictureRecord& record, const ThumbnailView& view) {
     if (view.lastClicked == 0) return;
-    auto* picture = static_cast<PictureRecord*>(
-        PVOIDFROMMP(Query(record.notify, Q_RECORD, static_cast<USHORT>(view.lastClicked))));
-    if (picture == nullptr) return;
-    picture->notify = client;
-    picture->first = picture->last = view.lastClicked;
-    picture->saveName = nullptr;
-    if (HWND frame = picture->frame) {
-        WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_SHOW | SWP_ACTIVATE);
-        return;
-    }
+    PictureOrder order{client, client, view.lastClicked, view.lastClicked, nullptr};
     EnableThumbnailMenuItem(client, kThumbImageMenu, false);
-    if (!StartPictureWindowThread(*ThumbnailAppOf(client), *picture)) {
-        ShowMessage(client, kMsgNoThread);
-        EnableThumbnailMenuItem(client, kThumbImageMenu, true);
+    auto placed = static_cast<OrderPlaced>(
+        LONGFROMMR(WinSendMsg(record.notify, UM_OPENPICTURE, MPFROMP(&order), 0)));
+    switch (placed) {
+        case OrderPlaced::kWindowStarted:
+            return;
+        case OrderPlaced::kNoThread:
+            ShowMessage(client, kMsgNoThread);
+            break;
+        case OrderPlaced::kWindowOpen: {
+            auto* picture = static_cast<PictureRecord*>(
+                PVOIDFROMMP(Query(record.notify, Q_RECORD, static_cast<USHORT>(view.lastClicked))));
+            if (HWND frame = picture != nullptr ? picture->frame.load() : 0) {
+                WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_SHOW | SWP_ACTIVATE);
+            }
+            break;
+        }
+        case OrderPlaced::kNoRecord:
+            break;
     }
+    EnableThumbnailMenuItem(client, kThumbImageMenu, true);
 }
 
 void Scroll(HWND client, ThumbnailView& view, MPARAM mp2) {

@@ -68,7 +68,7 @@ typedef ULONG (*AmTermCameraFn)(PVOID context);
 #define UM_SETFOCUS 4106     /* mp1: control id, 0 for the default control */
 #define UM_INIT 4353
 #define UM_LOCKCONTROLS 4354
-/* 4355..4361 are private to velmora's windows. */
+/* 4355..4364 are private to velmora's windows. */
 
 /* Query codes of UM_QUERY. 1..10 are answered by the module's main page,
  * 9 and 0x1001..0x1007 by velmora's main client; unknown codes answer 0. */
