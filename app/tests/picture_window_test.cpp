@@ -178,7 +178,7 @@ TEST_F(PictureWindowTest, AReopenedPictureWaitsForTheCancelledWorker) {
     PictureRecord& record = Record(1);
     ASSERT_TRUE(RunUntil([&] { return TestPictures().runningCalls == 1; }));
     Close(1);
-    TestPictures().steps = {60};
+    TestPictures().stepDelayMs = 0;
     AskForPictures(1, 1);
     ASSERT_TRUE(RunUntil([&] { return (record.flags & kRecordDiveBuffer) != 0; }));
     EXPECT_EQ(TestPictures().getImageCalls, 2);

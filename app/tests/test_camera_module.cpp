@@ -42,7 +42,7 @@ struct Context {
 std::unique_ptr<Context> liveContext;
 
 // The module's camera and its transfers' cancels, as a camera module has them.
-std::timed_mutex camera;
+std::mutex camera;
 velmora::TransferCancels transfers;
 std::mutex delivering;
 
@@ -81,19 +81,23 @@ ULONG ScriptedTransfer(ULONG picture, PVOID buffer, ULONG size, HWND progress,
         ++script.cancelsSeen;
         return true;
     };
-    for (USHORT step : script.steps) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(script.stepDelayMs));
+    const std::vector<USHORT> steps = script.steps;
+    const ULONG stepDelayMs = script.stepDelayMs;
+    const bool hold = script.holdUntilCancelled;
+    const ULONG result = script.result;
+    for (USHORT step : steps) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(stepDelayMs));
         if (cancelled()) return AM_ERR_PICTURE;
         if (progress != 0) WinPostMsg(progress, UM_PROGRESS, MPFROMSHORT(step), 0);
     }
-    if (script.holdUntilCancelled) {
+    if (hold) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!script.released && std::chrono::steady_clock::now() < deadline) {
             if (cancelled()) return AM_ERR_PICTURE;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
-    if ((script.result & 0xFFFF) != AM_OK) return script.result;
+    if ((result & 0xFFFF) != AM_OK) return result;
     {
         const std::lock_guard lock(delivering);
         script.delivered.push_back(picture);

@@ -41,10 +41,12 @@ struct VELMORA_PROCESS_WIDE TestPictureScript {
     // waits after the steps (at most 5 s) for the cancel. Otherwise it fills the buffer with
     // TestPixel (or, for a person to look at, a framed gradient of 24-bit pels) and answers
     // `result`. `released` ends the hold with the picture delivered.
+    // Tests change these while an earlier transfer may still run: a
+    // transfer reads them once, as it begins.
     std::vector<USHORT> steps;
-    ULONG stepDelayMs = 0;
-    bool holdUntilCancelled = false;
-    ULONG result = AM_OK;
+    std::atomic<ULONG> stepDelayMs{0};
+    std::atomic<bool> holdUntilCancelled{false};
+    std::atomic<ULONG> result{AM_OK};
     bool gradient = false;
     std::atomic<bool> released{false};
 

@@ -32,7 +32,13 @@ class ThumbnailWindowTest : public CameraPicturesTest {
     void ShowThumbnails(ULONG count, SHORT first, SHORT last, bool wait = true) {
         StartWithPictures(count);
         WinPostMsg(app().client, UM_SHOWTHUMBNAILS, AM_MP_PAIR(first, last), 0);
-        ASSERT_TRUE(RunUntil([&] { return Thumbnails().client != 0 && View() != nullptr; }));
+        ASSERT_TRUE(RunUntil([&] { return Frame() != 0; }));
+        // A sent message returns after the window thread's UM_INIT: what it
+        // set up is seen here from then on.
+        ASSERT_TRUE(RunUntil([&] {
+            WinSendMsg(Frame(), WM_NULL, 0, 0);
+            return View() != nullptr;
+        }));
         if (wait) {
             ASSERT_TRUE(RunUntil([&] { return MenuEnabled(kThumbSaveMenu); }));
         }
@@ -255,7 +261,10 @@ TEST_F(ThumbnailWindowTest, ClosingWhileAThumbnailLoadsAnswersAtOnceAndDropsItsR
     // Opened again, the sheet fills anew.
     TestPictures().holdUntilCancelled = false;
     WinPostMsg(app().client, UM_SHOWTHUMBNAILS, AM_MP_PAIR(1, 5), 0);
-    ASSERT_TRUE(RunUntil([&] { return Thumbnails().frame != 0 && View() != nullptr; }));
+    ASSERT_TRUE(RunUntil([&] {
+        if (Frame() != 0) WinSendMsg(Frame(), WM_NULL, 0, 0);
+        return Frame() != 0 && View() != nullptr;
+    }));
     ASSERT_TRUE(RunUntil([&] { return MenuEnabled(kThumbSaveMenu); }));
     for (ULONG i = 0; i < 5; ++i) EXPECT_NE(View()->cells[i].bitmap, 0u) << i;
 }

@@ -1,6 +1,7 @@
 #include "velmora/transfer_cancels.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace velmora {
 namespace {
@@ -8,6 +9,7 @@ namespace {
 thread_local const TransferCancels::Transfer* current = nullptr;
 
 constexpr auto kEarlyCancelLife = std::chrono::seconds(1);
+constexpr auto kLockPoll = std::chrono::milliseconds(5);
 
 }  // namespace
 
@@ -33,6 +35,17 @@ TransferCancels::Transfer::~Transfer() {
 
 const TransferCancels::Transfer* TransferCancels::Transfer::Current() {
     return current;
+}
+
+bool LockUnlessCancelled(std::unique_lock<std::mutex>& lock,
+                         const TransferCancels::Transfer& transfer) {
+    while (!lock.try_lock()) {
+        if (transfer.Cancelled()) return false;
+        std::this_thread::sleep_for(kLockPoll);
+    }
+    if (!transfer.Cancelled()) return true;
+    lock.unlock();
+    return false;
 }
 
 void TransferCancels::Cancel(ULONG picture) {

@@ -25,7 +25,7 @@ struct ModuleContext : ModuleHost {
     HWND page = 0;
     std::unique_ptr<SerialPort> port;
     // A picture run and a thumbnail run may both fetch; one exchange at a time.
-    std::timed_mutex exchanges;
+    std::mutex exchanges;
     TransferCancels transfers;
     // Where the camera is, and whether the next transfer first opens it
     // anew (the last one failed on the line). Guarded by `exchanges`.

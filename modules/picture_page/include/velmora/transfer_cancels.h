@@ -54,16 +54,10 @@ class TransferCancels {
 
 // Takes `lock` for the transfer, or gives up (false) once the transfer is
 // cancelled while it waits: a withdrawn transfer never reaches the camera.
-template <typename Mutex>
-bool LockUnlessCancelled(std::unique_lock<Mutex>& lock, const TransferCancels::Transfer& transfer) {
-    constexpr auto kCancelPoll = std::chrono::milliseconds(20);
-    while (!lock.try_lock_for(kCancelPoll)) {
-        if (transfer.Cancelled()) return false;
-    }
-    if (!transfer.Cancelled()) return true;
-    lock.unlock();
-    return false;
-}
+// (A plain mutex tried in turns: the thread sanitizer cannot follow timed
+// waits on a mutex.)
+bool LockUnlessCancelled(std::unique_lock<std::mutex>& lock,
+                         const TransferCancels::Transfer& transfer);
 
 }  // namespace velmora
 

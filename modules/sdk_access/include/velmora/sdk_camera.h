@@ -27,7 +27,7 @@ struct SdkCamera {
     // Calls for one camera must not overlap: a thumbnail run and picture
     // runs reach it from different threads. No window thread ever waits
     // for it: a size query only tries it.
-    std::timed_mutex calls;
+    std::mutex calls;
     TransferCancels transfers;
     // What the camera told of its pictures, for the size queries; guarded
     // by `known`, never by `calls`.
