@@ -31,14 +31,9 @@ class ThumbnailWindowTest : public CameraPicturesTest {
     // once every thumbnail is there (unless `wait` is false).
     void ShowThumbnails(ULONG count, SHORT first, SHORT last, bool wait = true) {
         StartWithPictures(count);
+        const int calls = TestPictures().getImageCalls;
         WinPostMsg(app().client, UM_SHOWTHUMBNAILS, AM_MP_PAIR(first, last), 0);
-        ASSERT_TRUE(RunUntil([&] { return Frame() != 0; }));
-        // A sent message returns after the window thread's UM_INIT: what it
-        // set up is seen here from then on.
-        ASSERT_TRUE(RunUntil([&] {
-            WinSendMsg(Frame(), WM_NULL, 0, 0);
-            return View() != nullptr;
-        }));
+        WaitForTheSheet(calls);
         if (wait) {
             ASSERT_TRUE(RunUntil([&] { return MenuEnabled(kThumbSaveMenu); }));
         }
@@ -46,6 +41,13 @@ class ThumbnailWindowTest : public CameraPicturesTest {
 
     PictureRecord& Thumbnails() { return app().thumbnail; }
     ThumbnailView* View() { return static_cast<ThumbnailView*>(Thumbnails().view); }
+    // The window has made its sheet once its first fetch reached the module
+    // (GetImage calls beyond `calls`): the window thread set the view up
+    // before it started that fetch, so the view is seen here from then on.
+    void WaitForTheSheet(int calls) {
+        ASSERT_TRUE(RunUntil([&] { return TestPictures().getImageCalls > calls; }));
+        ASSERT_NE(View(), nullptr);
+    }
     HWND Frame() { return Thumbnails().frame; }
     HWND Client() { return Thumbnails().client; }
 
@@ -261,10 +263,7 @@ TEST_F(ThumbnailWindowTest, ClosingWhileAThumbnailLoadsAnswersAtOnceAndDropsItsR
     // Opened again, the sheet fills anew.
     TestPictures().holdUntilCancelled = false;
     WinPostMsg(app().client, UM_SHOWTHUMBNAILS, AM_MP_PAIR(1, 5), 0);
-    ASSERT_TRUE(RunUntil([&] {
-        if (Frame() != 0) WinSendMsg(Frame(), WM_NULL, 0, 0);
-        return Frame() != 0 && View() != nullptr;
-    }));
+    WaitForTheSheet(1);
     ASSERT_TRUE(RunUntil([&] { return MenuEnabled(kThumbSaveMenu); }));
     for (ULONG i = 0; i < 5; ++i) EXPECT_NE(View()->cells[i].bitmap, 0u) << i;
 }
