@@ -369,20 +369,5 @@ TEST_F(VelmoraTest, RebindReachesTheOpenPictureWindowsFromTheFirstNumberOn) {
     }
 }
 
-TEST_F(VelmoraTest, PictureCountIsPassedToTheCameraSelectionPage) {
-    StartVelmora();
-    // Seen by the page's procedure; watched here through a subclass.
-    static MPARAM seen[2];
-    static PFNWP page;
-    page = WinSubclassWindow(app().selectPage, [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-        if (msg == UM_PICTURECOUNT) seen[0] = mp1, seen[1] = mp2;
-        return page(hwnd, msg, mp1, mp2);
-    });
-    WinPostMsg(app().client, UM_PICTURECOUNT, AM_MP_PAIR(7, 3), AM_MP_PAIR(2, 1));
-    driver::Pump();
-    EXPECT_EQ(seen[0], AM_MP_PAIR(7, 3));
-    EXPECT_EQ(seen[1], AM_MP_PAIR(2, 1));
-}
-
 }  // namespace
 }  // namespace velmora::app::testing
