@@ -307,29 +307,10 @@ MRESULT PictureWindowProc(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 void RunPictureWindowThread(uintptr_t recordAddress) {
     auto& record = *reinterpret_cast<PictureRecord*>(recordAddress);
-    HAB hab = WinInitialize(0);
-    record.hab = hab;
-    HMQ hmq = WinCreateMsgQueue(hab, 0);
-    std::string title = FormatMessageText("No. %d", {record.first});
-    WinRegisterClass(hab, kPictureWindowClass, PictureWindowProc, CS_SIZEREDRAW, 4);
-    ULONG frameFlags = kPictureFrameFlags;
-    HWND client = 0;
-    HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &frameFlags, kPictureWindowClass,
-                                    title.c_str(), WS_VISIBLE | WS_CLIPCHILDREN, 0, kPictureFrameId,
-                                    &client);
-    if (frame != 0) {
-        record.client = client;
-        record.frame.store(frame);
-        WinSetWindowPtr(client, QWL_USER, &record);
-        WinPostMsg(client, UM_INIT, 0, 0);
-        QMSG message;
-        while (WinGetMsg(hab, &message, 0, 0, 0)) WinDispatchMsg(hab, &message);
-        WinDestroyWindow(frame);
-    }
-    WinDestroyMsgQueue(hmq);
-    WinTerminate(hab);
-    record.frame.store(0);
-    record.flags &= static_cast<USHORT>(~kRecordWindowThread);
+    const RecordWindowClass windowClass{kPictureWindowClass, PictureWindowProc, 4,
+                                        kPictureFrameFlags, kPictureFrameId};
+    RunRecordWindow(record, windowClass, FormatMessageText("No. %d", {record.first}),
+                    [&](HWND client) { WinSetWindowPtr(client, QWL_USER, &record); });
 }
 
 }  // namespace
