@@ -52,7 +52,7 @@ TEST_F(VelmoraTest, ASettingsFileThatCannotBeReadIsReportedOnceAndLeftAsItIs) {
         std::function<void(const fs::path&)> make;
         const char* fault;
     };
-    auto text = [](std::string content) {
+    auto text = [](const std::string& content) {
         return [content](const fs::path& file) { std::ofstream(file) << content; };
     };
     const Case cases[] = {
