@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "velmora/module_page.h"
 #include "velmora/transfer_cancels.h"
 
 namespace velmora {
@@ -150,6 +151,20 @@ TEST_F(PicturePageTest, APartOfTheRangeIsAskedAndTheLockGoesWhereThePageSays) {
     EXPECT_EQ(asked[0].mp1, AM_MP_PAIR(2, 4));
     EXPECT_TRUE(driver::IsEnabled(WinWindowFromID(page.page, kPageId + 15)))
         << "the lock went to the other page, not this one";
+}
+
+TEST_F(PicturePageTest, AModulePageRelaysARunToVelmoraAndCancelsOnePicturesTransfer) {
+    TransferCancels transfers;
+    TransferCancels::Transfer one(transfers, 1), two(transfers, 2);
+    const ModulePage modulePage{page.mainClient, transfers};
+    EXPECT_TRUE(ModulePageMessage(modulePage, UM_SHOWPICTURES, AM_MP_PAIR(2, 5), 0));
+    driver::Pump();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].mp1, AM_MP_PAIR(2, 5)) << "unchanged";
+    EXPECT_TRUE(ModulePageMessage(modulePage, UM_CANCEL, MPFROMSHORT(2), 0));
+    EXPECT_FALSE(one.Cancelled());
+    EXPECT_TRUE(two.Cancelled());
+    EXPECT_FALSE(ModulePageMessage(modulePage, UM_QUERY, AM_MP_PAIR(Q_COUNT, 0), 0));
 }
 
 // Transfers registered for pictures 1, 2 and 2 again (a thumbnail and a

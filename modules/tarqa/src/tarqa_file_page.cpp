@@ -10,6 +10,7 @@
 #include "tarqa_context.h"
 #include "tarqa_file_pictures.h"
 #include "tarqa_pages.h"
+#include "velmora/module_page.h"
 #include "velmora/notebook_page.h"
 #include "velmora/page_text.h"
 
@@ -167,12 +168,8 @@ ULONG Answer(ModuleContext& c, MPARAM mp1, MPARAM mp2) {
             return SdkBitCountAnswer(c.sdk.imageProcessing.colorMode, 0x30018);
         case Q_FOURCC:
             return SdkFourccAnswer(c.sdk.imageProcessing.colorMode);
-        case Q_MODULEVERSION:
-        case Q_INTERFACE:
-        case Q_REQUIREDVERSION:
-            return AM_VERSION(1, 1);
         default:
-            return 0;
+            return CommonQueryAnswer(AM_MP_LOW(mp1)).value_or(0);
     }
 }
 
@@ -216,11 +213,8 @@ MRESULT FilePageMessage(HWND page, ModuleContext* c, ULONG msg, MPARAM mp1, MPAR
             c->modeFlags &= ~kFileRun;
             return 0;
         case UM_CANCEL:
-            c->sdk.transfers.Cancel(static_cast<ULONG>(mp1));
+            ModulePageMessage({c->mainClient, c->sdk.transfers}, msg, mp1, mp2);
             c->modeFlags &= ~kFileRun;
-            return 0;
-        case UM_SHOWPICTURES:
-            WinPostMsg(c->mainClient, msg, mp1, mp2);
             return 0;
         case UM_SETFOCUS:
             FocusPageControl(page, mp1, kChooseFiles);
@@ -232,6 +226,7 @@ MRESULT FilePageMessage(HWND page, ModuleContext* c, ULONG msg, MPARAM mp1, MPAR
         case WM_CONTROL:
             return 0;
         default:
+            if (ModulePageMessage({c->mainClient, c->sdk.transfers}, msg, mp1, mp2)) return 0;
             return WinDefDlgProc(page, msg, mp1, mp2);
     }
 }
