@@ -298,8 +298,16 @@ class ModuleTest : public ::testing::Test {
         auto running = fetch(1, first, progressWindow);
         ASSERT_TRUE(RunUntil([&] { return !ProgressSeen().empty() || ready(running); }));
         auto waiting = fetch(2, second, 0);
+        const auto asked = std::chrono::steady_clock::now();
         Query(Q_SIZE, AM_MP_PAIR(2, AM_KIND_PICTURE));
+        const auto answeredIn = std::chrono::steady_clock::now() - asked;
         EXPECT_FALSE(ready(running)) << "the size query waited for the transfer";
+        // A figure for the record, not a bound: the page answers on velmora's
+        // main thread while the camera is held.
+        RecordProperty(
+            "size_query_us",
+            static_cast<int>(
+                std::chrono::duration_cast<std::chrono::microseconds>(answeredIn).count()));
         WinSendMsg(mainPage, UM_CANCEL, MPFROMSHORT(2), 0);
         ASSERT_TRUE(RunUntil([&] { return ready(waiting); }));
         EXPECT_EQ(waiting.get(), ULONG{AM_ERR_PICTURE});
@@ -308,14 +316,14 @@ class ModuleTest : public ::testing::Test {
         EXPECT_EQ(running.get(), ULONG{AM_OK}) << "the cancel for 2 left 1 alone";
         EXPECT_NE(first, std::vector<BYTE>(bytes, 0));
 
-        ULONG asked = 0;
+        ULONG sizeAnswer = 0;
         auto sized = std::async(std::launch::async, [&] {
-            return getImage(context, 2, AM_KIND_SIZE, &asked, sizeof asked, 0) & 0xFFFF;
+            return getImage(context, 2, AM_KIND_SIZE, &sizeAnswer, sizeof sizeAnswer, 0) & 0xFFFF;
         });
         ASSERT_TRUE(RunUntil([&] { return ready(sized); }));
         EXPECT_EQ(sized.get(), ULONG{AM_OK});
-        EXPECT_EQ(asked, Query(Q_SIZE, AM_MP_PAIR(2, AM_KIND_PICTURE)));
-        EXPECT_NE(asked, 0u);
+        EXPECT_EQ(sizeAnswer, Query(Q_SIZE, AM_MP_PAIR(2, AM_KIND_PICTURE)));
+        EXPECT_NE(sizeAnswer, 0u);
     }
 
     // The camera goes away under the open module (its simulator stopped)
