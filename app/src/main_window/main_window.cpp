@@ -158,8 +158,8 @@ void RaiseFrame(HWND frame) {
 }
 
 void ShowPictures(HWND client, AppState& app, MPARAM mp1) {
-    SHORT first = static_cast<SHORT>(AM_MP_LOW(mp1));
-    SHORT last = static_cast<SHORT>(AM_MP_HIGH(mp1));
+    SHORT first = static_cast<SHORT>(SHORT1FROMMP(mp1));
+    SHORT last = static_cast<SHORT>(SHORT2FROMMP(mp1));
     // Senders keep first within the records; a stray number is ignored.
     switch (PlacePictureOrder(app, {client, app.moduleDialog, first, last, nullptr})) {
         case OrderPlaced::kNoRecord:
@@ -172,7 +172,7 @@ void ShowPictures(HWND client, AppState& app, MPARAM mp1) {
             // An open window shows itself and the run goes on.
             if (HWND frame = app.pictures[first - 1]->frame) RaiseFrame(frame);
             if (first < last) {
-                WinPostMsg(app.moduleDialog, UM_SHOWPICTURES, AM_MP_PAIR(first + 1, last), 0);
+                WinPostMsg(app.moduleDialog, UM_SHOWPICTURES, MPFROM2SHORT(first + 1, last), 0);
             } else {
                 WinPostMsg(app.moduleDialog, UM_RUNDONE, 0, 0);
             }
@@ -188,13 +188,13 @@ void ShowThumbnails(HWND client, AppState& app, MPARAM mp1) {
         return;
     }
     record.notify = client;
-    record.first = static_cast<SHORT>(AM_MP_LOW(mp1));
-    record.last = static_cast<SHORT>(AM_MP_HIGH(mp1));
+    record.first = static_cast<SHORT>(SHORT1FROMMP(mp1));
+    record.last = static_cast<SHORT>(SHORT2FROMMP(mp1));
     if (!StartThumbnailWindowThread(app)) ShowMessage(client, kMsgNoThread);
 }
 
 MRESULT Query(AppState& app, MPARAM mp1, MPARAM mp2) {
-    switch (AM_MP_LOW(mp1)) {
+    switch (SHORT1FROMMP(mp1)) {
         case Q_BMPFORM:
             return WinSendMsg(app.optionsPage, UM_QUERY, mp1, mp2);
         case Q_MODULEDIALOG:
@@ -206,7 +206,7 @@ MRESULT Query(AppState& app, MPARAM mp1, MPARAM mp2) {
         case Q_SCREENDEPTH:
             return MRFROMLONG(static_cast<USHORT>(app.screenDepth));
         case Q_RECORD: {
-            SHORT picture = static_cast<SHORT>(AM_MP_HIGH(mp1));
+            SHORT picture = static_cast<SHORT>(SHORT2FROMMP(mp1));
             if (picture < 1 || picture > app.pictureCount || app.pictures == nullptr) return 0;
             return MRFROMP(app.pictures[picture - 1]);
         }
@@ -220,7 +220,7 @@ MRESULT Query(AppState& app, MPARAM mp1, MPARAM mp2) {
 }
 
 void Rebind(HWND client, AppState& app, MPARAM mp1) {
-    SHORT first = static_cast<SHORT>(AM_MP_LOW(mp1));
+    SHORT first = static_cast<SHORT>(SHORT1FROMMP(mp1));
     for (SHORT index = first < 1 ? 0 : first - 1; index < app.pictureCount; ++index) {
         PictureRecord& record = *app.pictures[index];
         if (record.frame != 0) {

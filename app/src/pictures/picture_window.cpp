@@ -97,9 +97,9 @@ void InitPictureWindow(HWND client, PictureRecord& record) {
 
     MPARAM picture = MPFROM2SHORT(record.first, AM_KIND_PICTURE);
     ULONG size = Ask(view->report, Q_SIZE, 0, picture);
-    view->width = AM_MP_LOW(size);
-    view->height = AM_MP_HIGH(size);
-    view->bitCount = AM_MP_LOW(Ask(view->report, Q_BITCOUNT, 0, picture));
+    view->width = SHORT1FROMMP(size);
+    view->height = SHORT2FROMMP(size);
+    view->bitCount = SHORT1FROMMP(Ask(view->report, Q_BITCOUNT, 0, picture));
     view->fourcc = Ask(view->report, Q_FOURCC, 0, picture);
     view->dive = Ask(record.notify, Q_DIVE);
     view->screenDepth = static_cast<USHORT>(Ask(record.notify, Q_SCREENDEPTH));

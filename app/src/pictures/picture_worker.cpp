@@ -85,8 +85,8 @@ SizeAnswer AskSize(WorkOrder& order, PictureRecord& record, PictureView& view) {
     record.flags &= static_cast<USHORT>(~kRecordGetImageRunning);
     if (closedMeanwhile) return SizeAnswer::kWindowClosed;
     if ((result & 0xFFFFu) != 0) return SizeAnswer::kUnknown;
-    order.width = view.width = AM_MP_LOW(answer);
-    order.height = view.height = AM_MP_HIGH(answer);
+    order.width = view.width = SHORT1FROMMP(answer);
+    order.height = view.height = SHORT2FROMMP(answer);
     return SizeAnswer::kKnown;
 }
 

@@ -47,7 +47,7 @@ PictureRecord* PlaceOrder(HWND client, const PictureRecord& thumbnail, SHORT pic
     }
     *open = placed == OrderPlaced::kWindowOpen;
     return static_cast<PictureRecord*>(PVOIDFROMMP(WinSendMsg(
-        thumbnail.notify, UM_QUERY, AM_MP_PAIR(Q_RECORD, static_cast<USHORT>(picture)), 0)));
+        thumbnail.notify, UM_QUERY, MPFROM2SHORT(Q_RECORD, static_cast<USHORT>(picture)), 0)));
 }
 
 void LogOnce(HWND client, ThumbnailView& view, SHORT picture) {
@@ -111,7 +111,7 @@ void ViewNextPicture(HWND client, SHORT from) {
         WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_SHOW | SWP_ACTIVATE);
     }
     if (next < thumbnail.last) {
-        WinPostMsg(client, UM_SHOWPICTURES, AM_MP_PAIR(next + 1, thumbnail.last), 0);
+        WinPostMsg(client, UM_SHOWPICTURES, MPFROM2SHORT(next + 1, thumbnail.last), 0);
     } else {
         WinPostMsg(client, UM_RUNDONE, 0, 0);
     }

@@ -25,7 +25,7 @@ constexpr char kPlacementSection[] = "ThumbnailPict";
 constexpr USHORT kLargestThumbnailSide = 1024;
 
 MRESULT Query(HWND window, USHORT code, USHORT argument = 0, MPARAM mp2 = 0) {
-    return WinSendMsg(window, UM_QUERY, AM_MP_PAIR(code, argument), mp2);
+    return WinSendMsg(window, UM_QUERY, MPFROM2SHORT(code, argument), mp2);
 }
 
 HWND FrameOf(HWND client) {
@@ -138,11 +138,11 @@ void Init(HWND client, PictureRecord& record) {
     view->module = static_cast<HMODULE>(Query(record.notify, Q_MODULEHANDLE));
     view->moduleDialog = moduleDialog;
     view->settings = static_cast<HINI>(Query(record.notify, Q_PROFILE));
-    MPARAM thumbnailOf = AM_MP_PAIR(record.first, AM_KIND_THUMBNAIL);
+    MPARAM thumbnailOf = MPFROM2SHORT(record.first, AM_KIND_THUMBNAIL);
     ULONG size = static_cast<ULONG>(Query(moduleDialog, Q_SIZE, 0, thumbnailOf));
-    view->thumbWidth = AM_MP_LOW(size);
-    view->thumbHeight = AM_MP_HIGH(size);
-    view->thumbBitCount = AM_MP_LOW(Query(moduleDialog, Q_BITCOUNT, 0, thumbnailOf));
+    view->thumbWidth = SHORT1FROMMP(size);
+    view->thumbHeight = SHORT2FROMMP(size);
+    view->thumbBitCount = SHORT1FROMMP(Query(moduleDialog, Q_BITCOUNT, 0, thumbnailOf));
     view->interface = static_cast<ULONG>(Query(moduleDialog, Q_INTERFACE));
     view->context = PVOIDFROMMP(Query(record.notify, Q_CONTEXT));
     if (view->thumbWidth > kLargestThumbnailSide || view->thumbHeight > kLargestThumbnailSide ||
@@ -331,7 +331,7 @@ void Command(HWND client, PictureRecord& record, ThumbnailView& view, ULONG comm
 
 MRESULT Relay(HWND client, PictureRecord& record, const ThumbnailView& view, MPARAM mp1,
               MPARAM mp2) {
-    switch (AM_MP_LOW(mp1)) {
+    switch (SHORT1FROMMP(mp1)) {
         case Q_SIZE:
         case Q_BITCOUNT:
         case Q_FOURCC:
@@ -369,7 +369,7 @@ void Close(HWND client, PictureRecord& record, ThumbnailView& view) {
     GpiAssociate(view.space, 0);
     GpiDestroyPS(view.space);
     DevCloseDC(view.device);
-    WinPostMsg(record.notify, UM_REBIND, AM_MP_PAIR(record.first, record.last), 0);
+    WinPostMsg(record.notify, UM_REBIND, MPFROM2SHORT(record.first, record.last), 0);
     WinPostMsg(view.moduleDialog, UM_RUNDONE, 0, 0);
     WinPostMsg(client, WM_QUIT, 0, 0);
 }
@@ -427,14 +427,14 @@ MRESULT ThumbnailClientProc(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2) {
             return 0;
         case UM_SHOWPICTURES:
         case UM_VIEWNEXT:
-            ViewNextPicture(client, static_cast<SHORT>(AM_MP_LOW(mp1)));
+            ViewNextPicture(client, static_cast<SHORT>(SHORT1FROMMP(mp1)));
             return 0;
         case UM_SAVENEXT:
-            SaveNextPicture(client, static_cast<SHORT>(AM_MP_LOW(mp1)),
-                            static_cast<SHORT>(AM_MP_LOW(mp2)));
+            SaveNextPicture(client, static_cast<SHORT>(SHORT1FROMMP(mp1)),
+                            static_cast<SHORT>(SHORT1FROMMP(mp2)));
             return 0;
         case UM_RUNDONE:
-            EndThumbnailRun(client, static_cast<SHORT>(AM_MP_LOW(mp1)));
+            EndThumbnailRun(client, static_cast<SHORT>(SHORT1FROMMP(mp1)));
             return 0;
         case UM_CANCEL:
             WinPostMsg(client, UM_RUNDONE, 0, 0);
