@@ -46,9 +46,7 @@ void RemovePages(ModuleContext& c) {
 ULONG Fail(ModuleContext* c, PPVOID context, USHORT code) {
     SdkCloseOpened(library, c->sdk);
     RemovePages(*c);
-    delete c;
-    *context = nullptr;
-    return code;
+    return EndFailedInitCamera(c, context, code);
 }
 
 bool InsertPages(ModuleContext& c) {
@@ -86,9 +84,8 @@ VELMORA_EXPORT ULONG QueryVersion(PULONG moduleVersion, PULONG interfaceVersion,
 
 VELMORA_EXPORT ULONG InitCamera(HAB hab, HINI profile, HMODULE module, HWND notebook,
                                 HWND mainClient, ULONG port, PULONG mainPage, PPVOID context) {
-    if (context == nullptr || mainPage == nullptr) return AM_ERR_MEMORY;
-    auto* c =
-        NewModuleContext<ModuleContext>({hab, profile, module, notebook, mainClient}, context);
+    auto* c = BeginInitCamera<ModuleContext>({hab, profile, module, notebook, mainClient}, mainPage,
+                                             context);
     if (c == nullptr) return AM_ERR_MEMORY;
     // The question comes once the driver is open: a missing driver asks nothing.
     bool connected = false;
