@@ -550,12 +550,19 @@ class TransfersMeetTest : public PictureWindowTest {
     // while this thread runs its queue; false only when it hangs.
     bool MainWindowAnswers() {
         std::atomic<bool> answered{false};
+        std::chrono::steady_clock::duration took{};
         std::thread asker([&] {
+            const auto sent = std::chrono::steady_clock::now();
             WinSendMsg(app().client, UM_QUERY, AM_MP_PAIR(Q_MODULEDIALOG, 0), 0);
+            took = std::chrono::steady_clock::now() - sent;
             answered = true;
         });
         bool ok = RunUntil([&] { return answered.load(); });
         asker.join();
+        // A figure for the record, not a bound.
+        RecordProperty(
+            "main_window_answer_us",
+            static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(took).count()));
         return ok;
     }
 };
