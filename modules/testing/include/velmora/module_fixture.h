@@ -269,7 +269,8 @@ class ModuleTest : public ::testing::Test {
         times.cancelled = std::chrono::steady_clock::now() - started;
         OnProgress() = nullptr;
         started = std::chrono::steady_clock::now();
-        EXPECT_EQ(Fetch(2, AM_KIND_PICTURE).result, AM_OK) << "the continue flag is set again";
+        EXPECT_EQ(Fetch(2, AM_KIND_PICTURE).result, AM_OK)
+            << "the next picture has a cancel of its own";
         times.whole = std::chrono::steady_clock::now() - started;
         return times;
     }
