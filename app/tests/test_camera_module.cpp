@@ -71,8 +71,8 @@ void FillGradient(BYTE* bytes, ULONG size, ULONG width, ULONG height) {
     }
 }
 
-// The script's transfer: progress steps with delays, stopped by a cleared
-// transfer's own cancel as a real module's progress callback stops its library.
+// The script's transfer: progress steps with delays, stopped by its own
+// cancel as a real module's progress callback stops its library.
 ULONG ScriptedTransfer(ULONG picture, PVOID buffer, ULONG size, HWND progress,
                        const velmora::TransferCancels::Transfer& transfer) {
     TestPictureScript& script = TestPictures();
