@@ -5,7 +5,7 @@ FUZZ_SECONDS ?= 60
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps build build-asan test check lint demo demo-gui install package package-check reproducible bench fuzz format format-check clean
+.PHONY: all deps build build-asan tsan test check lint demo demo-gui install package package-check reproducible bench fuzz format format-check clean
 
 all: build
 
@@ -40,6 +40,13 @@ desktop-journeys: build
 	    sh app/journeys/desktop_journey.sh build/bin $$journey $$locale \
 	      build/screenshots/journeys || exit 1; \
 	  done; done
+
+# The application and module tests under the thread sanitizer (with the
+# simulator tests among them: minutes, so outside `check` and CI).
+tsan: deps
+	cmake --preset tsan >/dev/null
+	cmake --build --preset tsan -j $(JOBS)
+	ctest --preset tsan
 
 demo: build
 	@scripts/demo
@@ -110,4 +117,4 @@ format-check: deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 clean:
-	rm -rf build build-asan build-release build-fuzz
+	rm -rf build build-asan build-tsan build-release build-fuzz

@@ -57,6 +57,12 @@ if(VELMORA_SANITIZE)
   endif()
 endif()
 
+# The thread sanitizer cannot share a build with the address sanitizer.
+if(VELMORA_SANITIZE_THREAD)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 # Fuzz builds instrument every library for coverage, not only the targets.
 if(VELMORA_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)

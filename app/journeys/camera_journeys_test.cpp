@@ -102,7 +102,7 @@ TEST_P(CameraJourney, ViewCopyAndSaveThreePictures) {
     // Picture 1, shown whole, then zoomed in and out.
     ASSERT_TRUE(driver::SetSpinValue(page, camera.PictureSpin(), 1));
     ASSERT_TRUE(driver::Click(page, camera.NormalImage()));
-    app::PictureRecord& first = app().pictures[0];
+    app::PictureRecord& first = *app().pictures[0];
     ASSERT_TRUE(WaitFor(
         [&] { return first.frame != 0 && (first.flags & app::kRecordDiveBuffer) != 0; }, 120))
         << MessageTexts();

@@ -33,7 +33,7 @@ TEST_F(FaultJourney, ACameraSilentMidPictureIsReportedAndTheNextPictureComes) {
 
     driver::AnswerMessageBox({0, ""}, MBID_OK);  // the user reads it and presses OK
     ShowPicture(page, 1);
-    app::PictureRecord& first = app().pictures[0];
+    app::PictureRecord& first = *app().pictures[0];
     ASSERT_TRUE(WaitFor([&] { return first.frame != 0; }));
     ASSERT_TRUE(WaitFor([&] { return !driver::MessageBoxesShown().empty(); }, 90));
     ASSERT_TRUE(PageUnlocked(page));
@@ -42,7 +42,7 @@ TEST_F(FaultJourney, ACameraSilentMidPictureIsReportedAndTheNextPictureComes) {
     EXPECT_EQ(first.flags & (app::kRecordDiveBuffer | app::kRecordDataComplete), 0);
 
     ShowPicture(page, 2);
-    app::PictureRecord& second = app().pictures[1];
+    app::PictureRecord& second = *app().pictures[1];
     EXPECT_TRUE(WaitFor(
         [&] { return second.frame != 0 && (second.flags & app::kRecordDiveBuffer) != 0; }, 120))
         << MessageTexts();
@@ -59,7 +59,7 @@ TEST_F(FaultJourney, EndWhileAPictureComesEndsAtOnce) {
     const HWND page = PageWith(kZolk.NormalImage());
     ASSERT_NE(page, 0u);
     ShowPicture(page, 1);
-    app::PictureRecord& first = app().pictures[0];
+    app::PictureRecord& first = *app().pictures[0];
     ASSERT_TRUE(WaitFor([&] { return (first.flags & app::kRecordGetImageRunning) != 0; }));
 
     const auto pressed = std::chrono::steady_clock::now();

@@ -40,13 +40,13 @@ TEST_F(TarqFileJourney, ViewAndSaveQpxFilesWithoutACamera) {
     // Both pictures, one window after the other; each saved with Ctrl+S.
     ASSERT_TRUE(driver::Click(page, kFilePictures));
     for (int i = 0; i < 2; ++i) {
-        app::PictureRecord& record = app().pictures[i];
+        app::PictureRecord& record = *app().pictures[i];
         ASSERT_TRUE(WaitFor(
             [&] { return record.frame != 0 && (record.flags & app::kRecordDiveBuffer) != 0; }, 60))
             << "picture " << i + 1 << ": " << MessageTexts();
     }
     for (int i = 0; i < 2; ++i) {
-        app::PictureRecord& record = app().pictures[i];
+        app::PictureRecord& record = *app().pictures[i];
         const std::string name = "viewed" + std::to_string(i + 1) + ".bmp";
         driver::AnswerFileDialog({true, {(std::filesystem::path(dir().path()) / name).string()}});
         ASSERT_TRUE(driver::PressKey(record.client, 's', KC_CTRL));

@@ -19,5 +19,10 @@ inline constexpr ULONG UM_CHECKVERSION = 4361;
 inline constexpr ULONG kRefuseModule = 40965;
 // To the main client: write the frame's placement (one write for a burst of moves).
 inline constexpr ULONG UM_SAVEPLACEMENT = 4362;
+// To the main client, sent: mp1 the address of a PictureOrder (picture_order.h);
+// answers an OrderPlaced.
+inline constexpr ULONG UM_OPENPICTURE = 4363;
+// To a picture window's client, sent: mp1 the address of a PictureOrder.
+inline constexpr ULONG UM_ORDER = 4364;
 
 }  // namespace velmora::app

@@ -4,6 +4,8 @@
 
 #include <velmora/os_types.h>
 
+#include <atomic>
+#include <string>
 #include <vector>
 
 #include "pictures/picture_record.h"
@@ -17,7 +19,8 @@ inline constexpr USHORT kAppPlacementPending = 0x0002;
 
 struct AppState {
     HAB hab;
-    HINI settings;  // 0 if velmora.ini could not be opened
+    HINI settings;              // 0 if velmora.ini could not be opened
+    std::string settingsError;  // why, for the message once the window is up
     HMODULE module;
     HWND frame;
     HWND client;
@@ -26,8 +29,13 @@ struct AppState {
     ULONG dive;
     ULONG screenDepth;  // read as 16 bits
     void* moduleContext;
-    PictureRecord* pictures;  // picture number n at index n - 1
+    // Picture number n at index n - 1, each record allocated on its own: a
+    // record keeps its address while its window thread and worker run, and a
+    // rebuild moves only the pointers.
+    PictureRecord** pictures;
     PictureRecord thumbnail;
+    // Thumbnail fetches still running, some for a window already closed.
+    std::atomic<int> thumbnailFetches;
     SHORT pictureCount;
     USHORT flags;
     // velmora's own notebook pages, and the camera selection page's copy of

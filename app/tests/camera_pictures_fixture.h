@@ -40,7 +40,7 @@ class CameraPicturesTest : public VelmoraTest {
         started_ = true;
     }
 
-    PictureRecord& Record(SHORT picture) { return app().pictures[picture - 1]; }
+    PictureRecord& Record(SHORT picture) { return *app().pictures[picture - 1]; }
 
     // True once velmora is started here; a test that ends velmora itself
     // clears it.

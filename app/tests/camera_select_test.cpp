@@ -75,7 +75,7 @@ TEST_F(VelmoraTest, StartBindsTheModuleAndMakesItsPictureRecords) {
     EXPECT_EQ(app().moduleContext, module.context);
     EXPECT_EQ(app().pictureCount, 5);
     ASSERT_NE(app().pictures, nullptr);
-    EXPECT_EQ(app().pictures[4].frame.load(), 0u);
+    EXPECT_EQ(app().pictures[4]->frame.load(), 0u);
     EXPECT_EQ(app().flags & kAppCameraBound, kAppCameraBound);
     EXPECT_FALSE(driver::IsEnabled(driver::Control(app().selectPage, kStartButton)));
     EXPECT_TRUE(driver::IsEnabled(driver::Control(app().selectPage, kEndButton)));

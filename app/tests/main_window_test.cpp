@@ -1,5 +1,13 @@
 // velmora's start-up and main window, headless.
+#include <sys/stat.h>
+#include <unistd.h>
+#include <velmora/profile_text.h>
+
+#include <filesystem>
+#include <functional>
+
 #include "app_messages.h"
+#include "pictures/picture_order.h"
 #include "velmora_fixture.h"
 
 namespace velmora::app::testing {
@@ -35,17 +43,64 @@ TEST_F(VelmoraTest, ACameraListWithAnyKeyIsLeftAsItIs) {
     EXPECT_EQ(Settings().find("Halvex"), std::string::npos);
 }
 
-TEST_F(VelmoraTest, ASettingsFileThatCannotBeOpenedIsNeitherReportedNorChanged) {
-    const std::string broken = "[Library]\nnot a setting\n";
-    WriteSettings(broken);
+// velmora.ini that cannot be read: one message names the file and its first
+// fault, the camera list stays empty and the file is never written.
+TEST_F(VelmoraTest, ASettingsFileThatCannotBeReadIsReportedOnceAndLeftAsItIs) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* fault;
+    };
+    auto text = [](const std::string& content) {
+        return [content](const fs::path& file) { std::ofstream(file) << content; };
+    };
+    const Case cases[] = {
+        {"a bad line", text("[Library]\nOther = \"other\"\nnot a setting\n"),
+         "line 3: = is missing after the key name"},
+        {"garbage", text("\x01\x02 binary"), "line 1:"},
+        {"too large", text(std::string(kProfileFileLimit + 1, ';')), "larger than 16 MiB"},
+        {"a directory", [](const fs::path& file) { fs::create_directory(file); },
+         "not a regular file"},
+        {"a FIFO", [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
+         "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir() / "velmora.ini";
+        fs::remove_all(file);
+        c.make(file);
+        const auto before = fs::status(file).type();
+        const std::string content = fs::is_regular_file(file) ? Settings() : "";
+        const size_t earlier = MessageTexts().size();
+        StartVelmora();
+        EXPECT_EQ(app().settings, 0u);
+        EXPECT_TRUE(driver::Combo(app().selectPage, kCameraList).entries.empty());
+        std::vector<std::string> shown = MessageTexts();
+        ASSERT_EQ(shown.size(), earlier + 1);
+        shown.erase(shown.begin(), shown.begin() + static_cast<long>(earlier));
+        EXPECT_NE(shown[0].find("velmora.ini: "), std::string::npos) << shown[0];
+        EXPECT_NE(shown[0].find(c.fault), std::string::npos) << shown[0];
+        WinSetWindowPos(app().frame, 0, 3, 4, 430, 450, SWP_MOVE | SWP_SIZE);
+        EndVelmora();
+        EXPECT_EQ(fs::status(file).type(), before);
+        if (fs::is_regular_file(file)) {
+            EXPECT_EQ(Settings(), content) << "never rewritten";
+        }
+    }
+}
+
+TEST_F(VelmoraTest, ASettingsFileWithoutTheRightToReadIsReported) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    WriteSettings("[Library]\n");
+    std::filesystem::permissions(dir() / "velmora.ini", std::filesystem::perms::none);
     StartVelmora();
-    EXPECT_EQ(app().settings, 0u);
-    EXPECT_TRUE(driver::Combo(app().selectPage, kCameraList).entries.empty());
-    WinSetWindowPos(app().frame, 0, 3, 4, 430, 450, SWP_MOVE | SWP_SIZE);
-    ASSERT_TRUE(driver::Click(app().selectPage, kStartButton));
-    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"使用するデジタル・カメラを選んで下さい"}));
+    std::vector<std::string> shown = MessageTexts();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("velmora.ini: Permission denied"), std::string::npos) << shown[0];
     EndVelmora();
-    EXPECT_EQ(Settings(), broken);
+    std::filesystem::permissions(dir() / "velmora.ini", std::filesystem::perms::owner_all);
+    EXPECT_EQ(Settings(), "[Library]\n");
 }
 
 TEST_F(VelmoraTest, MainWindowHoldsTheNotebookWithThreePages) {
@@ -161,8 +216,8 @@ TEST_F(VelmoraTest, QueriesOfTheMainClient) {
     EXPECT_EQ(ask(Q_MODULEHANDLE), app().module);
     EXPECT_EQ(ask(Q_DIVE), app().dive);
     EXPECT_EQ(ask(Q_SCREENDEPTH), 32u);
-    EXPECT_EQ(ask(Q_RECORD, 1), reinterpret_cast<MRESULT>(&app().pictures[0]));
-    EXPECT_EQ(ask(Q_RECORD, 3), reinterpret_cast<MRESULT>(&app().pictures[2]));
+    EXPECT_EQ(ask(Q_RECORD, 1), reinterpret_cast<MRESULT>(app().pictures[0]));
+    EXPECT_EQ(ask(Q_RECORD, 3), reinterpret_cast<MRESULT>(app().pictures[2]));
     EXPECT_EQ(ask(Q_RECORD, 4), 0u) << "no such picture";
     EXPECT_EQ(ask(Q_RECORD, 0), 0u);
     EXPECT_EQ(ask(Q_PROFILE), app().settings);
@@ -229,11 +284,13 @@ TEST_F(VelmoraTest, ClosingWhileAPictureWindowIsStillStartingWaitsForIt) {
     EXPECT_EQ(TestModule().termCalls, 1);
 }
 
-// A stand-in for a picture window: a frame whose client notes UM_REBIND.
+// A stand-in for a picture window: a frame whose client notes UM_REBIND
+// and the orders it is sent.
 struct OpenPicture {
     HWND frame = 0;
     HWND client = 0;
     static inline std::vector<std::pair<MPARAM, MPARAM>> rebinds;
+    static inline std::vector<PictureOrder> orders;
 
     PictureRecord& record;
     explicit OpenPicture(HAB hab, PictureRecord& shown) : record(shown) {
@@ -252,6 +309,7 @@ struct OpenPicture {
     }
     static MRESULT Proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (msg == UM_REBIND) rebinds.emplace_back(mp1, mp2);
+        if (msg == UM_ORDER) orders.push_back(*static_cast<const PictureOrder*>(PVOIDFROMMP(mp1)));
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 };
@@ -261,14 +319,19 @@ TEST_F(VelmoraTest, APictureWhoseWindowIsOpenIsRaisedAndTheRunGoesOn) {
     TestModule().pictureCount = 3;
     StartVelmora();
     StartCamera(0, 1);
-    OpenPicture second(WinQueryAnchorBlock(app().client), app().pictures[1]);
-    OpenPicture third(WinQueryAnchorBlock(app().client), app().pictures[2]);
+    OpenPicture second(WinQueryAnchorBlock(app().client), *app().pictures[1]);
+    OpenPicture third(WinQueryAnchorBlock(app().client), *app().pictures[2]);
 
+    OpenPicture::orders.clear();
     WinPostMsg(app().client, UM_SHOWPICTURES, AM_MP_PAIR(2, 3), 0);
     driver::Pump();
-    EXPECT_EQ(app().pictures[1].first, 2);
-    EXPECT_EQ(app().pictures[1].last, 3);
-    EXPECT_EQ(app().pictures[1].notify, app().client);
+    // The order goes to the window, which alone writes its record.
+    ASSERT_EQ(OpenPicture::orders.size(), 1u);
+    EXPECT_EQ(OpenPicture::orders[0].first, 2);
+    EXPECT_EQ(OpenPicture::orders[0].last, 3);
+    EXPECT_EQ(OpenPicture::orders[0].notify, app().client);
+    EXPECT_EQ(OpenPicture::orders[0].report, app().moduleDialog);
+    EXPECT_EQ(app().pictures[1]->first, 0) << "not written behind the window's back";
     EXPECT_TRUE(driver::IsVisible(second.frame)) << "raised and shown";
     EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), second.frame);
     WinPostMsg(app().client, UM_SHOWPICTURES, AM_MP_PAIR(3, 3), 0);
@@ -294,9 +357,9 @@ TEST_F(VelmoraTest, RebindReachesTheOpenPictureWindowsFromTheFirstNumberOn) {
     StartVelmora();
     StartCamera(0, 1);
     HAB hab = WinQueryAnchorBlock(app().client);
-    OpenPicture first(hab, app().pictures[0]);
-    OpenPicture third(hab, app().pictures[2]);
-    OpenPicture fourth(hab, app().pictures[3]);
+    OpenPicture first(hab, *app().pictures[0]);
+    OpenPicture third(hab, *app().pictures[2]);
+    OpenPicture fourth(hab, *app().pictures[3]);
     OpenPicture::rebinds.clear();
     WinSendMsg(app().client, UM_REBIND, AM_MP_PAIR(2, 0), 0);
     ASSERT_EQ(OpenPicture::rebinds.size(), 2u) << "pictures 3 and 4, not 1";
@@ -304,21 +367,6 @@ TEST_F(VelmoraTest, RebindReachesTheOpenPictureWindowsFromTheFirstNumberOn) {
         EXPECT_EQ(mp1, app().client);
         EXPECT_EQ(mp2, app().moduleDialog);
     }
-}
-
-TEST_F(VelmoraTest, PictureCountIsPassedToTheCameraSelectionPage) {
-    StartVelmora();
-    // Seen by the page's procedure; watched here through a subclass.
-    static MPARAM seen[2];
-    static PFNWP page;
-    page = WinSubclassWindow(app().selectPage, [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-        if (msg == UM_PICTURECOUNT) seen[0] = mp1, seen[1] = mp2;
-        return page(hwnd, msg, mp1, mp2);
-    });
-    WinPostMsg(app().client, UM_PICTURECOUNT, AM_MP_PAIR(7, 3), AM_MP_PAIR(2, 1));
-    driver::Pump();
-    EXPECT_EQ(seen[0], AM_MP_PAIR(7, 3));
-    EXPECT_EQ(seen[1], AM_MP_PAIR(2, 1));
 }
 
 }  // namespace

@@ -155,7 +155,7 @@ void ActAsTheUser(Screens& screens, const std::string& dir) {
         return;
     }
     WinPostMsg(app->client, UM_SHOWPICTURES, AM_MP_PAIR(1, 1), 0);
-    PictureRecord& record = app->pictures[0];
+    PictureRecord& record = *app->pictures[0];
     if (!WaitFor([&] { return (record.flags & kRecordProgressDrawn) != 0; })) {
         screens.Fail("no progress was drawn");
     } else if (screens.Capture("picture-progress.png") && YellowPels(screens.Last()) < 1000) {

@@ -9,10 +9,12 @@
 #include <iterator>
 #include <list>
 #include <mutex>
+#include <thread>
 
 #include "app_messages.h"
 #include "camera_pictures_fixture.h"
 #include "pictures/picture_view.h"
+#include "pictures/record_rebuild.h"
 #include "window_threads.h"
 
 namespace velmora::app::testing {
@@ -176,7 +178,7 @@ TEST_F(PictureWindowTest, AReopenedPictureWaitsForTheCancelledWorker) {
     PictureRecord& record = Record(1);
     ASSERT_TRUE(RunUntil([&] { return TestPictures().runningCalls == 1; }));
     Close(1);
-    TestPictures().steps = {60};
+    TestPictures().stepDelayMs = 0;
     AskForPictures(1, 1);
     ASSERT_TRUE(RunUntil([&] { return (record.flags & kRecordDiveBuffer) != 0; }));
     EXPECT_EQ(TestPictures().getImageCalls, 2);
@@ -498,12 +500,12 @@ TEST_F(PictureWindowTest, ARebuildWithFlags0ClosesEveryWindowAndKeepsNone) {
     OpenAndShow(1);
     OpenAndShow(3);
     WinPostMsg(app().client, UM_PICTURECOUNT, AM_MP_PAIR(2, 0), AM_MP_PAIR(3, 3));
-    PictureRecord* old = app().pictures;
+    PictureRecord** old = app().pictures;
     ASSERT_TRUE(RunUntil([&] { return app().pictures != old; }));
     EXPECT_EQ(app().pictureCount, 2);
     for (SHORT i = 0; i < 2; ++i) {
-        EXPECT_EQ(app().pictures[i].frame.load(), 0u);
-        EXPECT_EQ(app().pictures[i].image, nullptr);
+        EXPECT_EQ(app().pictures[i]->frame.load(), 0u);
+        EXPECT_EQ(app().pictures[i]->image, nullptr);
     }
     EXPECT_EQ(TestPictures().getImageCalls, 2);
     OpenAndShow(1);
@@ -516,7 +518,7 @@ TEST_F(PictureWindowTest, ARebuildKeepingMoreThanThereWereCarriesTheLiveWindows)
     BYTE* image = Record(2).image;
     HWND frame = Record(2).frame;
     WinPostMsg(app().client, UM_PICTURECOUNT, AM_MP_PAIR(6, 1), AM_MP_PAIR(5, 0));
-    PictureRecord* old = app().pictures;
+    PictureRecord** old = app().pictures;
     ASSERT_TRUE(RunUntil([&] { return app().pictures != old; }));
     EXPECT_EQ(app().pictureCount, 6);
     EXPECT_EQ(Record(2).image, image);
@@ -527,6 +529,91 @@ TEST_F(PictureWindowTest, ARebuildKeepingMoreThanThereWereCarriesTheLiveWindows)
     Close(2);
     OpenAndShow(2);
     EXPECT_EQ(TestPictures().getImageCalls, 1);
+}
+
+}  // namespace
+}  // namespace velmora::app::testing
+
+namespace velmora::app::testing {
+namespace {
+
+// Transfers that meet: one window's picture holds the camera while other
+// windows open, close and the records are rebuilt.
+class TransfersMeetTest : public PictureWindowTest {
+  protected:
+    void HoldPicture(SHORT picture) {
+        TestPictures().holdUntilCancelled = true;
+        AskForPictures(picture, picture);
+        ASSERT_TRUE(RunUntil([&] { return TestPictures().runningCalls == 1; }));
+    }
+    // Whether the main client answers a message sent from another thread
+    // while this thread runs its queue; false only when it hangs.
+    bool MainWindowAnswers() {
+        std::atomic<bool> answered{false};
+        std::chrono::steady_clock::duration took{};
+        std::thread asker([&] {
+            const auto sent = std::chrono::steady_clock::now();
+            WinSendMsg(app().client, UM_QUERY, AM_MP_PAIR(Q_MODULEDIALOG, 0), 0);
+            took = std::chrono::steady_clock::now() - sent;
+            answered = true;
+        });
+        bool ok = RunUntil([&] { return answered.load(); });
+        asker.join();
+        // A figure for the record, not a bound.
+        RecordProperty(
+            "main_window_answer_us",
+            static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(took).count()));
+        return ok;
+    }
+};
+
+TEST_F(TransfersMeetTest, ARebuildWhileATransferRunsLeavesTheRecordWhereTheWorkerWritesIt) {
+    StartWithPictures(2);
+    HoldPicture(1);
+    PictureRecord* loading = &Record(1);
+    // Files chosen on the module's file page: the camera's picture stays.
+    WinPostMsg(app().client, UM_PICTURECOUNT, AM_MP_PAIR(5, kRebuildKeepHead), AM_MP_PAIR(2, 0));
+    ASSERT_TRUE(RunUntil([&] { return app().pictureCount == 5; }));
+    EXPECT_EQ(&Record(1), loading) << "a carried record keeps its address";
+    TestPictures().released = true;
+    ASSERT_TRUE(RunUntil([&] { return (Record(1).flags & kRecordDiveBuffer) != 0; }));
+    std::vector<BYTE> block(Record(1).image, Record(1).image + kPictureHeaderSize + 1560);
+    EXPECT_EQ(block, ExpectedBlock(1));
+    EXPECT_EQ(WinQueryWindowPtr(Record(1).client, QWL_USER), &Record(1));
+}
+
+TEST_F(TransfersMeetTest, ClosingASecondWindowWithdrawsItsTransferAndLeavesTheFirst) {
+    StartWithPictures(2);
+    HoldPicture(1);
+    TestPictures().holdUntilCancelled = false;
+    AskForPictures(2, 2);
+    ASSERT_TRUE(
+        RunUntil([&] { return Record(2).frame != 0 && TestPictures().getImageCalls == 2; }));
+    Close(2);
+    ASSERT_TRUE(RunUntil([&] { return TestPictures().runningCalls == 1; }))
+        << "the second transfer ended without the camera";
+    EXPECT_EQ(TestPictures().cancelsFor, std::vector<ULONG>{2});
+    TestPictures().released = true;
+    ASSERT_TRUE(RunUntil([&] { return (Record(1).flags & kRecordDiveBuffer) != 0; }));
+    EXPECT_EQ(TestPictures().delivered, std::vector<ULONG>{1}) << "nothing for the closed window";
+    EXPECT_TRUE(MessageTexts().empty()) << "the first picture did not fail";
+    EXPECT_EQ(Record(2).image, nullptr);
+}
+
+TEST_F(TransfersMeetTest, ASizeTheCameraCannotGiveYetIsAskedOnTheWorker) {
+    TestPictures().sizeNeedsCamera = true;
+    StartWithPictures(2);
+    HoldPicture(1);
+    AskForPictures(2, 2);
+    ASSERT_TRUE(RunUntil([&] { return TestPictures().sizesFetched == 1; }));
+    EXPECT_GE(TestPictures().sizesRefused, 1) << "the window thread did not wait for the camera";
+    EXPECT_TRUE(MainWindowAnswers());
+    TestPictures().released = true;
+    ASSERT_TRUE(RunUntil([&] { return (Record(2).flags & kRecordDiveBuffer) != 0; }));
+    EXPECT_EQ(View(2).width, 50);
+    EXPECT_EQ(View(2).height, 10);
+    EXPECT_EQ(TestPictures().delivered, (std::vector<ULONG>{1, 2}));
+    EXPECT_TRUE(MessageTexts().empty());
 }
 
 }  // namespace

@@ -52,10 +52,5 @@ TEST(AppResources, EveryTextHasAnEnglishFormWithTheSameArgumentsAndMnemonic) {
     }
 }
 
-TEST(AppResources, ConversionsAreFoundInOrder) {
-    EXPECT_EQ(Conversions("%s は %d.%02d %% %s"),
-              (std::vector<std::string>{"%s", "%d", "%02d", "%s"}));
-}
-
 }  // namespace
 }  // namespace velmora::app

@@ -1,10 +1,13 @@
 // An access module for the application's tests: it follows the contract
 // with the behaviour the test scripts in TestModuleState. Built in three
 // forms: complete, without QueryVersion, and without InitCamera.
+#include <velmora/transfer_cancels.h>
 #include <velmora/win.h>
 
 #include <chrono>
+#include <cstring>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "test_module_state.h"
@@ -38,6 +41,11 @@ struct Context {
 // with the process.
 std::unique_ptr<Context> liveContext;
 
+// The module's camera and its transfers' cancels, as a camera module has them.
+std::mutex camera;
+velmora::TransferCancels transfers;
+std::mutex delivering;
+
 void NoteRunning(TestPictureScript& script) {
     int running = ++script.runningCalls;
     for (int most = script.mostAtOnce; running > most;) {
@@ -63,28 +71,37 @@ void FillGradient(BYTE* bytes, ULONG size, ULONG width, ULONG height) {
     }
 }
 
-// The script's transfer: progress steps with delays, stopped by a cleared
-// continue flag as a real module's progress callback stops its library.
-ULONG ScriptedTransfer(ULONG picture, PVOID buffer, ULONG size, HWND progress) {
+// The script's transfer: progress steps with delays, stopped by its own
+// cancel as a real module's progress callback stops its library.
+ULONG ScriptedTransfer(ULONG picture, PVOID buffer, ULONG size, HWND progress,
+                       const velmora::TransferCancels::Transfer& transfer) {
     TestPictureScript& script = TestPictures();
     auto cancelled = [&] {
-        if (script.carryOn) return false;
+        if (!transfer.Cancelled()) return false;
         ++script.cancelsSeen;
         return true;
     };
-    for (USHORT step : script.steps) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(script.stepDelayMs));
+    const std::vector<USHORT> steps = script.steps;
+    const ULONG stepDelayMs = script.stepDelayMs;
+    const bool hold = script.holdUntilCancelled;
+    const ULONG result = script.result;
+    for (USHORT step : steps) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(stepDelayMs));
         if (cancelled()) return AM_ERR_PICTURE;
         if (progress != 0) WinPostMsg(progress, UM_PROGRESS, MPFROMSHORT(step), 0);
     }
-    if (script.holdUntilCancelled) {
+    if (hold) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!script.released && std::chrono::steady_clock::now() < deadline) {
             if (cancelled()) return AM_ERR_PICTURE;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
-    if ((script.result & 0xFFFF) != AM_OK) return script.result;
+    if ((result & 0xFFFF) != AM_OK) return result;
+    {
+        const std::lock_guard lock(delivering);
+        script.delivered.push_back(picture);
+    }
     auto* bytes = static_cast<BYTE*>(buffer);
     if (script.gradient) {
         FillGradient(bytes, size, script.width, script.height);
@@ -99,15 +116,31 @@ ULONG FetchImage(PVOID context, ULONG picture, ULONG kind, PVOID buffer, ULONG s
     TestModuleState& state = TestModule();
     if (state.getImage) return state.getImage(picture, kind, buffer, size, progress);
     TestPictureScript& script = TestPictures();
+    velmora::TransferCancels::Transfer transfer(transfers, picture);
+    std::unique_lock lock(camera, std::defer_lock);
+    if (kind == AM_KIND_SIZE) {
+        ++script.sizesFetched;
+        if (!velmora::LockUnlessCancelled(lock, transfer) || size < sizeof(ULONG))
+            return AM_ERR_PICTURE;
+        auto answer = static_cast<ULONG>(AM_MP_PAIR(script.width, script.height));
+        std::memcpy(buffer, &answer, sizeof answer);
+        return AM_OK;
+    }
     ++script.getImageCalls;
-    NoteRunning(script);
     script.lastPicture = picture;
     script.lastKind = kind;
     script.lastSize = size;
     script.lastProgressWindow = progress;
     script.lastContext = context;
-    script.carryOn = true;
-    ULONG result = ScriptedTransfer(picture, buffer, size, progress);
+    // Counted while waiting for the camera too: two calls here at once
+    // mean two workers, whatever the camera lets through.
+    NoteRunning(script);
+    if (!velmora::LockUnlessCancelled(lock, transfer)) {
+        ++script.cancelsSeen;
+        --script.runningCalls;
+        return AM_ERR_PICTURE;
+    }
+    ULONG result = ScriptedTransfer(picture, buffer, size, progress, transfer);
     --script.runningCalls;
     return result;
 }
@@ -139,9 +172,18 @@ MRESULT Query(MPARAM mp1, MPARAM mp2) {
             return TestModule().pictureCount;
         case Q_INTERFACE:
             return TestModule().interfaceVersion;
-        case Q_SIZE:
+        case Q_SIZE: {
             if (thumbnail) return AM_MP_PAIR(pictures.thumbWidth, pictures.thumbHeight);
-            return fullPicture ? AM_MP_PAIR(pictures.width, pictures.height) : 0;
+            if (!fullPicture) return 0;
+            if (pictures.sizeNeedsCamera) {
+                const std::unique_lock free(camera, std::try_to_lock);
+                if (!free.owns_lock()) {
+                    ++pictures.sizesRefused;
+                    return 0;
+                }
+            }
+            return AM_MP_PAIR(pictures.width, pictures.height);
+        }
         case Q_BITCOUNT:
             if (thumbnail) return pictures.thumbBitCount;
             return fullPicture ? pictures.bitCount : 0;
@@ -151,7 +193,11 @@ MRESULT Query(MPARAM mp1, MPARAM mp2) {
             return pictures.hasInfo;
         case Q_FILENAME: {
             auto found = pictures.fileNames.find(AM_MP_HIGH(mp1));
-            return found == pictures.fileNames.end() ? 0 : MRFROMP(found->second.c_str());
+            auto* name = static_cast<char*>(PVOIDFROMMP(mp2));
+            if (found == pictures.fileNames.end() || name == nullptr) return 0;
+            std::strncpy(name, found->second.c_str(), CCHMAXPATH - 1);
+            name[CCHMAXPATH - 1] = '\0';
+            return MRFROMP(name);
         }
         default:
             return 0;
@@ -168,7 +214,8 @@ MRESULT PageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             return Query(mp1, mp2);
         case UM_CANCEL:
             ++pictures.cancels;
-            pictures.carryOn = false;
+            pictures.cancelsFor.push_back(static_cast<ULONG>(mp1));
+            transfers.Cancel(static_cast<ULONG>(mp1));
             return 0;
         case UM_RUNDONE:
             pictures.runsDone.push_back(static_cast<ULONG>(mp1));

@@ -30,17 +30,23 @@ struct VELMORA_PROCESS_WIDE TestPictureScript {
     // module's page passes a run on.
     bool relayShowPictures = false;
 
-    // How GetImage delivers: before each progress step it waits stepDelayMs
-    // and posts the step to the progress window; a cleared continue flag
-    // (UM_CANCEL) stops it with AM_ERR_PICTURE. holdUntilCancelled waits
-    // after the steps (at most 5 s) for the cancel. Otherwise it fills the
-    // buffer with TestPixel (or, for a person to look at, a framed
-    // gradient of 24-bit pels) and answers `result`. `released` ends the
-    // hold with the picture delivered.
+    // Q_SIZE of a full picture, like a camera module's, answers only when no
+    // transfer holds the camera (else 0, and the worker asks AM_KIND_SIZE).
+    bool sizeNeedsCamera = false;
+
+    // How GetImage delivers: one transfer at a time holds the camera (a
+    // waiting one withdrawn by its cancel), before each progress step it
+    // waits stepDelayMs and posts the step to the progress window; its own
+    // cancel (UM_CANCEL for its picture, or 0) stops it with AM_ERR_PICTURE. holdUntilCancelled
+    // waits after the steps (at most 5 s) for the cancel. Otherwise it fills the buffer with
+    // TestPixel (or, for a person to look at, a framed gradient of 24-bit pels) and answers
+    // `result`. `released` ends the hold with the picture delivered.
+    // Tests change these while an earlier transfer may still run: a
+    // transfer reads them once, as it begins.
     std::vector<USHORT> steps;
-    ULONG stepDelayMs = 0;
-    bool holdUntilCancelled = false;
-    ULONG result = AM_OK;
+    std::atomic<ULONG> stepDelayMs{0};
+    std::atomic<bool> holdUntilCancelled{false};
+    std::atomic<ULONG> result{AM_OK};
     bool gradient = false;
     std::atomic<bool> released{false};
 
@@ -48,9 +54,12 @@ struct VELMORA_PROCESS_WIDE TestPictureScript {
     std::atomic<int> getImageCalls{0};
     std::atomic<int> runningCalls{0};  // at this moment
     std::atomic<int> mostAtOnce{0};
-    std::atomic<int> cancels{0};      // UM_CANCEL at the page
-    std::atomic<int> cancelsSeen{0};  // transfers that stopped for a cancel
-    std::atomic<bool> carryOn{true};  // the module's continue flag
+    std::atomic<int> cancels{0};       // UM_CANCEL at the page
+    std::atomic<int> cancelsSeen{0};   // transfers that stopped for a cancel
+    std::vector<ULONG> cancelsFor;     // UM_CANCEL's mp1, one by one
+    std::atomic<int> sizesRefused{0};  // Q_SIZE answered 0 for a busy camera
+    std::atomic<int> sizesFetched{0};  // AM_KIND_SIZE calls
+    std::vector<ULONG> delivered;      // pictures delivered in full, in order
     std::atomic<ULONG> lastPicture{0}, lastKind{0}, lastSize{0};
     std::atomic<HWND> lastProgressWindow{0};
     std::atomic<PVOID> lastContext{nullptr};
@@ -69,6 +78,7 @@ struct VELMORA_PROCESS_WIDE TestPictureScript {
         thumbWidth = thumbHeight = 0;
         thumbBitCount = 24;
         relayShowPictures = false;
+        sizeNeedsCamera = false;
         steps.clear();
         stepDelayMs = 0;
         holdUntilCancelled = false;
@@ -76,7 +86,9 @@ struct VELMORA_PROCESS_WIDE TestPictureScript {
         gradient = false;
         released = false;
         getImageCalls = runningCalls = mostAtOnce = cancels = cancelsSeen = 0;
-        carryOn = true;
+        cancelsFor.clear();
+        sizesRefused = sizesFetched = 0;
+        delivered.clear();
         lastPicture = lastKind = lastSize = 0;
         lastProgressWindow = 0;
         lastContext = nullptr;

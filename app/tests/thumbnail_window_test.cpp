@@ -31,8 +31,9 @@ class ThumbnailWindowTest : public CameraPicturesTest {
     // once every thumbnail is there (unless `wait` is false).
     void ShowThumbnails(ULONG count, SHORT first, SHORT last, bool wait = true) {
         StartWithPictures(count);
+        const int calls = TestPictures().getImageCalls;
         WinPostMsg(app().client, UM_SHOWTHUMBNAILS, AM_MP_PAIR(first, last), 0);
-        ASSERT_TRUE(RunUntil([&] { return Thumbnails().client != 0 && View() != nullptr; }));
+        WaitForTheSheet(calls);
         if (wait) {
             ASSERT_TRUE(RunUntil([&] { return MenuEnabled(kThumbSaveMenu); }));
         }
@@ -40,6 +41,13 @@ class ThumbnailWindowTest : public CameraPicturesTest {
 
     PictureRecord& Thumbnails() { return app().thumbnail; }
     ThumbnailView* View() { return static_cast<ThumbnailView*>(Thumbnails().view); }
+    // The window has made its sheet once its first fetch reached the module
+    // (GetImage calls beyond `calls`): the window thread set the view up
+    // before it started that fetch, so the view is seen here from then on.
+    void WaitForTheSheet(int calls) {
+        ASSERT_TRUE(RunUntil([&] { return TestPictures().getImageCalls > calls; }));
+        ASSERT_NE(View(), nullptr);
+    }
     HWND Frame() { return Thumbnails().frame; }
     HWND Client() { return Thumbnails().client; }
 
@@ -240,17 +248,34 @@ TEST_F(ThumbnailWindowTest, QueriesOfPictureWindowsAreAnsweredOrRelayed) {
     EXPECT_EQ(ask(Q_COUNT), 0u);
 }
 
-TEST_F(ThumbnailWindowTest, ClosingWhileThumbnailsLoadWaitsAndSaysNothing) {
-    TestPictures().steps = {0};
-    TestPictures().stepDelayMs = 100;
+TEST_F(ThumbnailWindowTest, ClosingWhileAThumbnailLoadsAnswersAtOnceAndDropsItsResult) {
+    TestPictures().holdUntilCancelled = true;  // a thumbnail fetch has no cancel
     ShowThumbnails(5, 1, 5, false);
     ASSERT_TRUE(RunUntil([&] { return TestPictures().runningCalls == 1; }));
     ASSERT_TRUE(driver::CloseFrame(Frame()));
     ASSERT_TRUE(RunUntil([&] { return Thumbnails().frame == 0; }));
-    EXPECT_EQ(TestPictures().runningCalls, 0);
-    EXPECT_LT(TestPictures().getImageCalls, 5);
-    EXPECT_TRUE(MessageTexts().empty());
+    EXPECT_EQ(TestPictures().runningCalls, 1) << "the window did not wait for the fetch";
     EXPECT_TRUE(RunUntil([] { return !TestPictures().runsDone.empty(); }));  // the module hears it
+    TestPictures().released = true;
+    ASSERT_TRUE(RunUntil([&] { return app().thumbnailFetches == 0; }));
+    EXPECT_EQ(TestPictures().getImageCalls, 1) << "no fetch after the close";
+    EXPECT_TRUE(MessageTexts().empty());
+    // Opened again, the sheet fills anew.
+    TestPictures().holdUntilCancelled = false;
+    WinPostMsg(app().client, UM_SHOWTHUMBNAILS, AM_MP_PAIR(1, 5), 0);
+    WaitForTheSheet(1);
+    ASSERT_TRUE(RunUntil([&] { return MenuEnabled(kThumbSaveMenu); }));
+    for (ULONG i = 0; i < 5; ++i) EXPECT_NE(View()->cells[i].bitmap, 0u) << i;
+}
+
+TEST_F(ThumbnailWindowTest, AThumbnailThatFailsToComeClosesTheWindowWithItsMessage) {
+    TestPictures().result = AM_ERR_THUMBNAIL;  // the camera went away
+    ShowThumbnails(3, 1, 3, false);
+    ASSERT_TRUE(RunUntil([&] { return Thumbnails().frame == 0; }));
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{"イメージのロードに失敗しました接続を確認して下さい"});
+    EXPECT_EQ(TestPictures().getImageCalls, 1);
+    EXPECT_TRUE(RunUntil([] { return !TestPictures().runsDone.empty(); }));
 }
 
 TEST_F(ThumbnailWindowTest, EndingVelmoraWhileThumbnailsLoadEndsTheWindowBeforeTheModule) {
@@ -326,6 +351,22 @@ TEST_F(SaveRunTest, SaveAllWritesEveryPictureOnceAndAnOpenOneFromItsCache) {
     EXPECT_EQ(LogLines(), (std::vector<std::string>{"  No.  1  out/run/vlm01.bmp",
                                                     "  No.  2  out/run/vlm02.bmp",
                                                     "  No.  3  out/run/vlm03.bmp"}));
+}
+
+TEST_F(SaveRunTest, ALogThatCannotBeWrittenIsToldOnceAndThePicturesAreKept) {
+    ShowThumbnails(3, 1, 3);
+    std::filesystem::create_directory(dir() / "out");
+    std::filesystem::create_directory(dir() / "velmora.log");  // cannot be opened as a file
+    WhenAskedSettings("out", "v%", 1, {kLogBox});
+    Choose(kThumbSaveAll);
+    ASSERT_TRUE(RunUntil([&] { return RunOver() && Record(3).frame == 0; }));
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"ログファイル velmora.log に書き込めません "
+                                                       "保存したイメージはそのままです"});
+    for (SHORT picture = 1; picture <= 3; ++picture) {
+        EXPECT_EQ(FileText(dir() / ("out/v" + std::to_string(picture) + ".bmp")),
+                  SavedBlock(picture))
+            << picture;
+    }
 }
 
 TEST_F(SaveRunTest, ARefusalAtALaterPictureAsksAgainAndKeepsWhatWasSaved) {

@@ -61,7 +61,7 @@ AppState* FindVelmora() {
 
 bool Shown(const AppState& app, ULONG count) {
     for (ULONG i = 0; i < count; ++i) {
-        if ((app.pictures[i].flags & kRecordDiveBuffer) == 0) return false;
+        if ((app.pictures[i]->flags & kRecordDiveBuffer) == 0) return false;
     }
     return true;
 }
@@ -80,14 +80,14 @@ int Measure() {
         return 1;
     }
     double main = ResidentMB();
-    WinPostMsg(app->client, UM_SHOWPICTURES, AM_MP_PAIR(1, 1), 0);
+    WinPostMsg(app->client, UM_SHOWPICTURES, MPFROM2SHORT(1, 1), 0);
     if (!WaitFor([&] { return Shown(*app, 1); })) {
         std::fprintf(stderr, "the first picture was not shown\n");
         return 1;
     }
     double one = ResidentMB();
     for (ULONG n = 2; n <= kPictures; ++n)
-        WinPostMsg(app->client, UM_SHOWPICTURES, AM_MP_PAIR(n, n), 0);
+        WinPostMsg(app->client, UM_SHOWPICTURES, MPFROM2SHORT(n, n), 0);
     if (!WaitFor([&] { return Shown(*app, kPictures); })) {
         std::fprintf(stderr, "the pictures were not all shown\n");
         return 1;

@@ -100,11 +100,11 @@ void ReportInitFailure(HWND page, USHORT result, const std::string& camera) {
 
 void MakePictureRecords(HWND page, AppState& app) {
     auto answer =
-        static_cast<ULONG>(WinSendMsg(app.moduleDialog, UM_QUERY, AM_MP_PAIR(Q_COUNT, 0), 0));
+        static_cast<ULONG>(WinSendMsg(app.moduleDialog, UM_QUERY, MPFROM2SHORT(Q_COUNT, 0), 0));
     // A count beyond the records' 16-bit numbering is cut to what fits.
     auto count = static_cast<SHORT>(std::min<ULONG>(answer, 0x7FFF));
     if (count == 0) return;
-    app.pictures = new (std::nothrow) PictureRecord[static_cast<size_t>(count)]();
+    app.pictures = NewPictureRecords(count);
     if (app.pictures == nullptr) {
         ShowMessage(page, kMsgNoMemory);
         return;

@@ -9,6 +9,7 @@
 #include "main_window/notebook_pages.h"
 #include "main_window/velmora_settings.h"
 #include "message_box.h"
+#include "pictures/picture_order.h"
 #include "pictures/record_rebuild.h"
 #include "resources/resource_ids.h"
 #include "thumbnails/thumbnail_window.h"
@@ -116,6 +117,8 @@ void InitMainWindow(HWND client, AppState& app) {
         WinSendMsg(app.notebook, BKM_QUERYPAGEID, 0, MPFROM2SHORT(BKA_FIRST, 0)));
     WinSendMsg(app.notebook, BKM_TURNTOPAGE, MPFROMLONG(first), 0);
     WinSetFocus(HWND_DESKTOP, WinWindowFromID(app.selectPage, kStartButton));
+    // Without its settings the camera list is empty: say why.
+    if (app.settings == 0) ShowMessage(client, kMsgSettingsUnreadable, {app.settingsError});
 }
 
 void FitNotebookAndQueuePlacement(HWND client, AppState& app) {
@@ -155,42 +158,43 @@ void RaiseFrame(HWND frame) {
 }
 
 void ShowPictures(HWND client, AppState& app, MPARAM mp1) {
-    SHORT first = static_cast<SHORT>(AM_MP_LOW(mp1));
-    SHORT last = static_cast<SHORT>(AM_MP_HIGH(mp1));
+    SHORT first = static_cast<SHORT>(SHORT1FROMMP(mp1));
+    SHORT last = static_cast<SHORT>(SHORT2FROMMP(mp1));
     // Senders keep first within the records; a stray number is ignored.
-    if (first < 1 || first > app.pictureCount || app.pictures == nullptr) return;
-    PictureRecord& record = app.pictures[first - 1];
-    record.notify = client;
-    record.first = first;
-    record.last = last;
-    record.saveName = nullptr;
-    // A window still starting on the record shows itself and goes on.
-    if (HasWindowThread(record)) {
-        if (HWND frame = record.frame) RaiseFrame(frame);
-        if (first < last) {
-            WinPostMsg(app.moduleDialog, UM_SHOWPICTURES, AM_MP_PAIR(first + 1, last), 0);
-        } else {
-            WinPostMsg(app.moduleDialog, UM_RUNDONE, 0, 0);
-        }
-        return;
+    switch (PlacePictureOrder(app, {client, app.moduleDialog, first, last, nullptr})) {
+        case OrderPlaced::kNoRecord:
+        case OrderPlaced::kWindowStarted:
+            return;
+        case OrderPlaced::kNoThread:
+            ShowMessage(client, kMsgNoThread);
+            return;
+        case OrderPlaced::kWindowOpen:
+            // An open window shows itself and the run goes on.
+            if (HWND frame = app.pictures[first - 1]->frame) RaiseFrame(frame);
+            if (first < last) {
+                WinPostMsg(app.moduleDialog, UM_SHOWPICTURES, MPFROM2SHORT(first + 1, last), 0);
+            } else {
+                WinPostMsg(app.moduleDialog, UM_RUNDONE, 0, 0);
+            }
+            return;
     }
-    if (!StartPictureWindowThread(app, record)) ShowMessage(client, kMsgNoThread);
 }
 
 void ShowThumbnails(HWND client, AppState& app, MPARAM mp1) {
     PictureRecord& record = app.thumbnail;
-    record.notify = client;
-    record.first = static_cast<SHORT>(AM_MP_LOW(mp1));
-    record.last = static_cast<SHORT>(AM_MP_HIGH(mp1));
+    // A running window keeps its range; only a new one takes this.
     if (HasWindowThread(record)) {
         if (HWND frame = record.frame) RaiseFrame(frame);
         return;
     }
+    record.notify = client;
+    record.first = static_cast<SHORT>(SHORT1FROMMP(mp1));
+    record.last = static_cast<SHORT>(SHORT2FROMMP(mp1));
     if (!StartThumbnailWindowThread(app)) ShowMessage(client, kMsgNoThread);
 }
 
 MRESULT Query(AppState& app, MPARAM mp1, MPARAM mp2) {
-    switch (AM_MP_LOW(mp1)) {
+    switch (SHORT1FROMMP(mp1)) {
         case Q_BMPFORM:
             return WinSendMsg(app.optionsPage, UM_QUERY, mp1, mp2);
         case Q_MODULEDIALOG:
@@ -202,9 +206,9 @@ MRESULT Query(AppState& app, MPARAM mp1, MPARAM mp2) {
         case Q_SCREENDEPTH:
             return MRFROMLONG(static_cast<USHORT>(app.screenDepth));
         case Q_RECORD: {
-            SHORT picture = static_cast<SHORT>(AM_MP_HIGH(mp1));
+            SHORT picture = static_cast<SHORT>(SHORT2FROMMP(mp1));
             if (picture < 1 || picture > app.pictureCount || app.pictures == nullptr) return 0;
-            return MRFROMP(&app.pictures[picture - 1]);
+            return MRFROMP(app.pictures[picture - 1]);
         }
         case Q_PROFILE:
             return MRFROMLONG(app.settings);
@@ -216,9 +220,9 @@ MRESULT Query(AppState& app, MPARAM mp1, MPARAM mp2) {
 }
 
 void Rebind(HWND client, AppState& app, MPARAM mp1) {
-    SHORT first = static_cast<SHORT>(AM_MP_LOW(mp1));
+    SHORT first = static_cast<SHORT>(SHORT1FROMMP(mp1));
     for (SHORT index = first < 1 ? 0 : first - 1; index < app.pictureCount; ++index) {
-        PictureRecord& record = app.pictures[index];
+        PictureRecord& record = *app.pictures[index];
         if (record.frame != 0) {
             WinSendMsg(record.client, UM_REBIND, MPFROMHWND(client), MPFROMHWND(app.moduleDialog));
         }
@@ -256,6 +260,9 @@ MRESULT MainClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             return 0;
         case UM_QUERY:
             return Query(*app, mp1, mp2);
+        case UM_OPENPICTURE:
+            return MRFROMLONG(static_cast<ULONG>(
+                PlacePictureOrder(*app, *static_cast<const PictureOrder*>(PVOIDFROMMP(mp1)))));
         case UM_REBIND:
             Rebind(hwnd, *app, mp1);
             return 0;
@@ -274,7 +281,7 @@ bool CreateMainWindow(AppState& app) {
     app.frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kMainClass, "Velmora",
                                    WS_VISIBLE | WS_CLIPCHILDREN, 0, kMainFrameId, &app.client);
     if (app.frame == 0) return false;
-    app.settings = OpenVelmoraSettings(app.hab);
+    app.settings = OpenVelmoraSettings(app.hab, &app.settingsError);
     WinSetWindowPtr(app.client, QWL_USER, &app);
     WinPostMsg(app.client, UM_INIT, 0, 0);
     return true;

@@ -11,7 +11,7 @@ namespace {
 constexpr ULONG kShortHeaderBit = 0x0001;
 
 bool AsksBmpForm(MPARAM mp1) {
-    return AM_MP_LOW(mp1) == Q_BMPFORM && AM_MP_HIGH(mp1) == 1;
+    return SHORT1FROMMP(mp1) == Q_BMPFORM && SHORT2FROMMP(mp1) == 1;
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ MRESULT OptionsPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_DESTROY: {
             AppState* app = PageAppState(hwnd);
             auto option =
-                static_cast<LONG>(WinSendMsg(hwnd, UM_QUERY, AM_MP_PAIR(Q_BMPFORM, 1), 0));
+                static_cast<LONG>(WinSendMsg(hwnd, UM_QUERY, MPFROM2SHORT(Q_BMPFORM, 1), 0));
             if (app != nullptr) WriteLongSetting(app->settings, "Option", "0x0001", option);
             return WinDefDlgProc(hwnd, msg, mp1, mp2);
         }

@@ -1,12 +1,18 @@
 #include "main_window/velmora_settings.h"
 
 #include <velmora/profile.h>
+#include <velmora/profile_open_error.h>
 
 namespace velmora::app {
 
-HINI OpenVelmoraSettings(HAB hab) {
+HINI OpenVelmoraSettings(HAB hab, std::string* error) {
     HINI settings = PrfOpenProfile(hab, kSettingsFile);
-    if (settings == 0) return 0;
+    // Left as it is: velmora runs without it rather than overwrite what the
+    // user may mend by hand.
+    if (settings == 0) {
+        *error = ProfileOpenError(kSettingsFile);
+        return 0;
+    }
     // A list that cannot be written shows as an empty camera list.
     SeedCameraList(settings);
     return settings;

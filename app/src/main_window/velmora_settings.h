@@ -6,13 +6,14 @@
 #include <velmora/velmora_ini.h>
 
 #include <array>
+#include <string>
 
 namespace velmora::app {
 
 // Opens velmora.ini in the current directory and writes the three default
 // "Library" entries if that section is empty or absent; 0 if the file
-// cannot be opened.
-HINI OpenVelmoraSettings(HAB hab);
+// cannot be opened, with *error naming the file and its first fault.
+HINI OpenVelmoraSettings(HAB hab, std::string* error);
 
 // A 4-byte integer setting (little-endian, as velmora.ini's int32); false
 // when absent or of another size.

@@ -31,11 +31,8 @@ struct PictureRecord {
     std::atomic<HWND> frame;
     HWND client;
     HWND notify;
-    BYTE* image;  // 78-byte BMP header, then the pixel data
-    void* view;   // PictureView or ThumbnailView, kept after the window closes
-    // The window thread's variable holding this record's address; a rebuild
-    // re-points it when the record moves to a new array.
-    std::atomic<PictureRecord*>* selfRef;
+    BYTE* image;           // 78-byte BMP header, then the pixel data
+    void* view;            // PictureView or ThumbnailView, kept after the window closes
     const char* saveName;  // 0 for viewing, else the name a save run wants
     ULONG diveBuffer;
     SHORT first;

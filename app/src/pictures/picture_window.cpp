@@ -13,6 +13,7 @@
 #include "pictures/picture_commands.h"
 #include "pictures/picture_display.h"
 #include "pictures/picture_geometry.h"
+#include "pictures/picture_order.h"
 #include "pictures/picture_view.h"
 #include "pictures/picture_worker.h"
 #include "resources/resource_ids.h"
@@ -96,9 +97,9 @@ void InitPictureWindow(HWND client, PictureRecord& record) {
 
     MPARAM picture = MPFROM2SHORT(record.first, AM_KIND_PICTURE);
     ULONG size = Ask(view->report, Q_SIZE, 0, picture);
-    view->width = AM_MP_LOW(size);
-    view->height = AM_MP_HIGH(size);
-    view->bitCount = AM_MP_LOW(Ask(view->report, Q_BITCOUNT, 0, picture));
+    view->width = SHORT1FROMMP(size);
+    view->height = SHORT2FROMMP(size);
+    view->bitCount = SHORT1FROMMP(Ask(view->report, Q_BITCOUNT, 0, picture));
     view->fourcc = Ask(view->report, Q_FOURCC, 0, picture);
     view->dive = Ask(record.notify, Q_DIVE);
     view->screenDepth = static_cast<USHORT>(Ask(record.notify, Q_SCREENDEPTH));
@@ -164,9 +165,11 @@ void ShowPicture(HWND client, PictureRecord& record, PictureView& view) {
         HAB hab = WinQueryAnchorBlock(client);
         WinSetAccelTable(hab, WinLoadAccelTable(hab, 0, kPicturePopupMenu), frame);
     }
-    auto* fileName = reinterpret_cast<const char*>(
-        WinSendMsg(view.report, UM_QUERY, MPFROM2SHORT(Q_FILENAME, record.first), 0));
-    if (fileName != nullptr) WinSetWindowText(frame, fileName);
+    char fileName[CCHMAXPATH] = {};
+    if (WinSendMsg(view.report, UM_QUERY, MPFROM2SHORT(Q_FILENAME, record.first),
+                   MPFROMP(fileName)) != 0) {
+        WinSetWindowText(frame, fileName);
+    }
 
     if (record.first < record.last) {
         WinPostMsg(view.report, UM_SHOWPICTURES, MPFROM2SHORT(record.first + 1, record.last), 0);
@@ -181,7 +184,8 @@ void ClosePictureWindow(HWND client, PictureRecord& record, PictureView* view) {
         // must see that the window closed and report no failure.
         record.flags &= static_cast<USHORT>(
             ~(kRecordProgressDrawn | kRecordImageAllocated | kRecordGetImageRunning));
-        if (view != nullptr) WinSendMsg(view->report, UM_CANCEL, 0, 0);
+        // Only this picture's transfer stops; others go on.
+        if (view != nullptr) WinSendMsg(view->report, UM_CANCEL, MPFROMSHORT(record.first), 0);
     }
     WinSetVisibleRegionNotify(client, FALSE);
     if ((record.flags & kRecordDiveBuffer) && view != nullptr) {
@@ -291,39 +295,22 @@ MRESULT PictureWindowProc(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2) {
             record->notify = HWNDFROMMP(mp1);
             view->report = HWNDFROMMP(mp2);
             return 0;
+        case UM_ORDER: {
+            const auto& order = *static_cast<const PictureOrder*>(PVOIDFROMMP(mp1));
+            TakePictureOrder(*record, order);
+            view->report = order.report;
+            return 0;
+        }
     }
     return WinDefWindowProc(client, msg, mp1, mp2);
 }
 
 void RunPictureWindowThread(uintptr_t recordAddress) {
-    std::atomic<PictureRecord*> self{reinterpret_cast<PictureRecord*>(recordAddress)};
-    self.load()->selfRef = &self;
-    HAB hab = WinInitialize(0);
-    self.load()->hab = hab;
-    HMQ hmq = WinCreateMsgQueue(hab, 0);
-    std::string title = FormatMessageText("No. %d", {self.load()->first});
-    WinRegisterClass(hab, kPictureWindowClass, PictureWindowProc, CS_SIZEREDRAW, 4);
-    ULONG frameFlags = kPictureFrameFlags;
-    HWND client = 0;
-    HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &frameFlags, kPictureWindowClass,
-                                    title.c_str(), WS_VISIBLE | WS_CLIPCHILDREN, 0, kPictureFrameId,
-                                    &client);
-    if (frame != 0) {
-        PictureRecord* record = self.load();
-        record->client = client;
-        record->frame.store(frame);
-        WinSetWindowPtr(client, QWL_USER, record);
-        WinPostMsg(client, UM_INIT, 0, 0);
-        QMSG message;
-        while (WinGetMsg(hab, &message, 0, 0, 0)) WinDispatchMsg(hab, &message);
-        WinDestroyWindow(frame);
-    }
-    WinDestroyMsgQueue(hmq);
-    WinTerminate(hab);
-    PictureRecord* record = self.load();
-    record->selfRef = nullptr;
-    record->frame.store(0);
-    record->flags &= static_cast<USHORT>(~kRecordWindowThread);
+    auto& record = *reinterpret_cast<PictureRecord*>(recordAddress);
+    const RecordWindowClass windowClass{kPictureWindowClass, PictureWindowProc, 4,
+                                        kPictureFrameFlags, kPictureFrameId};
+    RunRecordWindow(record, windowClass, FormatMessageText("No. %d", {record.first}),
+                    [&](HWND client) { WinSetWindowPtr(client, QWL_USER, &record); });
 }
 
 }  // namespace

@@ -57,6 +57,30 @@ bool FillDiveBuffer(const WorkOrder& order, PictureRecord& record, BYTE* bits, U
     return true;
 }
 
+enum class SizeAnswer { kKnown, kUnknown, kWindowClosed };
+
+// Q_SIZE answers 0 while a transfer holds the camera: the window never waits
+// for it, this worker may. A window closed meanwhile withdraws the question
+// by its cancel, as it would the transfer (a picture already held is kept:
+// no cancel then, the question just ends).
+SizeAnswer AskSize(WorkOrder& order, PictureRecord& record, PictureView& view) {
+    PFN entry = FindGetImage(order.module);
+    if (entry == nullptr) return SizeAnswer::kUnknown;
+    bool cancellable = (record.flags & kRecordDataComplete) == 0;
+    if (cancellable) record.flags |= kRecordGetImageRunning;
+    ULONG answer = 0;
+    ImageRequest request{order.interface, order.context, static_cast<ULONG>(order.picture),
+                         AM_KIND_SIZE, 0};
+    ULONG result = CallGetImage(entry, request, reinterpret_cast<BYTE*>(&answer), sizeof answer);
+    bool closedMeanwhile = cancellable && (record.flags & kRecordGetImageRunning) == 0;
+    record.flags &= static_cast<USHORT>(~kRecordGetImageRunning);
+    if (closedMeanwhile) return SizeAnswer::kWindowClosed;
+    if ((result & 0xFFFFu) != 0) return SizeAnswer::kUnknown;
+    order.width = view.width = SHORT1FROMMP(answer);
+    order.height = view.height = SHORT2FROMMP(answer);
+    return SizeAnswer::kKnown;
+}
+
 }  // namespace
 
 void RunPictureWorker(uintptr_t recordAddress) {
@@ -66,9 +90,21 @@ void RunPictureWorker(uintptr_t recordAddress) {
     // but not yet back from the module, ends first (it may free the block).
     if (TID retiring = view.retiringWorker; retiring != 0) DosWaitThread(&retiring, DCWW_WAIT);
 
-    const WorkOrder order{record.client, view.report,   view.module, view.interface,
-                          view.context,  view.dive,     view.fourcc, view.width,
-                          view.height,   view.bitCount, record.first};
+    WorkOrder order{record.client, view.report,   view.module, view.interface,
+                    view.context,  view.dive,     view.fourcc, view.width,
+                    view.height,   view.bitCount, record.first};
+    if (order.width == 0 && order.height == 0) {
+        switch (AskSize(order, record, view)) {
+            case SizeAnswer::kKnown:
+                break;
+            case SizeAnswer::kUnknown:
+                Fail(order, kMsgLoadFailed);
+                return;
+            case SizeAnswer::kWindowClosed:
+                EndRun(order);
+                return;
+        }
+    }
     ULONG size = PictureImageSize(order.width, order.height, order.bitCount);
     if (size == 0) {
         // Too big to address, or a shape no block can hold.

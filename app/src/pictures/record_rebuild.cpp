@@ -13,27 +13,6 @@
 namespace velmora::app {
 namespace {
 
-// The record's fields at its new place; the window follows it there.
-void MoveRecord(PictureRecord& from, PictureRecord& to) {
-    to.tid = from.tid;
-    to.hab = from.hab;
-    to.client = from.client;
-    to.notify = from.notify;
-    to.image = from.image;
-    to.view = from.view;
-    to.selfRef = from.selfRef;
-    to.saveName = from.saveName;
-    to.diveBuffer = from.diveBuffer;
-    to.first = from.first;
-    to.last = from.last;
-    to.flags.store(from.flags.load());
-    to.frame.store(from.frame.load());
-    if (to.frame.load() != 0) {
-        WinSetWindowPtr(to.client, QWL_USER, &to);
-        if (to.selfRef != nullptr) to.selfRef->store(&to);
-    }
-}
-
 // What a dropped record still holds: its worker (which may still be ending
 // after a cancel), its DIVE buffer, its picture block and its view.
 void ReleaseRecord(PictureRecord& record, HDIVE dive) {
@@ -47,7 +26,25 @@ void ReleaseRecord(PictureRecord& record, HDIVE dive) {
     record.view = nullptr;
 }
 
+void DeleteRecords(PictureRecord** records, int count) {
+    for (int i = 0; i < count; ++i) delete records[i];
+    delete[] records;
+}
+
 }  // namespace
+
+PictureRecord** NewPictureRecords(int count) {
+    auto* records = new (std::nothrow) PictureRecord*[static_cast<size_t>(count)]();
+    if (records == nullptr) return nullptr;
+    for (int i = 0; i < count; ++i) {
+        records[i] = new (std::nothrow) PictureRecord();
+        if (records[i] == nullptr) {
+            DeleteRecords(records, i);
+            return nullptr;
+        }
+    }
+    return records;
+}
 
 std::vector<int> PlanRecordRebuild(int oldCount, int newCount, USHORT flags, int keep,
                                    int dropEnd) {
@@ -72,10 +69,10 @@ std::vector<int> PlanRecordRebuild(int oldCount, int newCount, USHORT flags, int
 
 void ReleasePictureRecords(AppState& app) {
     for (int i = 0; i < app.pictureCount && app.pictures != nullptr; ++i) {
-        CloseRecordWindow(app.hab, app.pictures[i]);
-        ReleaseRecord(app.pictures[i], app.dive);
+        CloseRecordWindow(app.hab, *app.pictures[i]);
+        ReleaseRecord(*app.pictures[i], app.dive);
     }
-    delete[] app.pictures;
+    DeleteRecords(app.pictures, app.pictures != nullptr ? app.pictureCount : 0);
     app.pictures = nullptr;
     app.pictureCount = 0;
 }
@@ -85,23 +82,34 @@ bool RebuildPictureRecords(AppState& app, MPARAM mp1, MPARAM mp2) {
     int newCount = std::min<int>(SHORT1FROMMP(mp1), 0x7FFF);
     USHORT flags = SHORT2FROMMP(mp1);
     int oldCount = std::max<int>(app.pictureCount, 0);
-    auto* fresh = new (std::nothrow) PictureRecord[static_cast<size_t>(newCount)]();
+    // Records that stay keep their address; a new place gets a fresh record.
+    auto* fresh = new (std::nothrow) PictureRecord*[static_cast<size_t>(newCount)]();
     if (fresh == nullptr) return false;
     std::vector<int> plan =
         PlanRecordRebuild(oldCount, newCount, flags, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
     for (int i = 0; i < oldCount; ++i) {
-        PictureRecord& old = app.pictures[i];
-        if (plan[i] >= 0) {
-            MoveRecord(old, fresh[plan[i]]);
-        } else {
-            CloseRecordWindow(app.hab, old);
-            ReleaseRecord(old, app.dive);
+        if (plan[i] >= 0) fresh[plan[i]] = app.pictures[i];
+    }
+    for (int i = 0; i < newCount; ++i) {
+        if (fresh[i] == nullptr) fresh[i] = new (std::nothrow) PictureRecord();
+        if (fresh[i] == nullptr) {
+            for (int k = 0; k < newCount; ++k) {
+                bool carried = std::find(plan.begin(), plan.end(), k) != plan.end();
+                if (!carried) delete fresh[k];
+            }
+            delete[] fresh;
+            return false;
         }
     }
-    PictureRecord* previous = app.pictures;
+    for (int i = 0; i < oldCount; ++i) {
+        if (plan[i] >= 0) continue;
+        CloseRecordWindow(app.hab, *app.pictures[i]);
+        ReleaseRecord(*app.pictures[i], app.dive);
+        delete app.pictures[i];
+    }
+    delete[] app.pictures;
     app.pictures = fresh;
     app.pictureCount = static_cast<SHORT>(newCount);
-    delete[] previous;
     return true;
 }
 

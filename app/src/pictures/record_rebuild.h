@@ -21,11 +21,14 @@ inline constexpr USHORT kRebuildCloseGap = 0x0004;   // move the tail up behind 
 // index is used twice, and nothing lands past the new count.
 std::vector<int> PlanRecordRebuild(int oldCount, int newCount, USHORT flags, int keep, int dropEnd);
 
+// `count` zeroed records, each allocated on its own; null if any cannot be had.
+PictureRecord** NewPictureRecords(int count);
+
 // UM_PICTURECOUNT on the main thread: mp1 low = new count, high = flags;
 // mp2 low = keep, high = drop end. Windows of dropped records are closed
-// and waited for; live windows of carried records are re-pointed to their
-// new place. False, changing nothing, if the new array cannot be had (the
-// caller shows 4105). The arrays are new[] arrays of zeroed records.
+// and waited for; carried records keep their address, so their windows and
+// workers go on untouched. False, changing nothing, if the new records
+// cannot be had (the caller shows 4105).
 bool RebuildPictureRecords(AppState& app, MPARAM mp1, MPARAM mp2);
 
 // At the end, before the module is terminated: closes every picture window

@@ -55,6 +55,12 @@ const TRANSLATIONROW kRows[] = {
     {"プログラム %s(EXE) のバージョンがモジュール %s(DLL) "
      "の動作に必要なバージョンより低いため実行できません",
      "The program %s (EXE) is older than the module %s (DLL) needs, so it cannot run."},
+    {"設定ファイルを読み込めません(%s) ファイルを直すまでカメラは選べません "
+     "ファイルは変更しません",
+     "The settings file cannot be read (%s). No camera can be chosen until the file is mended; "
+     "velmora leaves it as it is."},
+    {"ログファイル velmora.log に書き込めません 保存したイメージはそのままです",
+     "velmora.log could not be written. The pictures saved are kept."},
     // Menu texts.
     {"~2倍\tCtrl+2", "~2x\tCtrl+2"},
     {"~1倍\tCtrl+1", "~1x\tCtrl+1"},

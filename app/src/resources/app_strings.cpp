@@ -49,6 +49,10 @@ const STRINGROW kStrings[] = {
     {kMsgProgramTooOld,
      "プログラム %s(EXE) のバージョンがモジュール %s(DLL) "
      "の動作に必要なバージョンより低いため実行できません"},
+    {kMsgSettingsUnreadable,
+     "設定ファイルを読み込めません(%s) ファイルを直すまでカメラは選べません "
+     "ファイルは変更しません"},
+    {kMsgLogNotWritten, "ログファイル velmora.log に書き込めません 保存したイメージはそのままです"},
 };
 }  // namespace
 

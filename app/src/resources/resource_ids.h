@@ -125,5 +125,9 @@ inline constexpr ULONG kMsgLibraryOlder = 4119;
 inline constexpr ULONG kMsgProgramOlder = 4120;
 inline constexpr ULONG kMsgLibraryTooOld = 4121;
 inline constexpr ULONG kMsgProgramTooOld = 4122;
+// velmora.ini cannot be read: %s names the file and its first fault.
+inline constexpr ULONG kMsgSettingsUnreadable = 4123;
+// A save run's line could not be added to velmora.log (once per run).
+inline constexpr ULONG kMsgLogNotWritten = 4124;
 
 }  // namespace velmora::app

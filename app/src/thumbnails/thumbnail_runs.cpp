@@ -2,13 +2,13 @@
 
 #include "app_messages.h"
 #include "message_box.h"
+#include "pictures/picture_order.h"
 #include "resources/resource_ids.h"
 #include "saving/batch_naming.h"
 #include "saving/file_setting_dialog.h"
 #include "saving/save_log.h"
 #include "saving/target_directory.h"
 #include "thumbnails/thumbnail_window.h"
-#include "window_threads.h"
 
 namespace velmora::app {
 namespace {
@@ -32,33 +32,33 @@ SHORT NextPicture(const PictureRecord& record, const ThumbnailView& view, SHORT 
     return 0;
 }
 
-// The picture's record, handed to this window's run.
-PictureRecord* TakeRecord(HWND client, const PictureRecord& thumbnail, SHORT picture,
-                          const char* saveName) {
-    auto* record = static_cast<PictureRecord*>(PVOIDFROMMP(WinSendMsg(
-        thumbnail.notify, UM_QUERY, AM_MP_PAIR(Q_RECORD, static_cast<USHORT>(picture)), 0)));
-    if (record == nullptr) return nullptr;
-    record->notify = client;
-    record->first = picture;
-    record->last = thumbnail.last;
-    record->saveName = saveName;
-    return record;
-}
-
-void StartPictureWindow(HWND client, PictureRecord& record) {
-    if (!StartPictureWindowThread(*ThumbnailAppOf(client), record)) {
+// The run's order for `picture`, placed by the main thread (which owns the
+// records): null when there is no such record, else its record, whose
+// window this order started or which already runs one (`*open`).
+PictureRecord* PlaceOrder(HWND client, const PictureRecord& thumbnail, SHORT picture,
+                          const char* saveName, bool* open) {
+    PictureOrder order{client, client, picture, thumbnail.last, saveName};
+    auto placed = static_cast<OrderPlaced>(
+        LONGFROMMR(WinSendMsg(thumbnail.notify, UM_OPENPICTURE, MPFROMP(&order), 0)));
+    if (placed == OrderPlaced::kNoRecord) return nullptr;
+    if (placed == OrderPlaced::kNoThread) {
         ShowMessage(client, kMsgNoThread);
         WinPostMsg(client, UM_RUNDONE, 0, 0);
     }
+    *open = placed == OrderPlaced::kWindowOpen;
+    return static_cast<PictureRecord*>(PVOIDFROMMP(WinSendMsg(
+        thumbnail.notify, UM_QUERY, MPFROM2SHORT(Q_RECORD, static_cast<USHORT>(picture)), 0)));
 }
 
-void LogOnce(ThumbnailView& view, SHORT picture) {
+void LogOnce(HWND client, ThumbnailView& view, SHORT picture) {
     if (!(view.settingsBlock.flags & kFileWriteLog) || picture == 0 ||
         picture == view.loggedPicture) {
         return;
     }
-    AppendSaveLogLine(view.settingsBlock.lastFileName, picture);
     view.loggedPicture = picture;
+    if (AppendSaveLogLine(view.settingsBlock.lastFileName, picture) || view.logFailureTold) return;
+    view.logFailureTold = true;
+    ShowMessage(client, kMsgLogNotWritten);
 }
 
 // A refused step: the same picture again, after the settings dialog.
@@ -88,6 +88,7 @@ bool StartThumbnailRun(HWND client, ULONG command) {
     if (save) {
         view.askSettingsAgain = false;
         view.loggedPicture = 0;
+        view.logFailureTold = false;
         WinPostMsg(client, UM_SAVENEXT, MPFROMSHORT(record.first), 0);
     } else {
         WinPostMsg(client, UM_VIEWNEXT, MPFROMSHORT(record.first), 0);
@@ -98,21 +99,22 @@ bool StartThumbnailRun(HWND client, ULONG command) {
 void ViewNextPicture(HWND client, SHORT from) {
     PictureRecord& thumbnail = *ThumbnailRecordOf(client);
     SHORT next = NextPicture(thumbnail, *ThumbnailViewOf(client), from);
-    PictureRecord* record = next == 0 ? nullptr : TakeRecord(client, thumbnail, next, nullptr);
+    bool open = false;
+    PictureRecord* record =
+        next == 0 ? nullptr : PlaceOrder(client, thumbnail, next, nullptr, &open);
     if (record == nullptr) {
         WinPostMsg(client, UM_RUNDONE, 0, 0);
         return;
     }
+    if (!open) return;
     if (HWND frame = record->frame) {
         WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_SHOW | SWP_ACTIVATE);
-        if (next < thumbnail.last) {
-            WinPostMsg(client, UM_SHOWPICTURES, AM_MP_PAIR(next + 1, thumbnail.last), 0);
-        } else {
-            WinPostMsg(client, UM_RUNDONE, 0, 0);
-        }
-        return;
     }
-    StartPictureWindow(client, *record);
+    if (next < thumbnail.last) {
+        WinPostMsg(client, UM_SHOWPICTURES, MPFROM2SHORT(next + 1, thumbnail.last), 0);
+    } else {
+        WinPostMsg(client, UM_RUNDONE, 0, 0);
+    }
 }
 
 void SaveNextPicture(HWND client, SHORT from, SHORT previous) {
@@ -129,7 +131,7 @@ void SaveNextPicture(HWND client, SHORT from, SHORT previous) {
             return;
         }
     }
-    if (from != thumbnail.first) LogOnce(view, previous);
+    if (from != thumbnail.first) LogOnce(client, view, previous);
     SHORT next = NextPicture(thumbnail, view, from);
     if (next == 0) {
         WinPostMsg(client, UM_RUNDONE, 0, 0);
@@ -147,25 +149,23 @@ void SaveNextPicture(HWND client, SHORT from, SHORT previous) {
         RetryWithSettings(client, view, from, previous);
         return;
     }
-    PictureRecord* record = TakeRecord(client, thumbnail, next, settings.lastFileName);
+    bool open = false;
+    PictureRecord* record = PlaceOrder(client, thumbnail, next, settings.lastFileName, &open);
     if (record == nullptr) {
         WinPostMsg(client, UM_RUNDONE, 0, 0);
         return;
     }
-    if (record->frame != 0) {
-        // An open window saves from its cached picture (one still loading
-        // saves when its picture is complete) and then reports here, also
-        // when the main window opened it.
-        WinSendMsg(record->client, UM_REBIND, MPFROMHWND(client), MPFROMHWND(client));
-        if (record->flags & kRecordDataComplete) WinPostMsg(record->client, UM_IMAGEREADY, 0, 0);
-        return;
+    // An open window took the order: it saves from its cached picture (one
+    // still loading saves when its picture is complete) and then reports
+    // here, also when the main window opened it.
+    if (open && record->frame != 0 && (record->flags & kRecordDataComplete)) {
+        WinPostMsg(record->client, UM_IMAGEREADY, 0, 0);
     }
-    StartPictureWindow(client, *record);
 }
 
 void EndThumbnailRun(HWND client, SHORT picture) {
     EnableThumbnailMenuItem(client, kThumbImageMenu, true);
-    LogOnce(*ThumbnailViewOf(client), picture);
+    LogOnce(client, *ThumbnailViewOf(client), picture);
 }
 
 }  // namespace velmora::app

@@ -4,16 +4,12 @@
 
 #include <velmora/os_types.h>
 
-#include <atomic>
-
 #include "saving/file_settings.h"
 
 namespace velmora::app {
 
 // Bit of ThumbnailCell::flags.
 inline constexpr USHORT kCellSelected = 0x0001;
-// Bit of ThumbnailView::stopFlags: the window is closing, the worker keeps quiet.
-inline constexpr USHORT kThumbnailsClosing = 0x0001;
 
 struct ThumbnailCell {
     HBITMAP bitmap;  // 0 until fetched
@@ -22,8 +18,10 @@ struct ThumbnailCell {
     USHORT flags;
 };
 
+struct ThumbnailFetch;
+
 struct ThumbnailView {
-    TID tid;  // the current thumbnail worker, 0 once all thumbnails are there
+    ThumbnailFetch* fetch;  // the thumbnail being fetched, 0 once all are there
     HINI settings;
     HDC device;
     HPS space;
@@ -37,20 +35,20 @@ struct ThumbnailView {
     LONG scrollPos;
     ULONG interface;
     void* context;
-    BYTE* bits;  // pixel data of the thumbnail being fetched
     ThumbnailCell* cells;
-    USHORT loaded;  // thumbnails fetched so far: the worker's index
+    ULONG cellCount;
+    USHORT loaded;  // thumbnails fetched so far: the next fetch's index
     USHORT columns;
     USHORT rows;
     USHORT thumbWidth, thumbHeight, thumbBitCount;
     SHORT lastClicked;  // 0 until a thumbnail is clicked
-    std::atomic<USHORT> stopFlags;
     FileSettings settingsBlock;
     // Whether the next save step asks for the settings again (a step was
     // refused), and the picture whose log line is written (a retried step
     // must not write it twice).
     bool askSettingsAgain;
     SHORT loggedPicture;
+    bool logFailureTold;  // this run said that velmora.log cannot be written
 };
 
 }  // namespace velmora::app

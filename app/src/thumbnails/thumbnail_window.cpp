@@ -10,6 +10,7 @@
 #include "app_messages.h"
 #include "main_window/velmora_settings.h"
 #include "message_box.h"
+#include "pictures/picture_order.h"
 #include "resources/resource_ids.h"
 #include "thumbnails/thumbnail_runs.h"
 #include "thumbnails/thumbnail_worker.h"
@@ -24,7 +25,7 @@ constexpr char kPlacementSection[] = "ThumbnailPict";
 constexpr USHORT kLargestThumbnailSide = 1024;
 
 MRESULT Query(HWND window, USHORT code, USHORT argument = 0, MPARAM mp2 = 0) {
-    return WinSendMsg(window, UM_QUERY, AM_MP_PAIR(code, argument), mp2);
+    return WinSendMsg(window, UM_QUERY, MPFROM2SHORT(code, argument), mp2);
 }
 
 HWND FrameOf(HWND client) {
@@ -46,8 +47,20 @@ void SetUpScrollBar(const ThumbnailView& view) {
                0);
 }
 
+// The cells, their bitmaps and blocks.
+void FreeCells(ThumbnailView& view) {
+    for (ULONG i = 0; view.cells != nullptr && i < view.cellCount; ++i) {
+        ThumbnailCell& cell = view.cells[i];
+        if (cell.bitmap != 0) GpiDeleteBitmap(cell.bitmap);
+        if (cell.image != nullptr) DosFreeMem(cell.image);
+    }
+    delete[] view.cells;
+    view.cells = nullptr;
+    view.cellCount = 0;
+}
+
 // A fresh, zeroed view in the record (the one an earlier window left is
-// reused); null when memory ran out.
+// reused, and whatever cells it still holds freed); null when memory ran out.
 ThumbnailView* FreshView(PictureRecord& record) {
     auto* view = static_cast<ThumbnailView*>(record.view);
     if (view == nullptr) {
@@ -55,6 +68,7 @@ ThumbnailView* FreshView(PictureRecord& record) {
         record.view = view;
         return view;
     }
+    FreeCells(*view);
     view->~ThumbnailView();
     return new (view) ThumbnailView{};
 }
@@ -73,6 +87,26 @@ void Place(HWND client, const ThumbnailView& view, LONG width, LONG height) {
     // Activating a frame brings it to the top; the layer keeps z-order apart.
     WinSetWindowPos(FrameOf(client), HWND_TOP, x, y, width, height,
                     SWP_ACTIVATE | SWP_SHOW | SWP_MOVE | SWP_SIZE | SWP_ZORDER);
+}
+
+// The fetch of thumbnail number `loaded` of the range.
+void FetchNext(HWND client, const PictureRecord& record, ThumbnailView& view) {
+    auto* fetch = new (std::nothrow) ThumbnailFetch{};
+    if (fetch == nullptr) {
+        ShowMessage(client, kMsgNoMemory);
+        return;
+    }
+    fetch->client = client;
+    fetch->module = view.module;
+    fetch->interface = view.interface;
+    fetch->context = view.context;
+    fetch->picture = static_cast<ULONG>(record.first + view.loaded);
+    fetch->width = view.thumbWidth;
+    fetch->height = view.thumbHeight;
+    fetch->bitCount = view.thumbBitCount;
+    fetch->outstanding = &ThumbnailAppOf(client)->thumbnailFetches;
+    view.fetch = StartThumbnailFetch(fetch);
+    if (view.fetch == nullptr) ShowMessage(client, kMsgNoThread);
 }
 
 void QuitEarly(HWND client, HWND moduleDialog, ULONG message) {
@@ -100,18 +134,20 @@ void Init(HWND client, PictureRecord& record) {
         QuitEarly(client, moduleDialog, kMsgNoMemory);
         return;
     }
+    view->cellCount = static_cast<ULONG>(count);
     view->module = static_cast<HMODULE>(Query(record.notify, Q_MODULEHANDLE));
     view->moduleDialog = moduleDialog;
     view->settings = static_cast<HINI>(Query(record.notify, Q_PROFILE));
-    MPARAM thumbnailOf = AM_MP_PAIR(record.first, AM_KIND_THUMBNAIL);
+    MPARAM thumbnailOf = MPFROM2SHORT(record.first, AM_KIND_THUMBNAIL);
     ULONG size = static_cast<ULONG>(Query(moduleDialog, Q_SIZE, 0, thumbnailOf));
-    view->thumbWidth = AM_MP_LOW(size);
-    view->thumbHeight = AM_MP_HIGH(size);
-    view->thumbBitCount = AM_MP_LOW(Query(moduleDialog, Q_BITCOUNT, 0, thumbnailOf));
+    view->thumbWidth = SHORT1FROMMP(size);
+    view->thumbHeight = SHORT2FROMMP(size);
+    view->thumbBitCount = SHORT1FROMMP(Query(moduleDialog, Q_BITCOUNT, 0, thumbnailOf));
     view->interface = static_cast<ULONG>(Query(moduleDialog, Q_INTERFACE));
     view->context = PVOIDFROMMP(Query(record.notify, Q_CONTEXT));
     if (view->thumbWidth > kLargestThumbnailSide || view->thumbHeight > kLargestThumbnailSide ||
         PictureImageSize(view->thumbWidth, view->thumbHeight, view->thumbBitCount) == 0) {
+        FreeCells(*view);
         QuitEarly(client, moduleDialog, kMsgLoadFailed);
         return;
     }
@@ -139,18 +175,40 @@ void Init(HWND client, PictureRecord& record) {
     view->scrollBar = WinWindowFromID(FrameOf(client), FID_VERTSCROLL);
     Place(client, *view, sheet.frameWidth, sheet.frameHeight);
     SetUpScrollBar(*view);
-    if (!StartThumbnailWorker(record)) ShowMessage(client, kMsgNoThread);
+    FetchNext(client, record, *view);
 }
 
-void ThumbnailReady(HWND client, PictureRecord& record, ThumbnailView& view) {
-    RECTL cell = CellRectangle(view, view.cells[view.loaded]);
-    WinInvalidateRect(client, &cell, FALSE);
-    view.loaded = static_cast<USHORT>(view.loaded + 1);
-    if (view.loaded <= record.last - record.first) {
-        if (!StartThumbnailWorker(record)) ShowMessage(client, kMsgNoThread);
+// The fetch's thumbnail into its cell, drawn here on the window's thread;
+// a failed one ends the window with its message.
+void ThumbnailReady(HWND client, PictureRecord& record, ThumbnailView& view, MPARAM mp1) {
+    ThumbnailFetch* fetch = view.fetch;
+    // A result the window let go of on closing is the fetch's own to free.
+    if (fetch == nullptr || PVOIDFROMMP(mp1) != fetch) return;
+    view.fetch = nullptr;
+    if (fetch->failure != 0) {
+        ShowMessage(client, fetch->failure);
+        EndThumbnailFetch(fetch);
+        WinPostMsg(view.moduleDialog, UM_RUNDONE, 0, 0);
+        WinPostMsg(client, WM_CLOSE, 0, 0);
         return;
     }
-    view.tid = 0;
+    ThumbnailCell& cell = view.cells[view.loaded];
+    cell.image = fetch->image;
+    fetch->image = nullptr;
+    EndThumbnailFetch(fetch);
+    POINTL origin = CellOrigin(SheetOf(view), view.loaded);
+    cell.x = origin.x;
+    cell.y = origin.y;
+    auto* info = reinterpret_cast<const BITMAPINFOHEADER2*>(cell.image + kPictureInfoHeaderOffset);
+    cell.bitmap =
+        GpiCreateBitmap(view.space, info, CBM_INIT, cell.image + kPictureHeaderSize, info);
+    RECTL area = CellRectangle(view, cell);
+    WinInvalidateRect(client, &area, FALSE);
+    view.loaded = static_cast<USHORT>(view.loaded + 1);
+    if (view.loaded <= record.last - record.first) {
+        FetchNext(client, record, view);
+        return;
+    }
     EnableThumbnailMenuItem(client, kThumbSaveMenu, true);
     EnableThumbnailMenuItem(client, kThumbViewMenu, true);
 }
@@ -198,21 +256,28 @@ void Click(HWND client, PictureRecord& record, ThumbnailView& view, MPARAM mp1) 
 
 void OpenClicked(HWND client, PictureRecord& record, const ThumbnailView& view) {
     if (view.lastClicked == 0) return;
-    auto* picture = static_cast<PictureRecord*>(
-        PVOIDFROMMP(Query(record.notify, Q_RECORD, static_cast<USHORT>(view.lastClicked))));
-    if (picture == nullptr) return;
-    picture->notify = client;
-    picture->first = picture->last = view.lastClicked;
-    picture->saveName = nullptr;
-    if (HWND frame = picture->frame) {
-        WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_SHOW | SWP_ACTIVATE);
-        return;
-    }
+    PictureOrder order{client, client, view.lastClicked, view.lastClicked, nullptr};
     EnableThumbnailMenuItem(client, kThumbImageMenu, false);
-    if (!StartPictureWindowThread(*ThumbnailAppOf(client), *picture)) {
-        ShowMessage(client, kMsgNoThread);
-        EnableThumbnailMenuItem(client, kThumbImageMenu, true);
+    auto placed = static_cast<OrderPlaced>(
+        LONGFROMMR(WinSendMsg(record.notify, UM_OPENPICTURE, MPFROMP(&order), 0)));
+    switch (placed) {
+        case OrderPlaced::kWindowStarted:
+            return;
+        case OrderPlaced::kNoThread:
+            ShowMessage(client, kMsgNoThread);
+            break;
+        case OrderPlaced::kWindowOpen: {
+            auto* picture = static_cast<PictureRecord*>(
+                PVOIDFROMMP(Query(record.notify, Q_RECORD, static_cast<USHORT>(view.lastClicked))));
+            if (HWND frame = picture != nullptr ? picture->frame.load() : 0) {
+                WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_SHOW | SWP_ACTIVATE);
+            }
+            break;
+        }
+        case OrderPlaced::kNoRecord:
+            break;
     }
+    EnableThumbnailMenuItem(client, kThumbImageMenu, true);
 }
 
 void Scroll(HWND client, ThumbnailView& view, MPARAM mp2) {
@@ -266,7 +331,7 @@ void Command(HWND client, PictureRecord& record, ThumbnailView& view, ULONG comm
 
 MRESULT Relay(HWND client, PictureRecord& record, const ThumbnailView& view, MPARAM mp1,
               MPARAM mp2) {
-    switch (AM_MP_LOW(mp1)) {
+    switch (SHORT1FROMMP(mp1)) {
         case Q_SIZE:
         case Q_BITCOUNT:
         case Q_FOURCC:
@@ -289,27 +354,22 @@ MRESULT Relay(HWND client, PictureRecord& record, const ThumbnailView& view, MPA
     }
 }
 
+// Answers at once: a fetch still running (a thumbnail transfer cannot be
+// cancelled) ends on its own and its result is dropped.
 void Close(HWND client, PictureRecord& record, ThumbnailView& view) {
-    if (view.tid != 0) {
-        view.stopFlags |= kThumbnailsClosing;
-        DosWaitThread(&view.tid, DCWW_WAIT);
+    if (view.fetch != nullptr) {
+        LetGoOfThumbnailFetch(view.fetch);
+        view.fetch = nullptr;
     }
     SWP place{};
     WinQueryWindowPos(FrameOf(client), &place);
     WriteLongSetting(view.settings, kPlacementSection, "PosX", place.x);
     WriteLongSetting(view.settings, kPlacementSection, "PosY", place.y);
-    while (record.flags & kRecordGetImageRunning) DosSleep(100);
-    for (LONG i = 0; i <= record.last - record.first; ++i) {
-        ThumbnailCell& cell = view.cells[i];
-        if (cell.bitmap != 0) GpiDeleteBitmap(cell.bitmap);
-        if (cell.image != nullptr) DosFreeMem(cell.image);
-    }
-    delete[] view.cells;
-    view.cells = nullptr;
+    FreeCells(view);
     GpiAssociate(view.space, 0);
     GpiDestroyPS(view.space);
     DevCloseDC(view.device);
-    WinPostMsg(record.notify, UM_REBIND, AM_MP_PAIR(record.first, record.last), 0);
+    WinPostMsg(record.notify, UM_REBIND, MPFROM2SHORT(record.first, record.last), 0);
     WinPostMsg(view.moduleDialog, UM_RUNDONE, 0, 0);
     WinPostMsg(client, WM_QUIT, 0, 0);
 }
@@ -360,21 +420,21 @@ MRESULT ThumbnailClientProc(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (view == nullptr || view->cells == nullptr) return WinDefWindowProc(client, msg, mp1, mp2);
     switch (msg) {
         case UM_IMAGEREADY:
-            ThumbnailReady(client, *record, *view);
+            ThumbnailReady(client, *record, *view, mp1);
             return 0;
         case UM_ERRORTEXT:
             ShowMessage(client, LONGFROMMP(mp1), {static_cast<const char*>(PVOIDFROMMP(mp2))});
             return 0;
         case UM_SHOWPICTURES:
         case UM_VIEWNEXT:
-            ViewNextPicture(client, static_cast<SHORT>(AM_MP_LOW(mp1)));
+            ViewNextPicture(client, static_cast<SHORT>(SHORT1FROMMP(mp1)));
             return 0;
         case UM_SAVENEXT:
-            SaveNextPicture(client, static_cast<SHORT>(AM_MP_LOW(mp1)),
-                            static_cast<SHORT>(AM_MP_LOW(mp2)));
+            SaveNextPicture(client, static_cast<SHORT>(SHORT1FROMMP(mp1)),
+                            static_cast<SHORT>(SHORT1FROMMP(mp2)));
             return 0;
         case UM_RUNDONE:
-            EndThumbnailRun(client, static_cast<SHORT>(AM_MP_LOW(mp1)));
+            EndThumbnailRun(client, static_cast<SHORT>(SHORT1FROMMP(mp1)));
             return 0;
         case UM_CANCEL:
             WinPostMsg(client, UM_RUNDONE, 0, 0);

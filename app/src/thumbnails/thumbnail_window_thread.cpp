@@ -16,35 +16,18 @@ namespace velmora::app {
 namespace {
 
 constexpr ULONG kWindowStack = 32768;
+constexpr ULONG kFetchEndPollMs = 10;
 
 void RunThumbnailWindow(uintptr_t appAddress) {
     auto& app = *reinterpret_cast<AppState*>(appAddress);
-    HAB hab = WinInitialize(0);
-    app.thumbnail.hab = hab;
-    HMQ queue = WinCreateMsgQueue(hab, 0);
+    const RecordWindowClass windowClass{kThumbnailClass, ThumbnailClientProc, kThumbnailWindowWords,
+                                        kThumbnailFrameFlags, kThumbnailFrameId};
     std::string title = FormatMessageText("Velmora Thumbnails : No. %d-%d",
                                           {app.thumbnail.first, app.thumbnail.last});
-    WinRegisterClass(hab, kThumbnailClass, ThumbnailClientProc, CS_SIZEREDRAW,
-                     kThumbnailWindowWords);
-    ULONG flags = kThumbnailFrameFlags;
-    HWND client = 0;
-    HWND frame =
-        WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kThumbnailClass, title.c_str(),
-                           WS_VISIBLE | WS_CLIPCHILDREN, 0, kThumbnailFrameId, &client);
-    if (frame != 0) {
-        app.thumbnail.client = client;
+    RunRecordWindow(app.thumbnail, windowClass, title, [&](HWND client) {
         WinSetWindowPtr(client, kThumbnailRecordWord, &app.thumbnail);
         WinSetWindowPtr(client, kThumbnailAppWord, &app);
-        app.thumbnail.frame = frame;
-        WinPostMsg(client, UM_INIT, 0, 0);
-        QMSG message;
-        while (WinGetMsg(hab, &message, 0, 0, 0)) WinDispatchMsg(hab, &message);
-        WinDestroyWindow(frame);
-    }
-    WinDestroyMsgQueue(queue);
-    WinTerminate(hab);
-    app.thumbnail.frame = 0;
-    app.thumbnail.flags &= static_cast<USHORT>(~kRecordWindowThread);
+    });
 }
 
 }  // namespace
@@ -52,6 +35,8 @@ void RunThumbnailWindow(uintptr_t appAddress) {
 void ReleaseThumbnailRecord(AppState& app) {
     PictureRecord& record = app.thumbnail;
     CloseRecordWindow(app.hab, record);
+    // A fetch the closed window let go of still calls the module.
+    while (app.thumbnailFetches.load() > 0) DosSleep(kFetchEndPollMs);
     delete static_cast<ThumbnailView*>(record.view);
     record.view = nullptr;
 }

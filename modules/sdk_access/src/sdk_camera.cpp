@@ -5,15 +5,10 @@
 #include <velmora/win.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
 namespace velmora {
 namespace {
-
-// Cleared on the main thread by UM_CANCEL, read by the progress callback on
-// a worker thread.
-std::atomic<LONG> continueFlag{1};
 
 LONG ProgressCallback(ULONG /*stage*/, ULONG percent, const char* /*text*/, ULONG user) {
     return SdkReportProgress(percent, static_cast<HWND>(user));
@@ -66,44 +61,127 @@ void SdkCloseOpened(const SdkLibrary& library, SdkCamera& c) {
     if (library.loaded) SdkClose(library.functions, c);
 }
 
-KxProgress SdkArmProgress(HWND progressWindow) {
-    continueFlag = 1;
+KxProgress SdkProgress(HWND progressWindow) {
     return KxProgress{ProgressCallback, progressWindow};
-}
-
-void SdkCancelTransfer() {
-    continueFlag = 0;
 }
 
 LONG SdkReportProgress(ULONG percent, HWND progressWindow) {
     if (progressWindow != 0) WinPostMsg(progressWindow, UM_PROGRESS, MPFROMLONG(percent), 0);
-    return continueFlag;
+    const TransferCancels::Transfer* transfer = TransferCancels::Transfer::Current();
+    return transfer == nullptr || !transfer->Cancelled() ? 1 : 0;
+}
+
+namespace {
+
+void Remember(SdkCamera& c, ULONG n, const KxPictInfo& info) {
+    KxPictInfo kept = info;
+    kept.thumbnail = nullptr;
+    const std::lock_guard lock(c.known);
+    c.pictureInfo[n] = kept;
+}
+
+bool Recall(SdkCamera& c, ULONG n, KxPictInfo* info) {
+    const std::lock_guard lock(c.known);
+    const auto found = c.pictureInfo.find(n);
+    if (found == c.pictureInfo.end()) return false;
+    *info = found->second;
+    return true;
+}
+
+// Picture information at level 0, from the camera (whose lock the caller
+// holds), remembered for the size queries. A picture without a shape is
+// no answer: it is never remembered.
+bool AskInfo(const SdkFunctions& f, SdkCamera& c, ULONG n, KxPictInfo* info) {
+    *info = KxPictInfo{};
+    if (f.getCameraPictInfo(&c.camera, static_cast<SHORT>(n), 0, info, nullptr) != KX_OK ||
+        info->width == 0 || info->height == 0)
+        return false;
+    Remember(c, n, *info);
+    return true;
+}
+
+// Before a transfer, with `calls` held: the camera opened anew on its port
+// when the last transfer failed on the line. False when it is still away.
+bool ReadyForTransfer(const SdkFunctions& f, SdkCamera& c) {
+    if (!c.reopenDue) return true;
+    const auto port = static_cast<ULONG>(static_cast<USHORT>(c.camera.port));
+    const ULONG selector = c.camera.selector;
+    SdkClose(f, c);
+    if (SdkOpenDriver(f, c) != AM_OK || SdkOpenCamera(f, c, port, selector) != AM_OK) return false;
+    c.reopenDue = false;
+    return true;
+}
+
+// After a transfer, with `calls` held: a failure that no cancel explains
+// is taken for the line's.
+void NoteOutcome(SdkCamera& c, bool ok, const TransferCancels::Transfer* transfer) {
+    if (!ok && (transfer == nullptr || !transfer->Cancelled())) c.reopenDue = true;
+}
+
+}  // namespace
+
+ULONG SdkKnownSize(const SdkFunctions& f, SdkCamera& c, ULONG n, ULONG kind) {
+    KxPictInfo info{};
+    if (Recall(c, n, &info)) return SdkSizeAnswer(info, kind);
+    // Every thumbnail of a camera has one size: any picture told it.
+    if (kind == AM_KIND_THUMBNAIL) {
+        const std::lock_guard lock(c.known);
+        if (!c.pictureInfo.empty()) return SdkSizeAnswer(c.pictureInfo.begin()->second, kind);
+    }
+    const std::unique_lock lock(c.calls, std::try_to_lock);
+    if (!lock.owns_lock() || c.reopenDue || !AskInfo(f, c, n, &info)) return 0;
+    return SdkSizeAnswer(info, kind);
+}
+
+USHORT SdkFetchSize(const SdkFunctions& f, SdkCamera& c, ULONG n, void* buffer, ULONG size) {
+    if (buffer == nullptr || size < sizeof(ULONG)) return AM_ERR_PICTURE;
+    KxPictInfo info{};
+    if (!Recall(c, n, &info)) {
+        const TransferCancels::Transfer transfer(c.transfers, n);
+        std::unique_lock lock(c.calls, std::defer_lock);
+        if (!LockUnlessCancelled(lock, transfer) || !ReadyForTransfer(f, c)) return AM_ERR_PICTURE;
+        const bool asked = AskInfo(f, c, n, &info);
+        NoteOutcome(c, asked, &transfer);
+        if (!asked) return AM_ERR_PICTURE;
+    }
+    const ULONG answer = SdkSizeAnswer(info, AM_KIND_PICTURE);
+    std::memcpy(buffer, &answer, sizeof answer);
+    return AM_OK;
 }
 
 USHORT SdkFetchCameraPicture(const SdkFunctions& f, SdkCamera& c, ULONG n, void* buffer, ULONG size,
                              HWND progressWindow) {
-    const std::lock_guard lock(c.calls);
+    const TransferCancels::Transfer transfer(c.transfers, n);
+    std::unique_lock lock(c.calls, std::defer_lock);
+    if (!LockUnlessCancelled(lock, transfer) || !ReadyForTransfer(f, c)) return AM_ERR_PICTURE;
     KxPictInfo info{};
-    if (f.getCameraPictInfo(&c.camera, static_cast<SHORT>(n), 0, &info, nullptr) != KX_OK)
+    if (!AskInfo(f, c, n, &info)) {
+        NoteOutcome(c, false, &transfer);
         return AM_ERR_PICTURE;
+    }
     PVOID native = nullptr;
     if (info.fileSize == 0 ||
         DosAllocMem(&native, info.fileSize, PAG_COMMIT | PAG_READ | PAG_WRITE) != 0)
         return AM_ERR_MEMORY;
     KxBuffer nativeBuffer{native, static_cast<LONG>(info.fileSize), nullptr, 0};
     KxBuffer output{buffer, static_cast<LONG>(size), nullptr, 0};
-    KxProgress progress = SdkArmProgress(progressWindow);
+    KxProgress progress = SdkProgress(progressWindow);
     const SHORT result = f.getCameraPicture(&c.camera, &info, &nativeBuffer, &output, &progress);
     DosFreeMem(native);
+    NoteOutcome(c, result == KX_OK, &transfer);
     return result == KX_OK ? AM_OK : AM_ERR_PICTURE;
 }
 
 USHORT SdkFetchCameraThumbnail(const SdkFunctions& f, SdkCamera& c, ULONG n, void* buffer,
                                ULONG size) {
     const std::lock_guard lock(c.calls);
+    if (!ReadyForTransfer(f, c)) return AM_ERR_THUMBNAIL;
     KxPictInfo info{};
-    if (f.getCameraPictInfo(&c.camera, static_cast<SHORT>(n), 1, &info, nullptr) != KX_OK)
+    if (f.getCameraPictInfo(&c.camera, static_cast<SHORT>(n), 1, &info, nullptr) != KX_OK) {
+        NoteOutcome(c, false, nullptr);
         return AM_ERR_THUMBNAIL;
+    }
+    Remember(c, n, info);
     SdkPlaceThumbnail(info, c.imageProcessing.colorMode, buffer, size);
     return AM_OK;
 }

@@ -3,6 +3,8 @@
 #include <velmora/access_module.h>
 #include <velmora/win.h>
 
+#include <cstring>
+
 #include "tarqa_context.h"
 #include "tarqa_file_pictures.h"
 #include "tarqa_pages.h"
@@ -44,9 +46,7 @@ void RemovePages(ModuleContext& c) {
 ULONG Fail(ModuleContext* c, PPVOID context, USHORT code) {
     SdkCloseOpened(library, c->sdk);
     RemovePages(*c);
-    delete c;
-    *context = nullptr;
-    return code;
+    return EndFailedInitCamera(c, context, code);
 }
 
 bool InsertPages(ModuleContext& c) {
@@ -84,9 +84,8 @@ VELMORA_EXPORT ULONG QueryVersion(PULONG moduleVersion, PULONG interfaceVersion,
 
 VELMORA_EXPORT ULONG InitCamera(HAB hab, HINI profile, HMODULE module, HWND notebook,
                                 HWND mainClient, ULONG port, PULONG mainPage, PPVOID context) {
-    if (context == nullptr || mainPage == nullptr) return AM_ERR_MEMORY;
-    auto* c =
-        NewModuleContext<ModuleContext>({hab, profile, module, notebook, mainClient}, context);
+    auto* c = BeginInitCamera<ModuleContext>({hab, profile, module, notebook, mainClient}, mainPage,
+                                             context);
     if (c == nullptr) return AM_ERR_MEMORY;
     // The question comes once the driver is open: a missing driver asks nothing.
     bool connected = false;
@@ -115,9 +114,16 @@ VELMORA_EXPORT ULONG InitCamera(HAB hab, HINI profile, HMODULE module, HWND note
 VELMORA_EXPORT ULONG GetImage(PVOID context, ULONG picture, ULONG kind, PVOID buffer, ULONG size,
                               HWND progressWindow) {
     auto* c = static_cast<ModuleContext*>(context);
-    const USHORT failed = kind == AM_KIND_PICTURE ? AM_ERR_PICTURE : AM_ERR_THUMBNAIL;
+    const USHORT failed = kind == AM_KIND_THUMBNAIL ? AM_ERR_THUMBNAIL : AM_ERR_PICTURE;
     if (c == nullptr || buffer == nullptr || picture < 1) return failed;
     const auto n = static_cast<LONG>(picture);
+    if (kind == AM_KIND_SIZE) {
+        if (n <= c->cameraCount) return SdkFetchSize(sdk, c->sdk, picture, buffer, size);
+        const ULONG answer = FileSizeAnswer(*c, n - c->cameraCount, AM_KIND_PICTURE, true);
+        if (answer == 0 || size < sizeof answer) return failed;
+        std::memcpy(buffer, &answer, sizeof answer);
+        return AM_OK;
+    }
     if (n <= c->cameraCount) {
         return kind == AM_KIND_PICTURE
                    ? SdkFetchCameraPicture(sdk, c->sdk, picture, buffer, size, progressWindow)

@@ -3,12 +3,14 @@
 #include <velmora/profile.h>
 #include <velmora/profile_text_value.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "tarqa_context.h"
 #include "tarqa_file_pictures.h"
 #include "tarqa_pages.h"
+#include "velmora/module_page.h"
 #include "velmora/notebook_page.h"
 #include "velmora/page_text.h"
 
@@ -158,33 +160,33 @@ ULONG Answer(ModuleContext& c, MPARAM mp1, MPARAM mp2) {
         case Q_COUNT:
             return static_cast<USHORT>(c.cameraCount + c.FileCount());
         case Q_SIZE:
-            if (picture >= 1 && picture <= c.cameraCount) {
-                KxPictInfo info{};
-                const std::lock_guard lock(c.sdk.calls);
-                Sdk().getCameraPictInfo(&c.sdk.camera, static_cast<SHORT>(picture), 0, &info,
-                                        nullptr);
-                return SdkSizeAnswer(info, kind);
-            }
-            return picture > c.cameraCount ? FileSizeAnswer(c, picture - c.cameraCount, kind) : 0;
+            if (picture >= 1 && picture <= c.cameraCount)
+                return SdkKnownSize(Sdk(), c.sdk, static_cast<ULONG>(picture), kind);
+            return picture > c.cameraCount ? FileSizeAnswer(c, picture - c.cameraCount, kind, false)
+                                           : 0;
         case Q_BITCOUNT:
             return SdkBitCountAnswer(c.sdk.imageProcessing.colorMode, 0x30018);
         case Q_FOURCC:
             return SdkFourccAnswer(c.sdk.imageProcessing.colorMode);
-        case Q_MODULEVERSION:
-        case Q_INTERFACE:
-        case Q_REQUIREDVERSION:
-            return AM_VERSION(1, 1);
         default:
-            return 0;
+            return CommonQueryAnswer(AM_MP_LOW(mp1)).value_or(0);
     }
 }
 
-// Q_FILENAME answers an address, which does not fit the other answers' width.
-MRESULT FileNameAnswer(ModuleContext& c, LONG picture) {
+// Q_FILENAME copies the name into the asker's buffer (mp2, CCHMAXPATH
+// bytes) while the list is locked: choosing files anew replaces the list
+// on this thread while the asker still reads the name on its own.
+MRESULT FileNameAnswer(ModuleContext& c, LONG picture, MPARAM buffer) {
+    auto* name = static_cast<char*>(PVOIDFROMMP(buffer));
+    if (name == nullptr) return 0;
     const std::lock_guard lock(c.files);
     const LONG file = picture - c.cameraCount;
     if (file < 1 || file > static_cast<LONG>(c.fileList.size())) return 0;
-    return MRFROMP(c.fileList[file - 1].c_str());
+    const std::string& chosen = c.fileList[file - 1];
+    const size_t length = std::min<size_t>(chosen.size(), CCHMAXPATH - 1);
+    chosen.copy(name, length);
+    name[length] = '\0';
+    return MRFROMP(name);
 }
 
 MRESULT FilePageMessage(HWND page, ModuleContext* c, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -211,22 +213,20 @@ MRESULT FilePageMessage(HWND page, ModuleContext* c, ULONG msg, MPARAM mp1, MPAR
             c->modeFlags &= ~kFileRun;
             return 0;
         case UM_CANCEL:
-            SdkCancelTransfer();
+            ModulePageMessage({c->mainClient, c->sdk.transfers}, msg, mp1, mp2);
             c->modeFlags &= ~kFileRun;
-            return 0;
-        case UM_SHOWPICTURES:
-            WinPostMsg(c->mainClient, msg, mp1, mp2);
             return 0;
         case UM_SETFOCUS:
             FocusPageControl(page, mp1, kChooseFiles);
             return 0;
         case UM_QUERY:
-            if (AM_MP_LOW(mp1) == Q_FILENAME) return FileNameAnswer(*c, AM_MP_HIGH(mp1));
+            if (AM_MP_LOW(mp1) == Q_FILENAME) return FileNameAnswer(*c, AM_MP_HIGH(mp1), mp2);
             return MRFROMLONG(Answer(*c, mp1, mp2));
         case UM_PICTUREINFO:
         case WM_CONTROL:
             return 0;
         default:
+            if (ModulePageMessage({c->mainClient, c->sdk.transfers}, msg, mp1, mp2)) return 0;
             return WinDefDlgProc(page, msg, mp1, mp2);
     }
 }

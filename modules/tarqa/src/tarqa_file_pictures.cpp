@@ -70,14 +70,18 @@ USHORT GetFilePicture(ModuleContext& c, LONG file, ULONG kind, void* buffer, ULO
                       HWND progressWindow) {
     std::string name;
     if (!FileName(c, file, &name)) return AM_ERR_FILE_OPEN;
-    KxProgress progress = SdkArmProgress(progressWindow);
+    const TransferCancels::Transfer transfer(c.sdk.transfers,
+                                             static_cast<ULONG>(c.cameraCount + file));
+    KxProgress progress = SdkProgress(progressWindow);
     auto report = [&](ULONG percent) { SdkReportProgress(percent, progressWindow); };
     report(0);
     FileData data;
     if (const USHORT read = data.Read(name, report); read != AM_OK) return read;
     report(100);
     KxBuffer native = data.Buffer();
-    const std::lock_guard lock(c.sdk.calls);
+    std::unique_lock lock(c.sdk.calls, std::defer_lock);
+    if (!LockUnlessCancelled(lock, transfer))
+        return kind == AM_KIND_PICTURE ? AM_ERR_PICTURE : AM_ERR_THUMBNAIL;
     KxPictInfo info{};
     if (kind == AM_KIND_PICTURE) {
         KxBuffer output{buffer, static_cast<LONG>(size), nullptr, 0};
@@ -92,7 +96,7 @@ USHORT GetFilePicture(ModuleContext& c, LONG file, ULONG kind, void* buffer, ULO
     return AM_OK;
 }
 
-ULONG FileSizeAnswer(ModuleContext& c, LONG file, ULONG kind) {
+ULONG FileSizeAnswer(ModuleContext& c, LONG file, ULONG kind, bool mayWait) {
     std::string name;
     if (!FileName(c, file, &name)) return 0;
     {
@@ -104,7 +108,12 @@ ULONG FileSizeAnswer(ModuleContext& c, LONG file, ULONG kind) {
     KxBuffer native = data.Buffer();
     KxPictInfo info{};
     {
-        const std::lock_guard lock(c.sdk.calls);
+        std::unique_lock lock(c.sdk.calls, std::defer_lock);
+        if (mayWait) {
+            lock.lock();
+        } else if (!lock.try_lock()) {
+            return 0;
+        }
         if (Sdk().getNativePictInfo(&c.sdk.camera, &native, 0, &info, nullptr) != KX_OK) return 0;
     }
     const std::lock_guard lock(c.files);

@@ -14,8 +14,9 @@ USHORT GetFilePicture(ModuleContext& c, LONG file, ULONG kind, void* buffer, ULO
                       HWND progressWindow);
 
 // Q_SIZE of file `file`: from the cached information, read first if it
-// holds another file. 0 when the file cannot be read.
-ULONG FileSizeAnswer(ModuleContext& c, LONG file, ULONG kind);
+// holds another file. 0 when the file cannot be read, or (unless `mayWait`,
+// as on a worker) while a transfer holds the camera library.
+ULONG FileSizeAnswer(ModuleContext& c, LONG file, ULONG kind, bool mayWait);
 
 }  // namespace velmora::tarqa
 

@@ -64,47 +64,26 @@ TEST_F(TarqaCameraTest, AsksForTheCameraAndShowsBothPagesCameraFirst) {
     EXPECT_TRUE(driver::Notebook(notebook).pages.empty()) << "TermCamera removes its pages";
 }
 
-TEST_F(TarqaCameraTest, CameraPageFollowsThePictureCount) {
-    struct Case {
-        int count;
-        std::vector<bool> enabled;  // 387..400 after start and again after a run
-        LONG spinUpper;
-    };
-    const Case cases[] = {
-        {0,
-         {false, false, true, false, false, false, false, false, false, false, false, false, false,
-          false},
-         0},
-        {1,
-         {true, true, true, true, true, false, false, false, false, false, false, false, false,
-          false},
-         1},
-        {5,
-         {true, true, true, true, true, true, true, true, false, false, false, false, true, true},
-         5},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.count);
-        auto* camera = StartCamera("tarq", c.count);
+// The page itself is the picture page's (its own tests); what is tarqa's:
+// the count text and answer, and the lock that reaches the file page too.
+TEST_F(TarqaCameraTest, CameraPageCountsThePicturesAndLocksTheFilePageForARun) {
+    for (int count : {0, 5}) {
+        SCOPED_TRACE(count);
+        auto* camera = StartCamera("tarq", count);
         ASSERT_TRUE(camera);
         ASSERT_EQ(InitConnected(*camera), AM_OK);
         EXPECT_EQ(driver::Text(driver::Control(CameraPage(), 386)),
-                  "Tarq 撮影枚数 " + std::to_string(c.count) + "枚");
-        EXPECT_EQ(EnabledRange(387, 400), c.enabled);
-        EXPECT_EQ(Query(Q_COUNT), static_cast<ULONG>(c.count));
-        if (c.count > 0) {
-            EXPECT_EQ(driver::Spin(CameraPage(), 388).upper, c.spinUpper);
+                  "Tarq 撮影枚数 " + std::to_string(count) + "枚");
+        EXPECT_EQ(Query(Q_COUNT), static_cast<ULONG>(count));
+        if (count > 0) {
             ASSERT_TRUE(driver::Click(CameraPage(), 391));
             Pump();
-            const auto asked = ClientReceived(UM_SHOWPICTURES);
-            ASSERT_EQ(asked.size(), 1u);
-            EXPECT_EQ(asked[0].mp1, AM_MP_PAIR(1, 1));
-            EXPECT_EQ(EnabledRange(387, 400), std::vector<bool>(14, false)) << "locked for the run";
+            EXPECT_EQ(ClientReceived(UM_SHOWPICTURES).size(), 1u);
             EXPECT_FALSE(driver::IsEnabled(driver::Control(mainPage, 266)));
             WinPostMsg(mainPage, UM_RUNDONE, MPFROMLONG(1), 0);
             Pump();
-            EXPECT_EQ(EnabledRange(387, 400), c.enabled) << "enabled again after the run";
             EXPECT_TRUE(driver::IsEnabled(driver::Control(mainPage, 266)));
+            EXPECT_TRUE(Enabled(391)) << "and the camera page again";
         }
         TermCamera(context);
         ClientMessages().clear();
@@ -154,6 +133,19 @@ TEST_F(TarqaCameraTest, PictureAndThumbnailEqualWhatTheCliWrites) {
     ASSERT_EQ(InitConnected(*camera), AM_OK);
     ExpectFetchedAsTheCliWrote(2, folder.path(), 756u * 504 * 3, 96u * 64 * 3);
     EXPECT_EQ(ProgressSeen().back(), 100u);
+}
+
+TEST_F(TarqaCameraTest, ACancelStopsOnlyItsOwnTransferAndNoQueryWaitsForTheCamera) {
+    ASSERT_TRUE(StartCamera("tarq", 2, {"--timing"}));
+    ASSERT_EQ(InitConnected(*simulator), AM_OK);
+    ExpectACancelStopsOnlyItsOwnTransfer();
+}
+
+TEST_F(TarqaCameraTest, ACameraThatComesBackIsReachedAgainByTheNextTransfer) {
+    ExpectTheCameraComesBack("tarq", [this](const std::string& device) {
+        driver::AnswerMessageBox(MBID_YES);
+        return Init(device);
+    });
 }
 
 TEST_F(TarqaCameraTest, CancelStopsTheTransferAndTheNextPictureStillComes) {

@@ -38,6 +38,13 @@ class TarqaFilesTest : public ModuleTest {
     static std::string File(int n) {
         return (folder_ / ("pic" + std::to_string(n) + ".qpx")).string();
     }
+    // Q_FILENAME of `picture`, copied into a buffer of the asker's; "" for none.
+    std::string FileName(USHORT picture) {
+        char name[CCHMAXPATH] = {};
+        MRESULT answer =
+            WinSendMsg(mainPage, UM_QUERY, AM_MP_PAIR(Q_FILENAME, picture), MPFROMP(name));
+        return answer == MRFROMP(name) ? name : "";
+    }
 
     void SetUp() override {
         ModuleTest::SetUp();
@@ -91,9 +98,7 @@ TEST_F(TarqaFilesTest, NoCameraGivesOnlyTheFilePageAndNoPicturesUntilFilesAreCho
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].flags, 0x500u);
     EXPECT_TRUE(dialogs[0].initialName.ends_with("/*.QPX")) << dialogs[0].initialName;
-    EXPECT_EQ(
-        reinterpret_cast<const char*>(WinSendMsg(mainPage, UM_QUERY, AM_MP_PAIR(Q_FILENAME, 2), 0)),
-        File(3));
+    EXPECT_EQ(FileName(2), File(3));
 }
 
 TEST_F(TarqaFilesTest, FilePicturesEqualWhatTheCliConvertsAndADamagedFileFailsAlone) {
@@ -141,9 +146,9 @@ TEST_F(TarqaFilesTest, FilesFollowTheCameraPicturesAndReplaceEachOther) {
     ASSERT_EQ(counts.size(), 1u);
     EXPECT_EQ(counts[0].mp1, AM_MP_PAIR(8, 1));
     EXPECT_EQ(counts[0].mp2, AM_MP_PAIR(5, 0)) << "keep the camera's five";
-    EXPECT_EQ(
-        reinterpret_cast<const char*>(WinSendMsg(mainPage, UM_QUERY, AM_MP_PAIR(Q_FILENAME, 7), 0)),
-        File(2));
+    EXPECT_EQ(FileName(7), File(2));
+    EXPECT_EQ(WinSendMsg(mainPage, UM_QUERY, AM_MP_PAIR(Q_FILENAME, 7), 0), 0u)
+        << "no buffer, no name";
 
     Choose({File(3)});
     EXPECT_EQ(Shown(269), "No.6");

@@ -68,7 +68,7 @@ class ModulesInVelmoraTest : public VelmoraTest {
         ASSERT_TRUE(driver::SetSpinValue(page, spin, n));
         ASSERT_TRUE(driver::Click(page, button));
     }
-    PictureRecord& Record(SHORT n) { return app().pictures[n - 1]; }
+    PictureRecord& Record(SHORT n) { return *app().pictures[n - 1]; }
     bool Shown(SHORT n) { return Record(n).flags & kRecordDataComplete; }
     std::vector<BYTE> Pixels(SHORT n) {
         constexpr size_t kHeader = 78;
@@ -195,7 +195,7 @@ TEST_F(ModulesInVelmoraTest, ClosingAPictureWindowStopsItsTransferAndTheNextPict
         const auto asked = std::chrono::steady_clock::now();
         AskForPicture(page, c.spin, c.button, 2);
         ASSERT_TRUE(driver::WaitUntil([&] { return Shown(2); }, std::chrono::seconds(120)))
-            << "the continue flag is set again for the next picture";
+            << "the next picture has a cancel of its own";
         // The Wemb protocol has no abort: the rest of that picture is still
         // read off the line, only not decoded.
         if (std::string(c.model) == "tarq") {

@@ -8,9 +8,11 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "velmora/module_host.h"
 #include "velmora/serial_port.h"
+#include "velmora/transfer_cancels.h"
 
 namespace velmora::wemb {
 
@@ -24,6 +26,11 @@ struct ModuleContext : ModuleHost {
     std::unique_ptr<SerialPort> port;
     // A picture run and a thumbnail run may both fetch; one exchange at a time.
     std::mutex exchanges;
+    TransferCancels transfers;
+    // Where the camera is, and whether the next transfer first opens it
+    // anew (the last one failed on the line). Guarded by `exchanges`.
+    std::string portName;
+    bool reopenDue = false;
     ULONG pageId = 0;
     SHORT count = 0;  // -1 when the camera did not tell
 
@@ -31,11 +38,6 @@ struct ModuleContext : ModuleHost {
 };
 
 MRESULT PageProc(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2);
-
-// The continue flag: armed by every GetImage, cleared by UM_CANCEL.
-void ArmTransfer();
-void CancelTransfer();
-bool TransferGoesOn();
 
 }  // namespace velmora::wemb
 

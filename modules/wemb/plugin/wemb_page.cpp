@@ -1,7 +1,6 @@
 #include <velmora/access_module.h>
 
-#include <atomic>
-
+#include "velmora/module_page.h"
 #include "velmora/notebook_page.h"
 #include "velmora/page_text.h"
 #include "velmora/picture_page.h"
@@ -10,8 +9,6 @@
 
 namespace velmora::wemb {
 namespace {
-
-std::atomic<bool> continueFlag{true};
 
 PicturePage Page(HWND page, const ModuleContext& c) {
     return PicturePage{PicturePageIds{kPageDialog}, page, c.mainClient, 0, c.Offered()};
@@ -40,45 +37,22 @@ ULONG Answer(const ModuleContext& c, MPARAM mp1, MPARAM mp2) {
             return 0x30018;
         case Q_FOURCC:
             return AM_FOURCC_BGR3;
-        case Q_MODULEVERSION:
-        case Q_INTERFACE:
-        case Q_REQUIREDVERSION:
-            return AM_VERSION(1, 1);
         default:
-            return 0;
+            return CommonQueryAnswer(AM_MP_LOW(mp1)).value_or(0);
     }
 }
-
-}  // namespace
-
-void ArmTransfer() {
-    continueFlag = true;
-}
-void CancelTransfer() {
-    continueFlag = false;
-}
-bool TransferGoesOn() {
-    return continueFlag;
-}
-
-namespace {
 
 MRESULT PageMessage(HWND page, ModuleContext* c, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
         case UM_INIT:
             PicturePageStart(Page(page, *c), CountText(*c));
             return 0;
-        case UM_CANCEL:
-            CancelTransfer();
-            return 0;
-        case UM_SHOWPICTURES:
-            WinPostMsg(c->mainClient, msg, mp1, mp2);
-            return 0;
         case UM_QUERY:
             return MRFROMLONG(Answer(*c, mp1, mp2));
         case UM_PICTUREINFO:
             return 0;
         default:
+            if (ModulePageMessage({c->mainClient, c->transfers}, msg, mp1, mp2)) return 0;
             if (PicturePageMessage(Page(page, *c), msg, mp1)) return 0;
             return WinDefDlgProc(page, msg, mp1, mp2);
     }

@@ -113,27 +113,31 @@ TEST_F(ReceiveTest, ExactTransferNeedsTheEmptyBlock) {
     EXPECT_EQ(camera.naksDuringTransfer, 3);
 }
 
-TEST_F(ReceiveTest, BadBlocksAreRepeatedUpToFourReads) {
+// A block read bad again and again: repeated up to the fourth read, which
+// fails the transfer.
+struct BadReadsCase {
+    int badReads;
+    WembResult result;
+};
+class BadReads : public ReceiveTest, public ::testing::WithParamInterface<BadReadsCase> {};
+
+TEST_P(BadReads, ABadBlockIsRepeatedUpToFourReads) {
     camera.pictureData = Pattern(700);
     camera.blockPlan = {512, 188, 0};
-    camera.corruptBlock[1] = 3;
+    camera.corruptBlock[1] = GetParam().badReads;
     std::vector<uint8_t> out;
     size_t received = 0;
-    ASSERT_EQ(Receive(21120, &out, &received), WembResult::kOk);
-    EXPECT_EQ(received, 700u);
+    ASSERT_EQ(Receive(21120, &out, &received), GetParam().result);
     EXPECT_EQ(camera.naksDuringTransfer, 3);
-    EXPECT_TRUE(std::equal(camera.pictureData.begin(), camera.pictureData.end(), out.begin()));
+    if (GetParam().result == WembResult::kOk) {
+        EXPECT_EQ(received, 700u);
+        EXPECT_TRUE(std::equal(camera.pictureData.begin(), camera.pictureData.end(), out.begin()));
+    }
 }
 
-TEST_F(ReceiveTest, FourthBadReadFailsTheTransfer) {
-    camera.pictureData = Pattern(700);
-    camera.blockPlan = {512, 188, 0};
-    camera.corruptBlock[1] = 4;
-    std::vector<uint8_t> out;
-    size_t received = 0;
-    EXPECT_EQ(Receive(21120, &out, &received), WembResult::kBadBlock);
-    EXPECT_EQ(camera.naksDuringTransfer, 3);
-}
+INSTANTIATE_TEST_SUITE_P(Reads, BadReads,
+                         ::testing::Values(BadReadsCase{3, WembResult::kOk},
+                                           BadReadsCase{4, WembResult::kBadBlock}));
 
 TEST_F(ReceiveTest, GarbageInsteadOfABlockIsDroppedAndTheBlockRepeated) {
     camera.pictureData = Pattern(100);

@@ -16,9 +16,7 @@ const SdkFunctions& sdk = library.functions;
 ULONG Fail(ModuleContext* c, PPVOID context, USHORT code) {
     SdkCloseOpened(library, c->sdk);
     if (c->page != 0) WinDestroyWindow(c->page);
-    delete c;
-    *context = nullptr;
-    return code;
+    return EndFailedInitCamera(c, context, code);
 }
 
 }  // namespace
@@ -39,9 +37,8 @@ VELMORA_EXPORT ULONG QueryVersion(PULONG moduleVersion, PULONG interfaceVersion,
 
 VELMORA_EXPORT ULONG InitCamera(HAB hab, HINI profile, HMODULE module, HWND notebook,
                                 HWND mainClient, ULONG port, PULONG mainPage, PPVOID context) {
-    if (context == nullptr || mainPage == nullptr) return AM_ERR_MEMORY;
-    auto* c =
-        NewModuleContext<ModuleContext>({hab, profile, module, notebook, mainClient}, context);
+    auto* c = BeginInitCamera<ModuleContext>({hab, profile, module, notebook, mainClient}, mainPage,
+                                             context);
     if (c == nullptr) return AM_ERR_MEMORY;
     if (const USHORT opened = SdkOpenCameraOnPort(library, false, c->sdk, port,
                                                   [] {
@@ -68,7 +65,8 @@ VELMORA_EXPORT ULONG GetImage(PVOID context, ULONG picture, ULONG kind, PVOID bu
     const bool full = kind == AM_KIND_PICTURE;
     if (c == nullptr || buffer == nullptr || picture < 1 ||
         static_cast<LONG>(picture) > c->cameraCount)
-        return full ? AM_ERR_PICTURE : AM_ERR_THUMBNAIL;
+        return kind == AM_KIND_THUMBNAIL ? AM_ERR_THUMBNAIL : AM_ERR_PICTURE;
+    if (kind == AM_KIND_SIZE) return SdkFetchSize(sdk, c->sdk, picture, buffer, size);
     return full ? SdkFetchCameraPicture(sdk, c->sdk, picture, buffer, size, progressWindow)
                 : SdkFetchCameraThumbnail(sdk, c->sdk, picture, buffer, size);
 }

@@ -1,5 +1,6 @@
 #include <velmora/access_module.h>
 
+#include "velmora/module_page.h"
 #include "velmora/notebook_page.h"
 #include "velmora/page_text.h"
 #include "velmora/picture_page.h"
@@ -35,23 +36,15 @@ ULONG Answer(ModuleContext& c, MPARAM mp1, MPARAM mp2) {
     switch (AM_MP_LOW(mp1)) {
         case Q_COUNT:
             return static_cast<USHORT>(c.cameraCount);
-        case Q_SIZE: {
+        case Q_SIZE:
             if (picture < 1 || picture > c.cameraCount) return 0;
-            KxPictInfo info{};
-            const std::lock_guard lock(c.sdk.calls);
-            Sdk().getCameraPictInfo(&c.sdk.camera, static_cast<SHORT>(picture), 0, &info, nullptr);
-            return SdkSizeAnswer(info, AM_MP_HIGH(mp2));
-        }
+            return SdkKnownSize(Sdk(), c.sdk, static_cast<ULONG>(picture), AM_MP_HIGH(mp2));
         case Q_BITCOUNT:
             return SdkBitCountAnswer(colourMode, 24);
         case Q_FOURCC:
             return SdkFourccAnswer(colourMode);
-        case Q_MODULEVERSION:
-        case Q_INTERFACE:
-        case Q_REQUIREDVERSION:
-            return AM_VERSION(1, 1);
         default:
-            return 0;
+            return CommonQueryAnswer(AM_MP_LOW(mp1)).value_or(0);
     }
 }
 
@@ -60,12 +53,6 @@ MRESULT PageMessage(HWND page, ModuleContext* c, ULONG msg, MPARAM mp1, MPARAM m
         case UM_INIT:
             PicturePageStart(Page(page, *c), FormatMessageText(ModuleString(c->module, kCountText),
                                                                {c->cameraCount}));
-            return 0;
-        case UM_CANCEL:
-            SdkCancelTransfer();
-            return 0;
-        case UM_SHOWPICTURES:
-            WinPostMsg(c->mainClient, msg, mp1, mp2);
             return 0;
         case UM_PICTUREINFO:
             ShowInformation(*c);
@@ -76,6 +63,7 @@ MRESULT PageMessage(HWND page, ModuleContext* c, ULONG msg, MPARAM mp1, MPARAM m
         case UM_QUERY:
             return MRFROMLONG(Answer(*c, mp1, mp2));
         default:
+            if (ModulePageMessage({c->mainClient, c->sdk.transfers}, msg, mp1, mp2)) return 0;
             if (PicturePageMessage(Page(page, *c), msg, mp1)) return 0;
             return WinDefDlgProc(page, msg, mp1, mp2);
     }

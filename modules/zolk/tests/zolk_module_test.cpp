@@ -16,32 +16,12 @@ class ZolkModuleTest : public ModuleTest {
     ZolkModuleTest() : ModuleTest("zolk") {}
 };
 
-TEST_F(ZolkModuleTest, PageFollowsThePictureCount) {
-    struct Case {
-        int count;
-        std::vector<bool> enabled;  // 259..272 at start and after a run
-        ULONG button;               // a run asked for, and the pictures it asks
-        MPARAM asked;
-    };
-    const Case cases[] = {
-        {0,
-         {false, false, true, false, false, false, false, false, false, false, false, false, false,
-          false},
-         0,
-         0},
-        {1,
-         {true, true, true, true, true, false, false, false, false, false, false, false, false,
-          false},
-         262,
-         AM_MP_PAIR(1, 1)},
-        {4,
-         {true, true, true, true, true, true, true, true, false, false, false, false, true, true},
-         271,
-         AM_MP_PAIR(1, 4)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.count);
-        auto* camera = StartCamera("zolk", c.count);
+// The page itself is the picture page's (its own tests); what is zolk's:
+// its one page, the count text and answer.
+TEST_F(ZolkModuleTest, ItsPageCountsThePictures) {
+    for (int count : {0, 4}) {
+        SCOPED_TRACE(count);
+        auto* camera = StartCamera("zolk", count);
         ASSERT_TRUE(camera);
         ASSERT_EQ(Init(camera->Device()), AM_OK);
         const auto book = driver::Notebook(notebook);
@@ -49,20 +29,9 @@ TEST_F(ZolkModuleTest, PageFollowsThePictureCount) {
         EXPECT_EQ(book.pages[0].tabText, "Get ~Image");
         EXPECT_EQ(book.pages[0].window, mainPage);
         EXPECT_EQ(driver::Text(driver::Control(mainPage, 258)),
-                  "Zolk 撮影枚数 " + std::to_string(c.count) + "枚");
-        EXPECT_EQ(EnabledRange(259, 272), c.enabled);
-        EXPECT_EQ(Query(Q_COUNT), static_cast<ULONG>(c.count));
-        if (c.button != 0) {
-            ASSERT_TRUE(driver::Click(mainPage, c.button));
-            Pump();
-            const auto thumbnails = ClientReceived(UM_SHOWTHUMBNAILS);
-            ASSERT_EQ(thumbnails.size(), 1u);
-            EXPECT_EQ(thumbnails[0].mp1, c.asked);
-            EXPECT_EQ(EnabledRange(259, 272), std::vector<bool>(14, false));
-            WinPostMsg(mainPage, UM_RUNDONE, 0, 0);
-            Pump();
-            EXPECT_EQ(EnabledRange(259, 272), c.enabled) << "enabled again after the run";
-        }
+                  "Zolk 撮影枚数 " + std::to_string(count) + "枚");
+        EXPECT_EQ(Query(Q_COUNT), static_cast<ULONG>(count));
+        EXPECT_EQ(driver::IsEnabled(driver::Control(mainPage, 263)), count > 0);
         TermCamera(context);
         EXPECT_EQ(driver::Notebook(notebook).pages.size(), 1u)
             << "the page stays while velmora ends";
@@ -113,6 +82,16 @@ TEST_F(ZolkModuleTest, PictureAndThumbnailEqualWhatTheCliWrites) {
     ASSERT_EQ(Init(simulator->Device()), AM_OK);
     ExpectFetchedAsTheCliWrote(3, folder.path(), 756u * 504 * 3, 96u * 64 * 3);
     EXPECT_EQ(Fetch(4, AM_KIND_PICTURE).result, AM_ERR_PICTURE) << "beyond the count";
+}
+
+TEST_F(ZolkModuleTest, ACancelStopsOnlyItsOwnTransferAndNoQueryWaitsForTheCamera) {
+    ASSERT_TRUE(StartCamera("zolk", 2, {"--timing"}));
+    ASSERT_EQ(Init(simulator->Device()), AM_OK);
+    ExpectACancelStopsOnlyItsOwnTransfer();
+}
+
+TEST_F(ZolkModuleTest, ACameraThatComesBackIsReachedAgainByTheNextTransfer) {
+    ExpectTheCameraComesBack("zolk", [this](const std::string& device) { return Init(device); });
 }
 
 TEST_F(ZolkModuleTest, CancelStopsTheTransferAndTheNextPictureStillComes) {

@@ -14,13 +14,14 @@ namespace {
 
 constexpr SHORT kSdkVersion = 162;
 
-// The SDK's user value is 32 bits, too small for a pointer; the tool runs one
-// transfer at a time, so the active one lives here.
+// The SDK's user value is 32 bits, too small for a pointer; the SDK reports
+// on the thread that called it, and a batch conversion runs one file per
+// thread, so each thread's active transfer lives here.
 struct ActiveProgress {
     const TransferProgress* progress = nullptr;
     uint64_t totalBytes = 0;
 };
-ActiveProgress g_active;
+thread_local ActiveProgress g_active;
 
 LONG RelayProgress(ULONG stage, ULONG percent, const char* text, ULONG) {
     if (Interrupted()) return 0;

@@ -25,6 +25,10 @@
 /* GetImage kinds. */
 #define AM_KIND_PICTURE 1
 #define AM_KIND_THUMBNAIL 2
+/* The picture's Q_SIZE answer into the buffer's first ULONG (size >= 4),
+ * asked on a worker when Q_SIZE answered 0 because the camera was busy: a
+ * window thread never waits for the camera, a worker may. */
+#define AM_KIND_SIZE 3
 
 typedef ULONG (*AmQueryVersionFn)(PULONG moduleVersion, PULONG interfaceVersion,
                                   PULONG requiredHostVersion);
@@ -55,8 +59,8 @@ typedef ULONG (*AmTermCameraFn)(PVOID context);
  * is first in the low and last in the high 16 bits of mp1. */
 #define UM_SHOWPICTURES 4097
 #define UM_SHOWTHUMBNAILS 4098
-#define UM_PROGRESS 4100 /* mp1 low: percent 0..100 */
-#define UM_CANCEL 4101
+#define UM_PROGRESS 4100     /* mp1 low: percent 0..100 */
+#define UM_CANCEL 4101       /* mp1: the picture whose transfer stops; 0 stops every one */
 #define UM_RUNDONE 4102      /* mp1: last picture handled, or 0 */
 #define UM_PICTURECOUNT 4103 /* mp1: count low, flags high; mp2: keep low, drop-end high */
 #define UM_PICTUREINFO 4104  /* mp1: picture number */
@@ -64,7 +68,7 @@ typedef ULONG (*AmTermCameraFn)(PVOID context);
 #define UM_SETFOCUS 4106     /* mp1: control id, 0 for the default control */
 #define UM_INIT 4353
 #define UM_LOCKCONTROLS 4354
-/* 4355..4361 are private to velmora's windows. */
+/* 4355..4364 are private to velmora's windows. */
 
 /* Query codes of UM_QUERY. 1..10 are answered by the module's main page,
  * 9 and 0x1001..0x1007 by velmora's main client; unknown codes answer 0. */
@@ -77,7 +81,7 @@ typedef ULONG (*AmTermCameraFn)(PVOID context);
 #define Q_INTERFACE 7       /* chooses the GetImage form */
 #define Q_REQUIREDVERSION 8 /* not asked by velmora */
 #define Q_BMPFORM 9         /* mp1 high word 1 -> 1 for the 26-byte BMP header form */
-#define Q_FILENAME 10       /* mp1 high: picture -> address of a file name, or 0 */
+#define Q_FILENAME 10       /* mp1 high: picture; mp2: CCHMAXPATH bytes for the name -> mp2, or 0 */
 #define Q_MODULEDIALOG 0x1001
 #define Q_MODULEHANDLE 0x1002
 #define Q_DIVE 0x1003

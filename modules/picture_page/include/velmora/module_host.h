@@ -29,6 +29,24 @@ Context* NewModuleContext(const ModuleHost& host, PPVOID context) {
     return c;
 }
 
+// InitCamera's opening, the same for every module: the new context, or null
+// (InitCamera answers AM_ERR_MEMORY) when an out-argument is missing or
+// memory ran out.
+template <typename Context>
+Context* BeginInitCamera(const ModuleHost& host, PULONG mainPage, PPVOID context) {
+    if (context == nullptr || mainPage == nullptr) return nullptr;
+    return NewModuleContext<Context>(host, context);
+}
+
+// A failed InitCamera's end, once the module closed what it opened: the
+// context freed and the out-argument back to null.
+template <typename Context>
+ULONG EndFailedInitCamera(Context* c, PPVOID context, USHORT code) {
+    delete c;
+    *context = nullptr;
+    return code;
+}
+
 // QueryVersion's answer, the same for every module: 1.1 for all three words.
 inline ULONG AnswerVersion(PULONG moduleVersion, PULONG interfaceVersion,
                            PULONG requiredHostVersion) {

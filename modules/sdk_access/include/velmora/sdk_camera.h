@@ -1,17 +1,19 @@
 // One camera opened through the SDK by an access module: the library's
 // records, the camera's status and image settings, and the transfers both
 // modules make (full pictures, thumbnails turned bottom-up), with the
-// module's progress callback and continue flag.
+// transfers' own cancels.
 #ifndef VELMORA_SDK_CAMERA_H
 #define VELMORA_SDK_CAMERA_H
 
 #include <velmora/os_types.h>
 
 #include <functional>
+#include <map>
 #include <mutex>
 
 #include "tarq.h"
 #include "velmora/sdk_functions.h"
+#include "velmora/transfer_cancels.h"
 
 namespace velmora {
 
@@ -22,9 +24,19 @@ struct SdkCamera {
     KxStatus status1{};
     KxStatusDetail status2{};  // also large enough for the Zolk layout
     KxImageProcessing imageProcessing{};
-    // Calls for one camera must not overlap: a thumbnail run, a picture run
-    // and the page's size queries reach it from different threads.
+    // Calls for one camera must not overlap: a thumbnail run and picture
+    // runs reach it from different threads. No window thread ever waits
+    // for it: a size query only tries it.
     std::mutex calls;
+    TransferCancels transfers;
+    // What the camera told of its pictures, for the size queries; guarded
+    // by `known`, never by `calls`.
+    std::mutex known;
+    std::map<ULONG, KxPictInfo> pictureInfo;
+    // A transfer failed on the line: the next one closes and reopens the
+    // camera on the same port first (the cable pulled and put back, the
+    // camera switched off and on). Guarded by `calls`.
+    bool reopenDue = false;
 
     LONG PictureCount() const { return status1.picturesStored > 0 ? status1.picturesStored : 0; }
 };
@@ -60,15 +72,16 @@ USHORT SdkOpenCameraOnPort(SdkLibrary& library, bool withFirmware, SdkCamera& c,
 // SdkClose when the library ever loaded; a failed InitCamera calls it too.
 void SdkCloseOpened(const SdkLibrary& library, SdkCamera& c);
 
-// Arms the continue flag (every transfer starts with it set) and gives the
-// progress record that posts UM_PROGRESS to `progressWindow` (0: none).
-KxProgress SdkArmProgress(HWND progressWindow);
-// UM_CANCEL: the next progress call stops the transfer.
-void SdkCancelTransfer();
-// The progress callback itself, for steps the module reports on its own.
+// The progress record that posts UM_PROGRESS to `progressWindow` (0: none)
+// and stops the library once the calling thread's transfer is cancelled.
+KxProgress SdkProgress(HWND progressWindow);
+// The progress callback itself, for steps the module reports on its own:
+// nonzero while the transfer goes on.
 LONG SdkReportProgress(ULONG percent, HWND progressWindow);
 
 // Camera picture n into the pixel buffer: 0, AM_ERR_PICTURE or AM_ERR_MEMORY.
+// A transfer cancelled (UM_CANCEL for n) while it waits for the camera ends
+// without reaching it.
 USHORT SdkFetchCameraPicture(const SdkFunctions& f, SdkCamera& c, ULONG n, void* buffer, ULONG size,
                              HWND progressWindow);
 // Its thumbnail, rows turned bottom-up: 0 or AM_ERR_THUMBNAIL.
@@ -77,6 +90,14 @@ USHORT SdkFetchCameraThumbnail(const SdkFunctions& f, SdkCamera& c, ULONG n, voi
 // Copies a thumbnail block (rows top first) into the buffer bottom-up and
 // gives the block back. Rows are as many bytes as fit both sides.
 void SdkPlaceThumbnail(KxPictInfo& info, ULONG colourMode, void* buffer, ULONG size);
+
+// Q_SIZE for camera picture n without waiting: from what the camera already
+// told, else asked when the camera is free at once; 0 while it is busy (the
+// picture's worker asks again with AM_KIND_SIZE).
+ULONG SdkKnownSize(const SdkFunctions& f, SdkCamera& c, ULONG n, ULONG kind);
+// AM_KIND_SIZE on a worker: Q_SIZE's answer into the buffer's first ULONG,
+// waiting for the camera if need be. 0 or AM_ERR_PICTURE.
+USHORT SdkFetchSize(const SdkFunctions& f, SdkCamera& c, ULONG n, void* buffer, ULONG size);
 
 // Width in the low, height in the high 16 bits of the picture (kind 1) or
 // thumbnail (kind 2); 0 for other kinds.

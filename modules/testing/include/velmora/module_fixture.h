@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -202,6 +203,15 @@ class ModuleTest : public ::testing::Test {
         f.pixels.assign(AM_PIXEL_BUFFER_SIZE(f.bitCount, f.width, f.height), 0);
         const HWND progress = withProgress ? progressWindow : 0;
         auto done = std::async(std::launch::async, [&] {
+            // A size the page cannot give without the camera is asked here,
+            // on the worker, as velmora's picture worker does.
+            if (f.width == 0 && f.height == 0 && kind == AM_KIND_PICTURE) {
+                ULONG asked = 0;
+                getImage(context, picture, AM_KIND_SIZE, &asked, sizeof asked, 0);
+                f.width = asked & 0xFFFF;
+                f.height = asked >> 16;
+                f.pixels.assign(AM_PIXEL_BUFFER_SIZE(f.bitCount, f.width, f.height), 0);
+            }
             return getImage(context, picture, kind, f.pixels.data(),
                             static_cast<ULONG>(f.pixels.size()), progress);
         });
@@ -259,9 +269,90 @@ class ModuleTest : public ::testing::Test {
         times.cancelled = std::chrono::steady_clock::now() - started;
         OnProgress() = nullptr;
         started = std::chrono::steady_clock::now();
-        EXPECT_EQ(Fetch(2, AM_KIND_PICTURE).result, AM_OK) << "the continue flag is set again";
+        EXPECT_EQ(Fetch(2, AM_KIND_PICTURE).result, AM_OK)
+            << "the next picture has a cancel of its own";
         times.whole = std::chrono::steady_clock::now() - started;
         return times;
+    }
+
+    // Two picture windows at once: picture 1 transfers, picture 2 waits for
+    // the camera behind it. While 1 holds the camera, the page answers a
+    // size query without waiting for it; a cancel for 2 withdraws 2 alone
+    // and 1 still comes whole. Then AM_KIND_SIZE asked on a worker answers
+    // what Q_SIZE answers once the camera is free.
+    void ExpectACancelStopsOnlyItsOwnTransfer() {
+        const ULONG size = Query(Q_SIZE, AM_MP_PAIR(1, AM_KIND_PICTURE));
+        const ULONG bitCount = Query(Q_BITCOUNT, AM_MP_PAIR(1, AM_KIND_PICTURE)) & 0xFFFF;
+        const ULONG bytes = AM_PIXEL_BUFFER_SIZE(bitCount, size & 0xFFFF, size >> 16);
+        ASSERT_GT(bytes, 0u);
+        std::vector<BYTE> first(bytes), second(bytes);
+        auto fetch = [&](ULONG picture, std::vector<BYTE>& pixels, HWND progress) {
+            return std::async(std::launch::async, [&, picture, progress] {
+                return getImage(context, picture, AM_KIND_PICTURE, pixels.data(), bytes, progress) &
+                       0xFFFF;
+            });
+        };
+        auto ready = [](const std::future<ULONG>& f) {
+            return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        };
+        ProgressSeen().clear();
+        auto running = fetch(1, first, progressWindow);
+        ASSERT_TRUE(RunUntil([&] { return !ProgressSeen().empty() || ready(running); }));
+        auto waiting = fetch(2, second, 0);
+        const auto asked = std::chrono::steady_clock::now();
+        Query(Q_SIZE, AM_MP_PAIR(2, AM_KIND_PICTURE));
+        const auto answeredIn = std::chrono::steady_clock::now() - asked;
+        EXPECT_FALSE(ready(running)) << "the size query waited for the transfer";
+        // A figure for the record, not a bound: the page answers on velmora's
+        // main thread while the camera is held.
+        RecordProperty(
+            "size_query_us",
+            static_cast<int>(
+                std::chrono::duration_cast<std::chrono::microseconds>(answeredIn).count()));
+        WinSendMsg(mainPage, UM_CANCEL, MPFROMSHORT(2), 0);
+        ASSERT_TRUE(RunUntil([&] { return ready(waiting); }));
+        EXPECT_EQ(waiting.get(), ULONG{AM_ERR_PICTURE});
+        EXPECT_FALSE(ready(running)) << "the withdrawn picture waited for the running one";
+        ASSERT_TRUE(RunUntil([&] { return ready(running); }));
+        EXPECT_EQ(running.get(), ULONG{AM_OK}) << "the cancel for 2 left 1 alone";
+        EXPECT_NE(first, std::vector<BYTE>(bytes, 0));
+
+        ULONG sizeAnswer = 0;
+        auto sized = std::async(std::launch::async, [&] {
+            return getImage(context, 2, AM_KIND_SIZE, &sizeAnswer, sizeof sizeAnswer, 0) & 0xFFFF;
+        });
+        ASSERT_TRUE(RunUntil([&] { return ready(sized); }));
+        EXPECT_EQ(sized.get(), ULONG{AM_OK});
+        EXPECT_EQ(sizeAnswer, Query(Q_SIZE, AM_MP_PAIR(2, AM_KIND_PICTURE)));
+        EXPECT_NE(sizeAnswer, 0u);
+    }
+
+    // The camera goes away under the open module (its simulator stopped)
+    // and comes back on the same line (started again behind the same
+    // name): the transfer meanwhile fails, the first one after it works.
+    // `init` opens the module on the device it is given.
+    void ExpectTheCameraComesBack(const std::string& model,
+                                  const std::function<ULONG(const std::string&)>& init) {
+        test::TempDir line;
+        const std::string link = line.path() + "/com1.sock";
+        auto pointLineAtSimulator = [&] {
+            std::filesystem::remove(link);
+            std::filesystem::create_symlink(simulator->Device().substr(4), link);
+        };
+        ASSERT_TRUE(StartCamera(model, 2));
+        ASSERT_EQ(simulator->Device().rfind("sim:", 0), 0u);
+        pointLineAtSimulator();
+        ASSERT_EQ(init("sim:" + link), AM_OK);
+        ASSERT_EQ(Fetch(1, AM_KIND_PICTURE).result, AM_OK);
+
+        simulator->Stop();
+        EXPECT_NE(Fetch(2, AM_KIND_PICTURE).result, AM_OK) << "the camera is away";
+        ASSERT_TRUE(StartCamera(model, 2));
+        pointLineAtSimulator();
+        const Fetched back = Fetch(2, AM_KIND_PICTURE);
+        EXPECT_EQ(back.result, AM_OK) << "the module opened the line anew";
+        EXPECT_NE(back.pixels, std::vector<BYTE>(back.pixels.size(), 0));
+        EXPECT_EQ(Fetch(1, AM_KIND_THUMBNAIL, false).result, AM_OK);
     }
 
     std::vector<PostedMessage> ClientReceived(ULONG msg) const {

@@ -16,38 +16,21 @@ class WembModuleTest : public ModuleTest {
     WembModuleTest() : ModuleTest("wemb") {}
 };
 
-TEST_F(WembModuleTest, PageFollowsThePictureCount) {
-    const std::vector<bool> none(14, false);
-    const std::vector<bool> single = {true,  true,  true,  true,  true,  false, false,
-                                      false, false, false, false, false, false, false};
-    const std::vector<bool> several = {true, true,  true,  true,  true,  true, true,
-                                       true, false, false, false, false, true, true};
+// The page itself is the picture page's (its own tests); what is wemb's:
+// its one page, the count text and answer, and a count the camera did not
+// tell, which offers none.
+TEST_F(WembModuleTest, ItsPageCountsThePicturesOrSaysTheCountIsUnknown) {
     struct Case {
         const char* name;
         int count;
         std::vector<std::string> faults;
         const char* text;
-        std::vector<bool> enabled;  // 259..272 at start and after a run
-        ULONG answer;               // Q_COUNT
+        ULONG answer;  // Q_COUNT
     };
     const Case cases[] = {
-        {"none",
-         0,
-         {},
-         "Wemb 撮影枚数 0枚",
-         {false, false, true, false, false, false, false, false, false, false, false, false, false,
-          false},
-         0},
-        {"one", 1, {}, "Wemb 撮影枚数 1枚", single, 1},
-        {"several", 3, {}, "Wemb 撮影枚数 3枚", several, 3},
-        // The count command refused: the camera did not tell.
-        {"unknown",
-         3,
-         {"--faults", "nak@2"},
-         "Wemb 撮影枚数 不明",
-         {false, false, true, false, false, false, false, false, false, false, false, false, false,
-          false},
-         0},
+        {"none", 0, {}, "Wemb 撮影枚数 0枚", 0},
+        {"several", 3, {}, "Wemb 撮影枚数 3枚", 3},
+        {"unknown", 3, {"--faults", "nak@2"}, "Wemb 撮影枚数 不明", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,18 +43,8 @@ TEST_F(WembModuleTest, PageFollowsThePictureCount) {
         EXPECT_EQ(book.pages[0].window, mainPage);
         EXPECT_EQ(book.topPage, book.pages[0].id);
         EXPECT_EQ(driver::Text(driver::Control(mainPage, 258)), c.text);
-        EXPECT_EQ(EnabledRange(259, 272), c.enabled);
         EXPECT_EQ(Query(Q_COUNT), c.answer);
-        if (c.answer > 0) {
-            ASSERT_TRUE(driver::Click(mainPage, 263));
-            Pump();
-            ASSERT_EQ(ClientReceived(UM_SHOWPICTURES).size(), 1u);
-            EXPECT_EQ(ClientReceived(UM_SHOWPICTURES)[0].mp1, AM_MP_PAIR(1, 1));
-            EXPECT_EQ(EnabledRange(259, 272), none);
-            WinPostMsg(mainPage, UM_RUNDONE, MPFROMLONG(1), 0);
-            Pump();
-            EXPECT_EQ(EnabledRange(259, 272), c.enabled) << "enabled again after the run";
-        }
+        EXPECT_EQ(driver::IsEnabled(driver::Control(mainPage, 263)), c.answer > 0);
         TermCamera(context);
         WinSendMsg(notebook, BKM_DELETEPAGE, 0, MPFROMSHORT(BKA_ALL));
         WinDestroyWindow(mainPage);
@@ -109,6 +82,16 @@ TEST_F(WembModuleTest, PictureAndThumbnailEqualWhatTheCliWrites) {
     WriteWithCli("wemb", 2, folder.path());
     ASSERT_EQ(Init(simulator->Device()), AM_OK);
     ExpectFetchedAsTheCliWrote(2, folder.path(), 320u * 240 * 3, 5616u);
+}
+
+TEST_F(WembModuleTest, ACancelStopsOnlyItsOwnTransferAndNoQueryWaitsForTheCamera) {
+    ASSERT_TRUE(StartCamera("wemb", 2, {"--timing"}));
+    ASSERT_EQ(Init(simulator->Device()), AM_OK);
+    ExpectACancelStopsOnlyItsOwnTransfer();
+}
+
+TEST_F(WembModuleTest, ACameraThatComesBackIsReachedAgainByTheNextTransfer) {
+    ExpectTheCameraComesBack("wemb", [this](const std::string& device) { return Init(device); });
 }
 
 TEST_F(WembModuleTest, CancelStopsTheTransferAndTheNextPictureStillComes) {
