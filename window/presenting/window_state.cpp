@@ -136,4 +136,24 @@ FrameIconId FrameIcon(HWND frame) {
     return icon;
 }
 
+RECTL FrameInsets(HWND frame) {
+    RECTL insets{0, 0, 0, 0};
+    OnWindowThread(frame, [&] {
+        auto* data = ControlOf<FrameData>(frame);
+        if (data != nullptr) insets = win::FrameInsets(*data);
+        return true;
+    });
+    return insets;
+}
+
+bool SetFrameDecoration(HWND frame, RECTL widths) {
+    return OnWindowThread(frame, [&] {
+        auto* data = ControlOf<FrameData>(frame);
+        if (data == nullptr) return false;
+        data->decoration = widths;
+        LayoutFrame(frame);
+        return true;
+    });
+}
+
 }  // namespace velmora::win::presenting

@@ -126,6 +126,18 @@ struct FrameIconId {
 };
 FrameIconId FrameIcon(HWND frame);
 
+// How far a frame's content lies inside its rectangle (widths of the left,
+// bottom, right and top sides): the desktop's decoration once
+// SetFrameDecoration gave it, else the layer's own border and title bar.
+RECTL FrameInsets(HWND frame);
+
+// The decoration the desktop draws around a frame's window, as its window
+// manager measures it (widths of the left, bottom, right and top sides).
+// The frame keeps its rectangle, which is then where the whole window
+// stands with its decoration, and lays out its content inside these
+// widths. False for a window that is not a frame.
+bool SetFrameDecoration(HWND frame, RECTL widths);
+
 // ---- The user's input a presenter delivers ----
 //
 // Each answers false, doing nothing, for a window a user could not reach
