@@ -65,6 +65,7 @@ using presenting::PressKey;
 using presenting::PressVirtualKey;
 using presenting::Scroll;
 using presenting::SelectPage;
+using presenting::TurnWheel;
 bool ClickAt(HWND window, LONG x, LONG y);        // down, up, click
 bool DoubleClickAt(HWND window, LONG x, LONG y);  // down, up, click, double click, up
 

@@ -18,6 +18,7 @@
 #include <velmora/win_modal_presenter.h>
 #include <velmora/win_surface.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,12 @@ void SetDesktopSize(LONG width, LONG height);
 // screenshots), or it stays open for a user to answer (kWait).
 enum class Unscripted { kAnswer, kWait };
 void SetUnscripted(Unscripted behaviour);
+
+// The desktop's pointer (WinSetPointer): `changed` runs on the thread that
+// set it, at once, whenever it changes; that thread may be busy until it
+// sets it back, so a presenter shows it without waiting for it. An empty
+// function stops the calls.
+void SetPointerListener(std::function<void(HPOINTER pointer)> changed);
 
 // ---- What a presenter reads of a window ----
 
@@ -173,6 +180,11 @@ bool ChoosePopupItem(HWND menu, ULONG id);  // from an open pop-up menu
 // WM_VSCROLL to the scroll bar's owner: SB_LINEUP, SB_PAGEDOWN, …, or
 // SB_SLIDERTRACK with the slider's position.
 bool Scroll(HWND scrollBar, USHORT command, SHORT sliderPosition = 0);
+// The mouse wheel turned over a window by `notches` (positive away from the
+// user): each notch one line step of the vertical scroll bar of the
+// window's frame (SB_LINEUP away, SB_LINEDOWN towards the user), as any
+// scrolled window takes it. False if that frame has no vertical scroll bar.
+bool TurnWheel(HWND window, LONG notches);
 bool CloseFrame(HWND frame);  // the system menu's Close
 
 }  // namespace velmora::win::presenting

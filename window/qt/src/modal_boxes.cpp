@@ -5,9 +5,12 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTreeView>
 #include <QWindow>
 
 namespace velmora::presenter {
@@ -17,10 +20,12 @@ std::function<QWidget*(HWND)> widgetOfWindow;  // GUI thread only
 
 // Keeps the box above its owner's frame. Not a Qt parent: the layer has
 // disabled the frame, and a Qt child of a disabled widget is disabled too.
+// Before the box is shown: the window manager reads its owner when it maps it.
 void StandOver(QWidget* box, HWND ownerFrame) {
     QWidget* owner = ownerFrame != 0 && widgetOfWindow ? widgetOfWindow(ownerFrame) : nullptr;
     if (owner == nullptr) return;
     owner->window()->winId();  // its native window, should it not be made yet
+    box->winId();
     box->windowHandle()->setTransientParent(owner->window()->windowHandle());
 }
 
@@ -28,8 +33,31 @@ void CentreOver(QWidget* box, HWND ownerFrame) {
     QWidget* owner = ownerFrame != 0 && widgetOfWindow ? widgetOfWindow(ownerFrame) : nullptr;
     if (owner == nullptr) return;
     QRect frame = owner->window()->frameGeometry();
-    box->adjustSize();
     box->move(frame.center() - QPoint(box->width() / 2, box->height() / 2));
+}
+
+// A box offers what the host's offer: a title bar with the system menu's
+// close, no minimise or maximise button.
+constexpr Qt::WindowFlags kBoxFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                      Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+
+// Wide enough for the detail view's columns (size, type, date) to stand
+// whole, within the screen.
+void SizeFileDialog(QFileDialog* dialog) {
+    dialog->setViewMode(QFileDialog::Detail);
+    QSize wanted = dialog->sizeHint().expandedTo(QSize(760, 480));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        wanted = wanted.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    }
+    dialog->resize(wanted);
+    if (auto* view = dialog->findChild<QTreeView*>("treeView")) {
+        QHeaderView* header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column) {
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        }
+    }
 }
 
 QMessageBox::Icon IconOf(ULONG style) {
@@ -70,6 +98,7 @@ void ShowMessageBox(const win::MessageBoxRequest& request,
                     const std::function<void(ULONG)>& answer) {
     auto* box = new QMessageBox(IconOf(request.style), QString::fromStdString(request.caption),
                                 QString::fromStdString(request.text));
+    box->setWindowFlags(kBoxFlags);
     box->setAttribute(Qt::WA_DeleteOnClose);
     auto answered = std::make_shared<bool>(false);
     for (ULONG id : request.buttons) {
@@ -88,14 +117,17 @@ void ShowMessageBox(const win::MessageBoxRequest& request,
                                 ULONG{MBID_CANCEL}) != request.buttons.end();
         answer(cancel ? MBID_CANCEL : request.buttons.front());
     });
+    if (box->layout() != nullptr) box->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    box->adjustSize();
     CentreOver(box, request.ownerFrame);
+    StandOver(box, request.ownerFrame);
     box->open();
-    StandOver(box, request.ownerFrame);  // after open: a dialog shown stands over the active window
 }
 
 void ShowFileDialog(const win::FileDialogRequest& request,
                     const std::function<void(win::FileDialogResult)>& answer) {
     auto* dialog = new QFileDialog(nullptr, QString::fromStdString(request.title));
+    dialog->setWindowFlags(kBoxFlags);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // Qt's own dialog: the same on every desktop, and it can be placed.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
@@ -112,10 +144,15 @@ void ShowFileDialog(const win::FileDialogRequest& request,
     dialog->setDirectory(QString::fromStdString(request.folder));
     if (!request.pattern.empty()) dialog->setNameFilter(QString::fromStdString(request.pattern));
     if (!request.name.empty()) dialog->selectFile(QString::fromStdString(request.name));
-    // The layer's position is the lower left corner, from the desktop's foot.
-    QSize size = dialog->sizeHint();
-    int desktopHeight = QGuiApplication::primaryScreen()->geometry().height();
-    dialog->move(request.x, desktopHeight - request.y - size.height());
+    SizeFileDialog(dialog);
+    // Over its owner, unless the program names a place: the layer's position
+    // is the lower left corner, from the desktop's foot.
+    if ((request.flags & FDS_CENTER) || (request.x == 0 && request.y == 0)) {
+        CentreOver(dialog, request.ownerFrame);
+    } else {
+        int desktopHeight = QGuiApplication::primaryScreen()->geometry().height();
+        dialog->move(request.x, desktopHeight - request.y - dialog->height());
+    }
     QObject::connect(dialog, &QDialog::finished, dialog, [=](int result) {
         win::FileDialogResult chosen;
         chosen.ok = result == QDialog::Accepted;
@@ -123,8 +160,8 @@ void ShowFileDialog(const win::FileDialogRequest& request,
             chosen.files.push_back(file.toStdString());
         answer(std::move(chosen));
     });
-    dialog->open();
     StandOver(dialog, request.ownerFrame);
+    dialog->open();
 }
 
 // Runs on the GUI thread, whichever thread asked.

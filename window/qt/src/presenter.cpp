@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -27,10 +28,18 @@
 namespace velmora::presenter {
 namespace {
 
-// Without a display Qt could not start; the offscreen platform can.
+// Without a display Qt could not start; the offscreen platform can. In a
+// Wayland session the program runs on the desktop's X server (XWayland):
+// there it can place its windows and stack its boxes over their owners,
+// which Wayland leaves to the compositor. A platform the user names stands.
 void ChoosePlatform() {
-    bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-    if (!display && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (std::getenv("QT_QPA_PLATFORM")) return;
+    bool x = std::getenv("DISPLAY") != nullptr;
+    if (x && std::getenv("WAYLAND_DISPLAY")) {
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    } else if (!x && !std::getenv("WAYLAND_DISPLAY")) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
 }
 
 QImage ToImage(const win::Pixels& pixels) {
@@ -73,6 +82,26 @@ void MeasureDialogFont() {
     QFontMetrics metrics(QApplication::font());
     const QString letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     win::SetDialogFont((metrics.horizontalAdvance(letters) + 26) / 52, metrics.height());
+}
+
+// The layer's desktop pointer over every window of the program, as Qt's
+// override cursor (the arrow is Qt's own, per widget). GUI thread only.
+void ShowPointer(HPOINTER pointer) {
+    static bool overriding = false;
+    if (pointer == SPTR_ARROW) {
+        if (overriding) QGuiApplication::restoreOverrideCursor();
+        overriding = false;
+        return;
+    }
+    QCursor shown(pointer == SPTR_WAIT   ? Qt::WaitCursor
+                  : pointer == SPTR_TEXT ? Qt::IBeamCursor
+                                         : Qt::BlankCursor);
+    if (overriding) {
+        QGuiApplication::changeOverrideCursor(shown);
+    } else {
+        QGuiApplication::setOverrideCursor(shown);
+    }
+    overriding = true;
 }
 
 WidgetTree* shownTree = nullptr;  // while RunWithPresenter runs; GUI thread only
@@ -133,6 +162,11 @@ int RunWithPresenter(int argc, char** argv, std::function<int()> program) {
         win::presenting::SetUnscripted(win::presenting::Unscripted::kWait);
     }
 
+    win::presenting::SetPointerListener([&application](HPOINTER pointer) {
+        QMetaObject::invokeMethod(
+            &application, [pointer] { ShowPointer(pointer); }, Qt::QueuedConnection);
+    });
+
     std::atomic<bool> ended{false};
     int exitCode = 0;
     std::thread programThread([&] {
@@ -169,6 +203,7 @@ int RunWithPresenter(int argc, char** argv, std::function<int()> program) {
     application.exec();
     shownTree = nullptr;
     boxes.Uninstall();
+    win::presenting::SetPointerListener(nullptr);
     win::SetDesktopClipboard(nullptr);
     programThread.join();
     link.reset();

@@ -52,6 +52,8 @@ class ClientWidget : public QWidget {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The wheel scrolls the frame's vertical scroll bar a line a notch.
+    void wheelEvent(QWheelEvent* event) override;
 
   private:
     POINTL LayerPoint(const QPointF& at) const;
@@ -60,6 +62,7 @@ class ClientWidget : public QWidget {
     Act act_;
     QImage image_;
     bool releaseEndsDoubleClick_ = false;  // that release makes no click
+    int wheelTurned_ = 0;                  // less than a notch, kept for the next turn
 };
 
 // A top-level frame: its content (inside the decoration the desktop draws,
