@@ -2,6 +2,8 @@
 // own thread.
 #include <velmora/win_presenter_contract.h>
 
+#include <algorithm>
+
 #include "layer/frame.h"
 #include "layer/menu.h"
 #include "layer/notebook.h"
@@ -151,7 +153,26 @@ bool SetFrameDecoration(HWND frame, RECTL widths) {
         auto* data = ControlOf<FrameData>(frame);
         if (data == nullptr) return false;
         data->decoration = widths;
-        LayoutFrame(frame);
+        // A dialog's controls placed close to its top may reach under a
+        // taller title bar than the layer's own: the frame grows upwards
+        // (its lower left corner stays) until they stand below it.
+        SWP place{};
+        WinQueryWindowPos(frame, &place);
+        LONG highest = place.cy - widths.yTop;
+        for (HWND child : ChildWindows(frame)) {
+            SWP control{};
+            USHORT id = WinQueryWindowUShort(child, QWS_ID);
+            if (id == FID_TITLEBAR || id == FID_MENU || id == FID_CLIENT || id == FID_VERTSCROLL ||
+                !WinQueryWindowPos(child, &control)) {
+                continue;
+            }
+            highest = std::max(highest, control.y + control.cy);
+        }
+        if (highest > place.cy - widths.yTop) {
+            WinSetWindowPos(frame, 0, 0, 0, place.cx, highest + widths.yTop, SWP_SIZE);
+        } else {
+            LayoutFrame(frame);
+        }
         return true;
     });
 }

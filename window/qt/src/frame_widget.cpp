@@ -77,7 +77,11 @@ void FrameWidget::SetLayerFrame(const WindowView& frame, LONG desktopHeight) {
         placing_ = false;
     }
     // The native window is made where the frame stands, once it has a size.
-    if (sized && !measured_) MeasureDecoration();
+    if (sized && !measured_) {
+        MeasureDecoration();
+    } else if (decoration_ && !isVisible() && !Placeable(frame)) {
+        TellDecoration();  // a frame of the layer's that is new to this window
+    }
 }
 
 bool FrameWidget::Placeable(const WindowView& frame) const {
@@ -124,7 +128,10 @@ void FrameWidget::MeasureDecoration() {
     measured_ = true;
     winId();
     decoration_ = RequestFrameExtents(windowHandle());
-    if (!decoration_) return;
+    if (decoration_) TellDecoration();
+}
+
+void FrameWidget::TellDecoration() {
     RECTL widths{decoration_->left(), decoration_->bottom(), decoration_->right(),
                  decoration_->top()};
     HWND hwnd = hwnd_;

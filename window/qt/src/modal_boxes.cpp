@@ -10,8 +10,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QTreeView>
 #include <QWindow>
+
+#include "widgets.h"
+#include "x_window_manager.h"
 
 namespace velmora::presenter {
 namespace {
@@ -29,11 +33,33 @@ void StandOver(QWidget* box, HWND ownerFrame) {
     box->windowHandle()->setTransientParent(owner->window()->windowHandle());
 }
 
+// The window a box's native window (made by StandOver) will have around
+// it, as its window manager says.
+QMargins DecorationOf(QWidget* box) {
+    return RequestFrameExtents(box->windowHandle()).value_or(QMargins());
+}
+
+// The box with its decoration centred over the owner's frame with its own.
 void CentreOver(QWidget* box, HWND ownerFrame) {
     QWidget* owner = ownerFrame != 0 && widgetOfWindow ? widgetOfWindow(ownerFrame) : nullptr;
     if (owner == nullptr) return;
-    QRect frame = owner->window()->frameGeometry();
-    box->move(frame.center() - QPoint(box->width() / 2, box->height() / 2));
+    // The layer knows where its frame stands whole; Qt learns it late.
+    auto* layerFrame = dynamic_cast<FrameWidget*>(owner->window());
+    QRect frame =
+        layerFrame != nullptr ? layerFrame->LayerRect() : owner->window()->frameGeometry();
+    QMargins decoration = DecorationOf(box);
+    QSize outer = box->size().grownBy(decoration);
+    QPoint topLeft = frame.center() - QPoint(outer.width() / 2, outer.height() / 2);
+    box->move(topLeft + QPoint(decoration.left(), decoration.top()));
+}
+
+// The box with its decoration with its lower left corner at a desktop
+// point of the layer (origin bottom left).
+void PlaceLowerLeft(QWidget* box, LONG x, LONG y) {
+    QMargins decoration = DecorationOf(box);
+    int desktopHeight = QGuiApplication::primaryScreen()->geometry().height();
+    int outerHeight = box->height() + decoration.top() + decoration.bottom();
+    box->move(x + decoration.left(), desktopHeight - y - outerHeight + decoration.top());
 }
 
 // A box offers what the host's offer: a title bar with the system menu's
@@ -119,8 +145,8 @@ void ShowMessageBox(const win::MessageBoxRequest& request,
     });
     if (box->layout() != nullptr) box->layout()->setSizeConstraint(QLayout::SetFixedSize);
     box->adjustSize();
-    CentreOver(box, request.ownerFrame);
     StandOver(box, request.ownerFrame);
+    CentreOver(box, request.ownerFrame);
     box->open();
 }
 
@@ -145,13 +171,12 @@ void ShowFileDialog(const win::FileDialogRequest& request,
     if (!request.pattern.empty()) dialog->setNameFilter(QString::fromStdString(request.pattern));
     if (!request.name.empty()) dialog->selectFile(QString::fromStdString(request.name));
     SizeFileDialog(dialog);
-    // Over its owner, unless the program names a place: the layer's position
-    // is the lower left corner, from the desktop's foot.
+    StandOver(dialog, request.ownerFrame);
+    // Over its owner, unless the program names a place.
     if ((request.flags & FDS_CENTER) || (request.x == 0 && request.y == 0)) {
         CentreOver(dialog, request.ownerFrame);
     } else {
-        int desktopHeight = QGuiApplication::primaryScreen()->geometry().height();
-        dialog->move(request.x, desktopHeight - request.y - dialog->height());
+        PlaceLowerLeft(dialog, request.x, request.y);
     }
     QObject::connect(dialog, &QDialog::finished, dialog, [=](int result) {
         win::FileDialogResult chosen;
@@ -160,8 +185,21 @@ void ShowFileDialog(const win::FileDialogRequest& request,
             chosen.files.push_back(file.toStdString());
         answer(std::move(chosen));
     });
-    StandOver(dialog, request.ownerFrame);
     dialog->open();
+}
+
+// A box for a frame the layer shows but the screen does not yet (a worker's
+// report as its window opens) waits for it, so that it can stand over it;
+// a frame that never comes is not waited for long.
+void WhenOwnerShown(HWND ownerFrame, const std::function<void()>& show, int tries = 100) {
+    QWidget* owner = ownerFrame != 0 && widgetOfWindow ? widgetOfWindow(ownerFrame) : nullptr;
+    bool waiting = ownerFrame != 0 && WinIsWindowVisible(ownerFrame) &&
+                   (owner == nullptr || !owner->isVisible());
+    if (!waiting || tries == 0) {
+        show();
+        return;
+    }
+    QTimer::singleShot(20, qApp, [=] { WhenOwnerShown(ownerFrame, show, tries - 1); });
 }
 
 // Runs on the GUI thread, whichever thread asked.
@@ -169,7 +207,11 @@ template <typename Request, typename Answer>
 auto OnGuiThread(void (*show)(const Request&, const std::function<void(Answer)>&)) {
     return [show](const Request& request, std::function<void(Answer)> answer) {
         QMetaObject::invokeMethod(
-            qApp, [show, request, answer] { show(request, answer); }, Qt::QueuedConnection);
+            qApp,
+            [show, request, answer] {
+                WhenOwnerShown(request.ownerFrame, [=] { show(request, answer); });
+            },
+            Qt::QueuedConnection);
     };
 }
 

@@ -112,6 +112,7 @@ class FrameWidget : public QWidget {
     // Asks the window manager for the decoration's widths, and has the
     // layer lay the frame out with them.
     void MeasureDecoration();
+    void TellDecoration();
     // Where the window has come to rest, to the layer.
     void ReportPlace();
     HWND hwnd_;
