@@ -55,7 +55,7 @@ class Desktop:
         self.manager = subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL, start_new_session=True)
         self.wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x("xprop", "-root"), 10)
-        time.sleep(0.5)
+        time.sleep(2)  # the manager reads its settings
 
     def close(self):
         for process in (self.manager, self.xvfb):
@@ -79,9 +79,12 @@ class Desktop:
         return condition()
 
     def clients(self):
-        """Managed windows, bottom first."""
-        out = self.x("xprop", "-root", "_NET_CLIENT_LIST_STACKING")
-        return re.findall(r"0x[0-9a-f]+", out.split("#", 1)[1]) if "#" in out else []
+        """Managed windows, bottom first (xfwm4 keeps no stacking list for a single window)."""
+        for name in ("_NET_CLIENT_LIST_STACKING", "_NET_CLIENT_LIST"):
+            out = self.x("xprop", "-root", name)
+            if "#" in out:
+                return re.findall(r"0x[0-9a-f]+", out.split("#", 1)[1])
+        return []
 
     def props(self, window, *names):
         return self.x("xprop", "-id", window, *names)
@@ -116,8 +119,9 @@ class Desktop:
         time.sleep(0.2)
 
     def close_window(self, window):
-        self.activate(window)
-        self.key("alt+F4")
+        # Through the manager (_NET_CLOSE_WINDOW), whatever keys it binds.
+        self.x("wmctrl", "-i", "-c", window)
+        time.sleep(0.3)
 
     def drag(self, start, by):
         x, y = start

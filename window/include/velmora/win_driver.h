@@ -25,6 +25,8 @@
 namespace velmora::win::driver {
 
 using presenting::SetDesktopSize;
+using presenting::SetFrameDecoration;
+using presenting::SetPointerListener;
 
 // Resources loaded from now on are shown in this language, whatever the
 // locale; Reset() returns to the locale's choice.
@@ -74,6 +76,7 @@ using presenting::ComboState;
 using presenting::FrameFlags;
 using presenting::FrameIcon;
 using presenting::FrameIconId;
+using presenting::FrameInsets;
 using presenting::Menu;
 using presenting::MenuItemState;
 using presenting::MenuState;
