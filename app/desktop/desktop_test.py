@@ -362,9 +362,10 @@ def camera(checks, desktop, args):
         desktop.key("ctrl+c")  # the sheet closed: it lies over the main window's spin button
         desktop.wait_for(lambda: sheet not in desktop.clients(), 5)
         desktop.activate(app.main)
-        mx, my, _, _ = desktop.frame(app.main)
-        left, _, top, _ = desktop.extents(app.main)
-        desktop.x("xdotool", "mousemove", str(mx + left + 187), str(my + top + 171), "click", "1")
+        # The page's controls stand from the foot of the window (the layer's origin).
+        mx, my, _, mh = desktop.frame(app.main)
+        left, _, _, bottom = desktop.extents(app.main)
+        desktop.x("xdotool", "mousemove", str(mx + left + 187), str(my + mh - bottom - 244), "click", "1")
         for _ in range(2):  # the spin button's up arrow: picture 4, not yet fetched
             time.sleep(0.5)
             desktop.x("xdotool", "click", "1")

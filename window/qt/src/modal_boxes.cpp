@@ -26,10 +26,10 @@ std::function<QWidget*(HWND)> widgetOfWindow;  // GUI thread only
 // disabled the frame, and a Qt child of a disabled widget is disabled too.
 // Before the box is shown: the window manager reads its owner when it maps it.
 void StandOver(QWidget* box, HWND ownerFrame) {
+    box->winId();
     QWidget* owner = ownerFrame != 0 && widgetOfWindow ? widgetOfWindow(ownerFrame) : nullptr;
     if (owner == nullptr) return;
     owner->window()->winId();  // its native window, should it not be made yet
-    box->winId();
     box->windowHandle()->setTransientParent(owner->window()->windowHandle());
 }
 
@@ -39,14 +39,19 @@ QMargins DecorationOf(QWidget* box) {
     return RequestFrameExtents(box->windowHandle()).value_or(QMargins());
 }
 
-// The box with its decoration centred over the owner's frame with its own.
+// The box with its decoration centred over the owner's frame with its own;
+// over the middle of the screen for an owner the screen does not show (a
+// window that never opened).
 void CentreOver(QWidget* box, HWND ownerFrame) {
     QWidget* owner = ownerFrame != 0 && widgetOfWindow ? widgetOfWindow(ownerFrame) : nullptr;
-    if (owner == nullptr) return;
-    // The layer knows where its frame stands whole; Qt learns it late.
-    auto* layerFrame = dynamic_cast<FrameWidget*>(owner->window());
-    QRect frame =
-        layerFrame != nullptr ? layerFrame->LayerRect() : owner->window()->frameGeometry();
+    QRect frame;
+    if (owner != nullptr && owner->isVisible()) {
+        // The layer knows where its frame stands whole; Qt learns it late.
+        auto* layerFrame = dynamic_cast<FrameWidget*>(owner->window());
+        frame = layerFrame != nullptr ? layerFrame->LayerRect() : owner->window()->frameGeometry();
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        frame = screen->availableGeometry();
+    }
     QMargins decoration = DecorationOf(box);
     QSize outer = box->size().grownBy(decoration);
     QPoint topLeft = frame.center() - QPoint(outer.width() / 2, outer.height() / 2);
