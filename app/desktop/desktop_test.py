@@ -212,11 +212,20 @@ def placement(checks, desktop, args):
         checks.check("the manager's decoration is measured", desktop.extents(app.main) is not None)
         check_buttons(checks, desktop, app.main, "main window", minimize=True, resize=True)
         desktop.shot(args.shots, "main-fresh")
-        # A move by hand: the title bar dragged.
+        # A move by hand: the title bar dragged (xfwm4 takes no drag from
+        # xdotool under Xvfb: there the manager moves it, _NET_MOVERESIZE_WINDOW).
         left, top, width, _ = desktop.frame(app.main)
-        desktop.drag((left + width // 2, top + 8), (-150, -120))
+        if desktop.wm == "xfwm4":
+            el, _, et, _ = desktop.extents(app.main)
+            desktop.x("wmctrl", "-i", "-r", app.main, "-e",
+                      "0,%d,%d,-1,-1" % (left - 150 + el, top - 120 + et))
+            time.sleep(0.8)
+        else:
+            desktop.drag((left + width // 2, top + 8), (-150, -120))
+        checks.check("the frame moved", desktop.frame(app.main)[:2] == (left - 150, top - 120),
+                     str(desktop.frame(app.main)))
         moved = layer_frame(desktop.frame(app.main))
-        checks.check("a drag is stored where the frame stands",
+        checks.check("a move by hand is stored where the frame stands",
                      stored(folder, "MainWnd", "PosX", "PosY", "Width", "Height") == moved,
                      "%s stored, %s on screen" % (stored(folder, "MainWnd", "PosX", "PosY", "Width", "Height"), moved))
         app.end()
@@ -355,7 +364,13 @@ def camera(checks, desktop, args):
             desktop.activate(dialog)
             desktop.key("alt+c")  # Cancel
             desktop.wait_for(lambda: dialog not in desktop.clients(), 5)
-        # A box from a worker's report: the camera gone, picture 2 asked for.
+        # A box from a worker's report: the camera gone, a picture not yet
+        # fetched asked for. Under xfwm4 the spin button's arrow takes no
+        # click from xdotool (the same click works under openbox).
+        if desktop.wm == "xfwm4":
+            print("SKIP the worker's report over the progress window: no way to turn the picture number")
+            app.end()
+            return
         camsim.terminate()
         camsim.wait()
         desktop.activate(sheet)

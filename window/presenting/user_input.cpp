@@ -78,6 +78,10 @@ void SetDesktopSize(LONG width, LONG height) {
     win::SetDesktopSize(width, height);
 }
 
+void SetSizeBorderDecoration(RECTL widths) {
+    win::SetSizeBorderDecoration(widths);
+}
+
 bool Reachable(HWND window) {
     if (window == 0 || !WinIsWindowVisible(window)) return false;
     for (HWND hwnd = window; hwnd != 0 && hwnd != HWND_DESKTOP && hwnd != HWND_OBJECT;

@@ -91,6 +91,23 @@ TEST_F(DesktopFramesTest, ADialogGrowsUpwardsUntilItsTopControlStandsBelowATalle
     EXPECT_EQ(Place(frame).cy, 290 + 24);
 }
 
+TEST_F(DesktopFramesTest, TheSystemValuesOfASizeBorderFollowTheDesktopsDecoration) {
+    driver::SetSizeBorderDecoration(RECTL{1, 5, 1, 20});
+    LONG border = WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
+    LONG foot = WinQuerySysValue(HWND_DESKTOP, SV_CYSIZEBORDER);
+    LONG title = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
+    // A frame sized for its client from the system values, as a program does.
+    HWND client = 0;
+    HWND frame = Frame(FCF_TITLEBAR | FCF_SIZEBORDER, &client);
+    WinSetWindowPos(frame, 0, 0, 0, 320 + 2 * border, 240 + 2 * foot + title, SWP_SIZE);
+    SWP content = Place(client);
+    driver::SetSizeBorderDecoration(RECTL{4, 4, 4, 26});  // the layer's own again
+    EXPECT_EQ((std::vector<LONG>{border, foot, title}), (std::vector<LONG>{1, 5, 15}));
+    EXPECT_EQ((std::vector<LONG>{content.x, content.y, content.cx, content.cy}),
+              (std::vector<LONG>{1, 5, 320, 240}))
+        << "the client gets exactly the size the program sized the frame for";
+}
+
 TEST_F(DesktopFramesTest, OnlyAFrameTakesADecoration) {
     HWND client = 0;
     Frame(FCF_TITLEBAR, &client);

@@ -27,6 +27,7 @@ namespace velmora::win::driver {
 using presenting::SetDesktopSize;
 using presenting::SetFrameDecoration;
 using presenting::SetPointerListener;
+using presenting::SetSizeBorderDecoration;
 
 // Resources loaded from now on are shown in this language, whatever the
 // locale; Reset() returns to the locale's choice.

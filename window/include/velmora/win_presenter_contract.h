@@ -31,6 +31,13 @@ namespace velmora::win::presenting {
 // SV_CYSCREEN); 1024 x 768 until a presenter (or a test) sets it.
 void SetDesktopSize(LONG width, LONG height);
 
+// The desktop's decoration of a frame with a size border and a title bar
+// (widths of the left, bottom, right and top sides) as the system values of
+// the border (SV_CXSIZEBORDER, SV_CYSIZEBORDER: the bottom) and the title bar
+// (SV_CYTITLEBAR: the rest of the top), so that a program that sizes such a
+// frame for its client (a picture window) gets that client exactly.
+void SetSizeBorderDecoration(RECTL widths);
+
 // What a modal dialog (WinProcessDlg, WinDlgBox) that no test scripted does
 // once its queue is idle: it is cancelled (kAnswer, headless and for
 // screenshots), or it stays open for a user to answer (kWait).

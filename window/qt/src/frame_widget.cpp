@@ -49,6 +49,18 @@ QRect CentredOnPrimaryScreen(QRect outer) {
 
 }  // namespace
 
+Qt::WindowFlags WindowFlagsOf(ULONG flags, bool dialog) {
+    Qt::WindowFlags shown = (dialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint;
+    if (flags & FCF_TITLEBAR) shown |= Qt::WindowTitleHint;
+    if (flags & FCF_SYSMENU) shown |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if ((flags & FCF_MINBUTTON) && !dialog) shown |= Qt::WindowMinimizeButtonHint;
+    if ((flags & FCF_MAXBUTTON) && !dialog) shown |= Qt::WindowMaximizeButtonHint;
+    if (!(flags & (FCF_TITLEBAR | FCF_SIZEBORDER | FCF_DLGBORDER | FCF_BORDER))) {
+        shown |= Qt::FramelessWindowHint;
+    }
+    return shown;
+}
+
 FrameWidget::FrameWidget(HWND hwnd, const Act& act) : QWidget(nullptr), hwnd_(hwnd), act_(act) {
     // A move or resize is told to the layer once the window has come to
     // rest: a drag sends many, and the manager's own configure events while
@@ -102,14 +114,7 @@ void FrameWidget::SetFrameFlags(ULONG flags, bool dialog) {
     // and only before the frame is shown (they are set once, at creation).
     if ((frameFlags_ && *frameFlags_ == flags) || isVisible()) return;
     frameFlags_ = flags;
-    Qt::WindowFlags shown = (dialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint;
-    if (flags & FCF_TITLEBAR) shown |= Qt::WindowTitleHint;
-    if (flags & FCF_SYSMENU) shown |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if ((flags & FCF_MINBUTTON) && !dialog) shown |= Qt::WindowMinimizeButtonHint;
-    if ((flags & FCF_MAXBUTTON) && !dialog) shown |= Qt::WindowMaximizeButtonHint;
-    if (!(flags & (FCF_TITLEBAR | FCF_SIZEBORDER | FCF_DLGBORDER | FCF_BORDER))) {
-        shown |= Qt::FramelessWindowHint;
-    }
+    Qt::WindowFlags shown = WindowFlagsOf(flags, dialog);
     resizable_ = (flags & FCF_SIZEBORDER) != 0;
     if (resizable_) {
         setMinimumSize(0, 0);

@@ -28,8 +28,7 @@ std::function<QWidget*(HWND)> widgetOfWindow;  // GUI thread only
 void StandOver(QWidget* box, HWND ownerFrame) {
     box->winId();
     QWidget* owner = ownerFrame != 0 && widgetOfWindow ? widgetOfWindow(ownerFrame) : nullptr;
-    if (owner == nullptr) return;
-    owner->window()->winId();  // its native window, should it not be made yet
+    if (owner == nullptr || !owner->isVisible()) return;  // nothing on the screen to stand over
     box->windowHandle()->setTransientParent(owner->window()->windowHandle());
 }
 

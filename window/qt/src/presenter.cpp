@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -24,6 +25,8 @@
 #include "layer_link.h"
 #include "modal_boxes.h"
 #include "widget_tree.h"
+#include "widgets.h"
+#include "x_window_manager.h"
 
 namespace velmora::presenter {
 namespace {
@@ -104,6 +107,21 @@ void ShowPointer(HPOINTER pointer) {
     overriding = true;
 }
 
+// The system values of a size border and title bar follow the desktop's
+// decoration of such a frame, asked of its window manager on a window that
+// is never shown, so that a program that sizes a frame for its client (a
+// picture window) gets that client exactly.
+void MeasureSizeBorder() {
+    QWidget probe;
+    probe.setWindowFlags(
+        WindowFlagsOf(FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON | FCF_SIZEBORDER, false));
+    probe.winId();
+    if (std::optional<QMargins> widths = RequestFrameExtents(probe.windowHandle())) {
+        win::presenting::SetSizeBorderDecoration(
+            RECTL{widths->left(), widths->bottom(), widths->right(), widths->top()});
+    }
+}
+
 WidgetTree* shownTree = nullptr;  // while RunWithPresenter runs; GUI thread only
 QSize shownDesktop;
 
@@ -136,6 +154,7 @@ int RunWithPresenter(int argc, char** argv, std::function<int()> program) {
     win::presenting::SetDesktopSize(desktop.width(), desktop.height());
     UseDrawingFont();
     MeasureDialogFont();
+    MeasureSizeBorder();
     InstallAccessibility();
 
     std::unique_ptr<LayerLink> link;

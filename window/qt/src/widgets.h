@@ -65,6 +65,11 @@ class ClientWidget : public QWidget {
     int wheelTurned_ = 0;                  // less than a notch, kept for the next turn
 };
 
+// The window flags of a frame's creation flags: title bar, system menu with
+// close, minimise and maximise buttons, each only when its flag is set, and
+// neither button on a dialog.
+Qt::WindowFlags WindowFlagsOf(ULONG flags, bool dialog);
+
 // A top-level frame: its content (inside the decoration the desktop draws,
 // or the layer's own border and title bar where nobody measured one);
 // closing, moving and resizing it by hand reach the layer.
