@@ -124,10 +124,17 @@ class Desktop:
         time.sleep(0.3)
 
     def drag(self, start, by):
+        # In steps with pauses: a manager that is busy starts no move on a
+        # press followed at once by the release.
         x, y = start
-        self.x("xdotool", "mousemove", str(x), str(y), "mousedown", "1",
-               "mousemove", str(x + by[0] // 2), str(y + by[1] // 2),
-               "mousemove", str(x + by[0]), str(y + by[1]), "mouseup", "1")
+        self.x("xdotool", "mousemove", str(x), str(y))
+        time.sleep(0.2)
+        self.x("xdotool", "mousedown", "1")
+        for step in range(1, 6):
+            time.sleep(0.1)
+            self.x("xdotool", "mousemove", str(x + by[0] * step // 5), str(y + by[1] * step // 5))
+        time.sleep(0.2)
+        self.x("xdotool", "mouseup", "1")
         time.sleep(0.8)
 
     def shot(self, folder, name):
