@@ -303,6 +303,19 @@ def camera(checks, desktop, args):
                      shown == centred(shown[2:]) and shown[2] <= SCREEN[0] and shown[3] <= SCREEN[1], str(shown))
         check_buttons(checks, desktop, picture, "picture window", minimize=True, resize=True)
         desktop.shot(args.shots, "camera-picture")
+        desktop.activate(picture)
+        desktop.key("ctrl+s")  # Save: the file dialog over the picture window
+        saving = desktop.wait_for(lambda: next((w for w in desktop.clients()
+                                                if desktop.transient_for(w) == picture), None), 10)
+        if checks.check("the file dialog opens over the picture window", saving is not None):
+            fx, fy, fw, fh = desktop.frame(saving)
+            px, py, pw, ph = desktop.frame(picture)
+            checks.check("the file dialog is centred over the picture window",
+                         abs((fx + fw // 2) - (px + pw // 2)) <= 1 and abs((fy + fh // 2) - (py + ph // 2)) <= 1,
+                         "%s over %s" % ((fx, fy, fw, fh), (px, py, pw, ph)))
+            desktop.shot(args.shots, "file-dialog")
+            desktop.close_window(saving)
+            desktop.wait_for(lambda: saving not in desktop.clients(), 5)
         desktop.close_window(picture)
         # From the cache: the same place.
         desktop.activate(app.main)
