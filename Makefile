@@ -48,6 +48,16 @@ tsan: deps
 	cmake --build --preset tsan -j $(JOBS)
 	ctest --preset tsan
 
+# velmora on a real desktop, driven from outside (minutes): Xvfb with
+# openbox in both languages and with xfwm4 (app/desktop/desktop_test.py).
+# Screen captures in build/screenshots/desktop-*.
+.PHONY: desktop-test
+DESKTOP_DISPLAY ?= :91
+desktop-test: build
+	app/desktop/desktop_test.py build/bin --wm openbox --lang C.UTF-8 --display $(DESKTOP_DISPLAY) --shots build/screenshots/desktop-openbox-en
+	app/desktop/desktop_test.py build/bin --wm openbox --lang ja_JP.UTF-8 --display $(DESKTOP_DISPLAY) --shots build/screenshots/desktop-openbox-ja
+	app/desktop/desktop_test.py build/bin --wm xfwm4 --lang C.UTF-8 --display $(DESKTOP_DISPLAY) --shots build/screenshots/desktop-xfwm4-en
+
 demo: build
 	@scripts/demo
 

@@ -98,6 +98,7 @@ VELMORA_EXPORT ULONG WinProcessDlg(HWND hwndDlg) {
         HWND first = DialogTabStop(hwndDlg, 0, true);
         WinSetFocus(HWND_DESKTOP, first ? first : hwndDlg);
     }
+    ArrowForTheUser arrow;
     // The owner takes no input while its modal dialog runs.
     HWND owner = WinQueryWindow(hwndDlg, QW_OWNER);
     bool disableOwner = owner > HWND_OBJECT && WinIsWindowEnabled(owner);

@@ -76,6 +76,7 @@ HWND RunFileDialog(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild, bool directo
     const char* initial = pfild->szFullFile;
     std::string initialName(initial, strnlen(initial, CCHMAXPATH));
     BlockedOwner blocked(hwndOwner);
+    ArrowForTheUser arrow;
     std::optional<driver::FileDialogAnswer> scripted;
     bool answered = false;
     std::optional<driver::FileDialogAnswer> chosen;  // by the presenter

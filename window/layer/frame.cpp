@@ -14,32 +14,45 @@ void Place(HWND frame, ULONG id, LONG x, LONG y, LONG cx, LONG cy) {
     }
 }
 
-// Width of the frame's border for its creation flags.
-LONG FrameBorder(ULONG createFlags) {
-    if (createFlags & FCF_SIZEBORDER) return WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
-    if (createFlags & FCF_DLGBORDER) return WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME);
-    if (createFlags & FCF_BORDER) return WinQuerySysValue(HWND_DESKTOP, SV_CXBORDER);
-    return 0;
+// Width and height of the frame's border for its creation flags.
+SIZEL FrameBorder(ULONG createFlags) {
+    auto border = [](LONG x, LONG y) {
+        return SIZEL{WinQuerySysValue(HWND_DESKTOP, x), WinQuerySysValue(HWND_DESKTOP, y)};
+    };
+    if (createFlags & FCF_SIZEBORDER) return border(SV_CXSIZEBORDER, SV_CYSIZEBORDER);
+    if (createFlags & FCF_DLGBORDER) return border(SV_CXDLGFRAME, SV_CYDLGFRAME);
+    if (createFlags & FCF_BORDER) return border(SV_CXBORDER, SV_CYBORDER);
+    return SIZEL{0, 0};
 }
 
 }  // namespace
+
+RECTL FrameInsets(const FrameData& data) {
+    if (data.decoration) return *data.decoration;
+    SIZEL border = FrameBorder(data.createFlags);
+    LONG title =
+        data.createFlags & FCF_TITLEBAR ? WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) : 0;
+    return RECTL{border.cx, border.cy, border.cx, border.cy + title};
+}
 
 void LayoutFrame(HWND frame) {
     auto* data = ControlOf<FrameData>(frame);
     RECTL rect;
     if (data == nullptr || !WinQueryWindowRect(frame, &rect)) return;
     ULONG flags = data->createFlags;
-    LONG border = FrameBorder(flags);
-    LONG title = flags & FCF_TITLEBAR ? WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) : 0;
+    RECTL insets = FrameInsets(*data);
+    // The title bar takes the top inset but for a border as wide as the bottom one.
+    LONG title = flags & FCF_TITLEBAR ? std::max<LONG>(insets.yTop - insets.yBottom, 0) : 0;
     LONG menu = WinWindowFromID(frame, FID_MENU) ? WinQuerySysValue(HWND_DESKTOP, SV_CYMENU) : 0;
     LONG scroll = flags & FCF_VERTSCROLL ? WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL) : 0;
-    LONG innerWidth = rect.xRight - 2 * border;
-    LONG top = rect.yTop - border;
-    Place(frame, FID_TITLEBAR, border, top - title, innerWidth, title);
-    Place(frame, FID_MENU, border, top - title - menu, innerWidth, menu);
-    LONG clientHeight = top - title - menu - border;
-    Place(frame, FID_VERTSCROLL, rect.xRight - border - scroll, border, scroll, clientHeight);
-    Place(frame, FID_CLIENT, border, border, innerWidth - scroll, clientHeight);
+    LONG innerWidth = rect.xRight - insets.xLeft - insets.xRight;
+    LONG contentTop = rect.yTop - insets.yTop;
+    Place(frame, FID_TITLEBAR, insets.xLeft, contentTop, innerWidth, title);
+    Place(frame, FID_MENU, insets.xLeft, contentTop - menu, innerWidth, menu);
+    LONG clientHeight = contentTop - menu - insets.yBottom;
+    Place(frame, FID_VERTSCROLL, rect.xRight - insets.xRight - scroll, insets.yBottom, scroll,
+          clientHeight);
+    Place(frame, FID_CLIENT, insets.xLeft, insets.yBottom, innerWidth - scroll, clientHeight);
 }
 
 MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

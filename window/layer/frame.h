@@ -3,6 +3,8 @@
 
 #include <velmora/win.h>
 
+#include <optional>
+
 #include "window_record.h"
 
 namespace velmora::win {
@@ -13,7 +15,14 @@ struct FrameData : ControlData {
     bool hasIcon = false;
     HMODULE iconModule = 0;
     ULONG iconId = 0;
+    // The widths of the desktop's own decoration around the frame's content
+    // (left, bottom, right, top), once a presenter has measured them; until
+    // then the system values give the border and title bar.
+    std::optional<RECTL> decoration;
 };
+
+// How far the frame's content lies inside its rectangle on each side.
+RECTL FrameInsets(const FrameData& data);
 
 // Places the frame controls and the client inside the frame's rectangle.
 void LayoutFrame(HWND frame);

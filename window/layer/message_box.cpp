@@ -42,6 +42,7 @@ std::vector<ULONG> ButtonsOf(ULONG style) {
 VELMORA_EXPORT ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption,
                                    ULONG idWindow, ULONG flStyle) {
     BlockedOwner blocked(hwndOwner);
+    ArrowForTheUser arrow;
     std::vector<ULONG> buttons = ButtonsOf(flStyle);
     size_t defaultButton = (flStyle & MB_DEFBUTTON3) ? 2 : (flStyle & MB_DEFBUTTON2) ? 1 : 0;
     std::optional<ULONG> scripted;

@@ -35,6 +35,21 @@ class BlockedOwner {
     bool disabled_ = false;
 };
 
+// A modal call waiting for the user shows the arrow, whatever pointer a
+// long call around it set (the wait pointer); that one comes back after.
+class ArrowForTheUser {
+  public:
+    ArrowForTheUser() : previous_(WinQueryPointer(HWND_DESKTOP)) {
+        WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
+    }
+    ~ArrowForTheUser() { WinSetPointer(HWND_DESKTOP, previous_); }
+    ArrowForTheUser(const ArrowForTheUser&) = delete;
+    ArrowForTheUser& operator=(const ArrowForTheUser&) = delete;
+
+  private:
+    HPOINTER previous_;
+};
+
 // Private message that runs a function (mp1) on a window's own thread; mp2
 // must be RunOnWindowThreadKey(), so that no stray message can pass for it.
 inline constexpr ULONG kRunOnWindowThread = 0x0FF0;

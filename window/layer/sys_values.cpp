@@ -2,6 +2,7 @@
 
 #include <velmora/win_surface.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "thread_state.h"
@@ -13,6 +14,10 @@ std::atomic<LONG> desktopWidth{1024};
 std::atomic<LONG> desktopHeight{768};
 std::atomic<LONG> dialogFontWidth{6};
 std::atomic<LONG> dialogFontHeight{12};
+// A size border and title bar as the desktop draws them.
+std::atomic<LONG> sizeBorderX{4};
+std::atomic<LONG> sizeBorderY{4};
+std::atomic<LONG> titleBar{22};
 
 }  // namespace
 
@@ -42,6 +47,14 @@ bool SetDialogFont(LONG averageCharWidth, LONG height) {
     return true;
 }
 
+void SetSizeBorderDecoration(RECTL widths) {
+    // The decoration's bottom is the border; the rest of its top the title
+    // bar; a border as wide on both sides.
+    sizeBorderX = std::max<LONG>((widths.xLeft + widths.xRight) / 2, 0);
+    sizeBorderY = std::max<LONG>(widths.yBottom, 0);
+    titleBar = std::max<LONG>(widths.yTop - widths.yBottom, 0);
+}
+
 }  // namespace velmora::win
 
 using namespace velmora::win;
@@ -53,8 +66,9 @@ VELMORA_EXPORT LONG WinQuerySysValue(HWND /*hwndDesktop*/, LONG iSysValue) {
         case SV_CYSCREEN:
             return DesktopHeight();
         case SV_CXSIZEBORDER:
+            return sizeBorderX;
         case SV_CYSIZEBORDER:
-            return 4;
+            return sizeBorderY;
         case SV_CXBORDER:
         case SV_CYBORDER:
             return 1;
@@ -65,7 +79,7 @@ VELMORA_EXPORT LONG WinQuerySysValue(HWND /*hwndDesktop*/, LONG iSysValue) {
         case SV_CYHSCROLL:
             return 16;
         case SV_CYTITLEBAR:
-            return 22;
+            return titleBar;
         case SV_CYMENU:
             return 20;
         case SV_CXICON:

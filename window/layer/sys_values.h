@@ -5,6 +5,10 @@
 
 namespace velmora::win {
 
+// SV_CXSIZEBORDER, SV_CYSIZEBORDER and SV_CYTITLEBAR from the desktop's
+// decoration of a sizeable frame with a title bar (left, bottom, right, top).
+void SetSizeBorderDecoration(RECTL widths);
+
 LONG DesktopWidth();
 LONG DesktopHeight();
 void SetDesktopSize(LONG width, LONG height);

@@ -2,6 +2,8 @@
 // and the layer's reads reach a window's thread.
 #include <velmora/win_presenter_contract.h>
 
+#include <cstdlib>
+
 #include "layer/menu.h"
 #include "layer/modal.h"
 #include "layer/sys_values.h"
@@ -74,6 +76,10 @@ namespace velmora::win::presenting {
 
 void SetDesktopSize(LONG width, LONG height) {
     win::SetDesktopSize(width, height);
+}
+
+void SetSizeBorderDecoration(RECTL widths) {
+    win::SetSizeBorderDecoration(widths);
 }
 
 bool Reachable(HWND window) {
@@ -174,6 +180,18 @@ bool Scroll(HWND scrollBar, USHORT command, SHORT sliderPosition) {
     USHORT id = WinQueryWindowUShort(scrollBar, QWS_ID);
     return Settle(owner, PostInput(owner, WM_VSCROLL, MPFROMSHORT(id),
                                    MPFROM2SHORT(sliderPosition, command)));
+}
+
+bool TurnWheel(HWND window, LONG notches) {
+    HWND frame = WinQueryWindow(window, QW_PARENT);
+    HWND scrollBar = frame != 0 ? WinWindowFromID(frame, FID_VERTSCROLL) : 0;
+    if (scrollBar == 0 || notches == 0) return false;
+    USHORT command = notches > 0 ? SB_LINEUP : SB_LINEDOWN;
+    bool scrolled = true;
+    for (LONG notch = 0; notch < std::abs(notches); ++notch) {
+        scrolled &= Scroll(scrollBar, command);
+    }
+    return scrolled;
 }
 
 bool CloseFrame(HWND frame) {

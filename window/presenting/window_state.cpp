@@ -2,6 +2,8 @@
 // own thread.
 #include <velmora/win_presenter_contract.h>
 
+#include <algorithm>
+
 #include "layer/frame.h"
 #include "layer/menu.h"
 #include "layer/notebook.h"
@@ -134,6 +136,45 @@ FrameIconId FrameIcon(HWND frame) {
         return true;
     });
     return icon;
+}
+
+RECTL FrameInsets(HWND frame) {
+    RECTL insets{0, 0, 0, 0};
+    OnWindowThread(frame, [&] {
+        auto* data = ControlOf<FrameData>(frame);
+        if (data != nullptr) insets = win::FrameInsets(*data);
+        return true;
+    });
+    return insets;
+}
+
+bool SetFrameDecoration(HWND frame, RECTL widths) {
+    return OnWindowThread(frame, [&] {
+        auto* data = ControlOf<FrameData>(frame);
+        if (data == nullptr) return false;
+        data->decoration = widths;
+        // A dialog's controls placed close to its top may reach under a
+        // taller title bar than the layer's own: the frame grows upwards
+        // (its lower left corner stays) until they stand below it.
+        SWP place{};
+        WinQueryWindowPos(frame, &place);
+        LONG highest = place.cy - widths.yTop;
+        for (HWND child : ChildWindows(frame)) {
+            SWP control{};
+            USHORT id = WinQueryWindowUShort(child, QWS_ID);
+            if (id == FID_TITLEBAR || id == FID_MENU || id == FID_CLIENT || id == FID_VERTSCROLL ||
+                !WinQueryWindowPos(child, &control)) {
+                continue;
+            }
+            highest = std::max(highest, control.y + control.cy);
+        }
+        if (highest > place.cy - widths.yTop) {
+            WinSetWindowPos(frame, 0, 0, 0, place.cx, highest + widths.yTop, SWP_SIZE);
+        } else {
+            LayoutFrame(frame);
+        }
+        return true;
+    });
 }
 
 }  // namespace velmora::win::presenting

@@ -13,6 +13,7 @@
 #include "app_messages.h"
 #include "main_window/notebook_pages.h"
 #include "main_window/velmora_settings.h"
+#include "main_window/wait_pointer.h"
 #include "message_box.h"
 #include "pictures/record_rebuild.h"
 #include "resources/resource_ids.h"
@@ -151,9 +152,13 @@ void Start(HWND page, AppState& app) {
         return;
     }
     ULONG mainPage = 0;
-    ULONG result = reinterpret_cast<AmInitCameraFn>(init)(
-        app.hab, app.settings, handle, app.notebook, app.client, static_cast<ULONG>(port),
-        &mainPage, &app.moduleContext);
+    ULONG result = 0;
+    {
+        WaitPointer wait;
+        result = reinterpret_cast<AmInitCameraFn>(init)(app.hab, app.settings, handle, app.notebook,
+                                                        app.client, static_cast<ULONG>(port),
+                                                        &mainPage, &app.moduleContext);
+    }
     auto code = static_cast<USHORT>(result & 0xFFFF);
     if (code != AM_OK) {
         ReportInitFailure(page, code, camera);

@@ -8,6 +8,7 @@
 #include "app_messages.h"
 #include "main_window/notebook_pages.h"
 #include "main_window/velmora_settings.h"
+#include "main_window/wait_pointer.h"
 #include "message_box.h"
 #include "pictures/picture_order.h"
 #include "pictures/record_rebuild.h"
@@ -145,6 +146,7 @@ void TermCameraOnce(AppState& app) {
     if (!(app.flags & kAppCameraBound)) return;
     PFN term = nullptr;
     if (DosQueryProcAddr(app.module, 0, AM_EXPORT_TERM_CAMERA, &term) == 0 && term != nullptr) {
+        WaitPointer wait;
         reinterpret_cast<AmTermCameraFn>(term)(app.moduleContext);
     }
     // A second close can still be queued (the End button and the frame both post one).

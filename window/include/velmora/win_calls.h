@@ -140,6 +140,11 @@ VELMORA_EXPORT BOOL WinCloseClipbrd(HAB hab);
 /* System values of the desktop. */
 VELMORA_EXPORT LONG WinQuerySysValue(HWND hwndDesktop, LONG iSysValue);
 
+/* The desktop's mouse pointer: a system pointer (SPTR_…), or 0 for none. */
+VELMORA_EXPORT HPOINTER WinQuerySysPointer(HWND hwndDesktop, LONG lId, BOOL fCopy);
+VELMORA_EXPORT HPOINTER WinQueryPointer(HWND hwndDesktop);
+VELMORA_EXPORT BOOL WinSetPointer(HWND hwndDesktop, HPOINTER hptrNew);
+
 /* Dialog-item shorthands for buttons. */
 VELMORA_EXPORT USHORT WinCheckButton(HWND hwndDlg, ULONG idItem, USHORT usCheckState);
 VELMORA_EXPORT USHORT WinQueryButtonCheckstate(HWND hwndDlg, ULONG idItem);

@@ -291,6 +291,11 @@
 #define SV_CXICON 38
 #define SV_CYICON 39
 
+/* System pointers (WinQuerySysPointer). */
+#define SPTR_ARROW 1
+#define SPTR_TEXT 2
+#define SPTR_WAIT 3
+
 /* Clipboard formats and their data kinds. */
 #define CF_TEXT 1
 #define CF_BITMAP 2

@@ -25,6 +25,9 @@
 namespace velmora::win::driver {
 
 using presenting::SetDesktopSize;
+using presenting::SetFrameDecoration;
+using presenting::SetPointerListener;
+using presenting::SetSizeBorderDecoration;
 
 // Resources loaded from now on are shown in this language, whatever the
 // locale; Reset() returns to the locale's choice.
@@ -65,6 +68,7 @@ using presenting::PressKey;
 using presenting::PressVirtualKey;
 using presenting::Scroll;
 using presenting::SelectPage;
+using presenting::TurnWheel;
 bool ClickAt(HWND window, LONG x, LONG y);        // down, up, click
 bool DoubleClickAt(HWND window, LONG x, LONG y);  // down, up, click, double click, up
 
@@ -73,6 +77,7 @@ using presenting::ComboState;
 using presenting::FrameFlags;
 using presenting::FrameIcon;
 using presenting::FrameIconId;
+using presenting::FrameInsets;
 using presenting::Menu;
 using presenting::MenuItemState;
 using presenting::MenuState;

@@ -18,6 +18,7 @@
 #include <velmora/win_modal_presenter.h>
 #include <velmora/win_surface.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,11 +31,24 @@ namespace velmora::win::presenting {
 // SV_CYSCREEN); 1024 x 768 until a presenter (or a test) sets it.
 void SetDesktopSize(LONG width, LONG height);
 
+// The desktop's decoration of a frame with a size border and a title bar
+// (widths of the left, bottom, right and top sides) as the system values of
+// the border (SV_CXSIZEBORDER, SV_CYSIZEBORDER: the bottom) and the title bar
+// (SV_CYTITLEBAR: the rest of the top), so that a program that sizes such a
+// frame for its client (a picture window) gets that client exactly.
+void SetSizeBorderDecoration(RECTL widths);
+
 // What a modal dialog (WinProcessDlg, WinDlgBox) that no test scripted does
 // once its queue is idle: it is cancelled (kAnswer, headless and for
 // screenshots), or it stays open for a user to answer (kWait).
 enum class Unscripted { kAnswer, kWait };
 void SetUnscripted(Unscripted behaviour);
+
+// The desktop's pointer (WinSetPointer): `changed` runs on the thread that
+// set it, at once, whenever it changes; that thread may be busy until it
+// sets it back, so a presenter shows it without waiting for it. An empty
+// function stops the calls.
+void SetPointerListener(std::function<void(HPOINTER pointer)> changed);
 
 // ---- What a presenter reads of a window ----
 
@@ -126,6 +140,18 @@ struct FrameIconId {
 };
 FrameIconId FrameIcon(HWND frame);
 
+// How far a frame's content lies inside its rectangle (widths of the left,
+// bottom, right and top sides): the desktop's decoration once
+// SetFrameDecoration gave it, else the layer's own border and title bar.
+RECTL FrameInsets(HWND frame);
+
+// The decoration the desktop draws around a frame's window, as its window
+// manager measures it (widths of the left, bottom, right and top sides).
+// The frame keeps its rectangle, which is then where the whole window
+// stands with its decoration, and lays out its content inside these
+// widths. False for a window that is not a frame.
+bool SetFrameDecoration(HWND frame, RECTL widths);
+
 // ---- The user's input a presenter delivers ----
 //
 // Each answers false, doing nothing, for a window a user could not reach
@@ -161,6 +187,11 @@ bool ChoosePopupItem(HWND menu, ULONG id);  // from an open pop-up menu
 // WM_VSCROLL to the scroll bar's owner: SB_LINEUP, SB_PAGEDOWN, …, or
 // SB_SLIDERTRACK with the slider's position.
 bool Scroll(HWND scrollBar, USHORT command, SHORT sliderPosition = 0);
+// The mouse wheel turned over a window by `notches` (positive away from the
+// user): each notch one line step of the vertical scroll bar of the
+// window's frame (SB_LINEUP away, SB_LINEDOWN towards the user), as any
+// scrolled window takes it. False if that frame has no vertical scroll bar.
+bool TurnWheel(HWND window, LONG notches);
 bool CloseFrame(HWND frame);  // the system menu's Close
 
 }  // namespace velmora::win::presenting

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include "widgets.h"
 
@@ -119,6 +120,16 @@ void ClientWidget::mouseReleaseEvent(QMouseEvent* event) {
 
 void ClientWidget::keyPressEvent(QKeyEvent* event) {
     PressKeyInLayer(act_, hwnd_, *event);
+}
+
+void ClientWidget::wheelEvent(QWheelEvent* event) {
+    // A notch is 120; fine-grained wheels and touch pads add up to one.
+    wheelTurned_ += event->angleDelta().y();
+    LONG notches = wheelTurned_ / QWheelEvent::DefaultDeltasPerStep;
+    wheelTurned_ %= QWheelEvent::DefaultDeltasPerStep;
+    if (notches == 0) return;
+    HWND hwnd = hwnd_;
+    act_([=] { presenting::TurnWheel(hwnd, notches); });
 }
 
 void PressKeyInLayer(const Act& act, HWND hwnd, const QKeyEvent& event) {

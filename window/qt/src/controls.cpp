@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPolygon>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -43,7 +44,9 @@ class SpinWidget : public QSpinBox {
 
 // A group box as the host draws it: the title on the frame's top line, so
 // that the line lies half a text height below the box's top edge and
-// controls close to the top stay clear of both.
+// controls close to the top stay clear of both. The line leaves a gap for
+// the title, which stands on whatever lies behind the box (a page's own
+// white), not on a patch of its own.
 class GroupBoxWidget : public QGroupBox {
   public:
     using QGroupBox::QGroupBox;
@@ -53,12 +56,15 @@ class GroupBoxWidget : public QGroupBox {
         QPainter painter(this);
         QFontMetrics metrics = fontMetrics();
         int line = metrics.height() / 2;
-        painter.setPen(palette().color(QPalette::Mid));
-        painter.drawRect(QRect(0, line, width() - 1, height() - line - 1));
+        int right = width() - 1, bottom = height() - 1;
         const QString shown = ShownText(title());
+        QRect text(8, 0, shown.isEmpty() ? 0 : metrics.horizontalAdvance(shown) + 6,
+                   metrics.height());
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawPolyline(
+            QPolygon({QPoint(text.left(), line), QPoint(0, line), QPoint(0, bottom),
+                      QPoint(right, bottom), QPoint(right, line), QPoint(text.right() + 1, line)}));
         if (shown.isEmpty()) return;
-        QRect text(8, 0, metrics.horizontalAdvance(shown) + 6, metrics.height());
-        painter.fillRect(text, palette().color(QPalette::Window));
         painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
                                        QPalette::WindowText));
         painter.drawText(text, Qt::AlignCenter, shown);

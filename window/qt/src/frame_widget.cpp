@@ -1,6 +1,4 @@
 // A top-level frame.
-#include <xcb/xcb.h>
-
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
@@ -8,46 +6,115 @@
 #include <QMoveEvent>
 #include <QPixmap>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QTimer>
 #include <QWindow>
-#include <cstdlib>
-#include <cstring>
+#include <algorithm>
 
 #include "widgets.h"
+#include "x_window_manager.h"
 
 namespace velmora::presenter {
 
 namespace presenting = win::presenting;
 
-FrameWidget::FrameWidget(HWND hwnd, const Act& act) : QWidget(nullptr), hwnd_(hwnd), act_(act) {}
+namespace {
 
-void FrameWidget::SetLayerFrame(const WindowView& frame, LONG left, LONG top, LONG desktopHeight) {
-    left_ = left;
-    top_ = top;
-    desktopHeight_ = desktopHeight;
-    layerRect_ = QRect(frame.x, desktopHeight - (frame.y + frame.cy), frame.cx, frame.cy);
-    QRect content(frame.x + left, layerRect_.y() + top, std::max<LONG>(frame.cx - 2 * left, 1),
-                  std::max<LONG>(frame.cy - top - left, 1));
-    if (content == placed_) return;  // leave a window the user is moving alone
-    placed_ = content;
-    placing_ = true;
-    setGeometry(content);
-    if (!resizable_) setFixedSize(content.size());
-    placing_ = false;
+QMargins MarginsOf(const RECTL& widths) {
+    return QMargins(widths.xLeft, widths.yTop, widths.xRight, widths.yBottom);
 }
 
-void FrameWidget::SetFrameFlags(ULONG flags) {
+// A user can take hold of the title bar (the top inset, or a strip where
+// there is none) on some screen: a good part of its width, half its height.
+bool TitleBarOnAScreen(const QRect& outer, int titleHeight) {
+    QRect title(outer.x(), outer.y(), outer.width(), std::max(titleHeight, 8));
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        QRect shown = title & screen->geometry();
+        if (shown.width() >= std::min(title.width(), 32) && shown.height() * 2 >= title.height()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QRect CentredOnPrimaryScreen(QRect outer) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return outer;
+    QRect room = screen->availableGeometry();
+    outer.moveCenter(room.center());
+    // Larger than the screen: the title bar stays on it.
+    outer.moveTopLeft(QPoint(std::max(outer.x(), room.x()), std::max(outer.y(), room.y())));
+    return outer;
+}
+
+}  // namespace
+
+Qt::WindowFlags WindowFlagsOf(ULONG flags, bool dialog) {
+    Qt::WindowFlags shown = (dialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint;
+    if (flags & FCF_TITLEBAR) shown |= Qt::WindowTitleHint;
+    if (flags & FCF_SYSMENU) shown |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if ((flags & FCF_MINBUTTON) && !dialog) shown |= Qt::WindowMinimizeButtonHint;
+    if ((flags & FCF_MAXBUTTON) && !dialog) shown |= Qt::WindowMaximizeButtonHint;
+    if (!(flags & (FCF_TITLEBAR | FCF_SIZEBORDER | FCF_DLGBORDER | FCF_BORDER))) {
+        shown |= Qt::FramelessWindowHint;
+    }
+    return shown;
+}
+
+FrameWidget::FrameWidget(HWND hwnd, const Act& act) : QWidget(nullptr), hwnd_(hwnd), act_(act) {
+    // A move or resize is told to the layer once the window has come to
+    // rest: a drag sends many, and the manager's own configure events while
+    // it maps the window are not the user's.
+    reportPlace_.setSingleShot(true);
+    reportPlace_.setInterval(150);
+    QObject::connect(&reportPlace_, &QTimer::timeout, this, [this] { ReportPlace(); });
+}
+
+void FrameWidget::SetLayerFrame(const WindowView& frame, LONG desktopHeight) {
+    desktopHeight_ = desktopHeight;
+    insets_ = MarginsOf(frame.insets);
+    layerRect_ = QRect(frame.x, desktopHeight - (frame.y + frame.cy), frame.cx, frame.cy);
+    bool sized = frame.cx > 0 && frame.cy > 0;
+    if (!isVisible() && sized && !TitleBarOnAScreen(layerRect_, insets_.top())) {
+        layerRect_ = CentredOnPrimaryScreen(layerRect_);
+        MoveLayerFrame(layerRect_);
+    }
+    QRect content = layerRect_.marginsRemoved(insets_);
+    content.setSize(content.size().expandedTo(QSize(1, 1)));
+    if (content != placed_) {  // else leave a window the user is moving alone
+        placed_ = content;
+        placing_ = true;
+        setGeometry(content);
+        if (!resizable_) setFixedSize(content.size());
+        placing_ = false;
+    }
+    // The native window is made where the frame stands, once it has a size.
+    if (sized && !measured_) {
+        MeasureDecoration();
+    } else if (decoration_ && !isVisible() && !Placeable(frame)) {
+        TellDecoration();  // a frame of the layer's that is new to this window
+    }
+}
+
+bool FrameWidget::Placeable(const WindowView& frame) const {
+    return frame.cx > 0 && frame.cy > 0 &&
+           (!decoration_ || MarginsOf(frame.insets) == *decoration_);
+}
+
+void FrameWidget::MoveLayerFrame(const QRect& outer) {
+    // The layer's frame origin is its bottom left corner on the desktop.
+    LONG x = outer.x();
+    LONG y = desktopHeight_ - (outer.y() + outer.height());
+    HWND hwnd = hwnd_;
+    act_([=] { WinSetWindowPos(hwnd, 0, x, y, 0, 0, SWP_MOVE); });
+}
+
+void FrameWidget::SetFrameFlags(ULONG flags, bool dialog) {
     // Setting window flags makes a new native window: only when they change,
     // and only before the frame is shown (they are set once, at creation).
     if ((frameFlags_ && *frameFlags_ == flags) || isVisible()) return;
     frameFlags_ = flags;
-    Qt::WindowFlags shown = Qt::Window | Qt::CustomizeWindowHint;
-    if (flags & FCF_TITLEBAR) shown |= Qt::WindowTitleHint;
-    if (flags & FCF_SYSMENU) shown |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (flags & FCF_MINBUTTON) shown |= Qt::WindowMinimizeButtonHint;
-    if (flags & FCF_MAXBUTTON) shown |= Qt::WindowMaximizeButtonHint;
-    if (!(flags & (FCF_TITLEBAR | FCF_SIZEBORDER | FCF_DLGBORDER | FCF_BORDER))) {
-        shown |= Qt::FramelessWindowHint;
-    }
+    Qt::WindowFlags shown = WindowFlagsOf(flags, dialog);
     resizable_ = (flags & FCF_SIZEBORDER) != 0;
     if (resizable_) {
         setMinimumSize(0, 0);
@@ -57,33 +124,30 @@ void FrameWidget::SetFrameFlags(ULONG flags) {
     }
     setWindowFlags(shown);  // hides it; the tree shows it again
     outOfTaskBar_ = false;  // a new native window
+    measured_ = false;
 }
 
-bool FrameWidget::KeepOutOfTaskBar(QWindow* window) {
-    // Qt's window flags have no task-bar hint on X; the window manager reads
-    // _NET_WM_STATE, which Qt keeps when it maps the window.
-    // The offscreen platform may answer for X too, without a connection.
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || window == nullptr || QGuiApplication::platformName() != "xcb") {
-        return false;
-    }
-    xcb_connection_t* connection = x11->connection();
-    if (connection == nullptr) return false;
-    auto atom = [connection](const char* name) {
-        auto cookie =
-            xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-        xcb_atom_t found = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(reply);
-        return found;
-    };
-    xcb_atom_t state = atom("_NET_WM_STATE"), skip = atom("_NET_WM_STATE_SKIP_TASKBAR");
-    if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE) return false;
-    xcb_change_property(connection, XCB_PROP_MODE_APPEND,
-                        static_cast<xcb_window_t>(window->winId()), state, XCB_ATOM_ATOM, 32, 1,
-                        &skip);
-    xcb_flush(connection);
-    return true;
+void FrameWidget::MeasureDecoration() {
+    // The manager's answer depends on the hints of the native window (a
+    // fixed size has no resize handle), made here with them.
+    measured_ = true;
+    winId();
+    decoration_ = RequestFrameExtents(windowHandle());
+    if (decoration_) TellDecoration();
+}
+
+void FrameWidget::TellDecoration() {
+    RECTL widths{decoration_->left(), decoration_->bottom(), decoration_->right(),
+                 decoration_->top()};
+    HWND hwnd = hwnd_;
+    act_([=] { presenting::SetFrameDecoration(hwnd, widths); });
+}
+
+void FrameWidget::StandOver(QWidget* owner) {
+    if (owner == nullptr || isVisible()) return;
+    owner->winId();  // its native window, should it not be made yet
+    winId();
+    windowHandle()->setTransientParent(owner->windowHandle());
 }
 
 void FrameWidget::SetIcon(const win::presenting::FrameIconId& icon) {
@@ -136,28 +200,24 @@ void FrameWidget::keyPressEvent(QKeyEvent* event) {
 
 void FrameWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (placing_ || !event->spontaneous()) return;
-    LONG width = event->size().width() + 2 * left_;
-    LONG height = event->size().height() + top_ + left_;
-    if (width == layerRect_.width() && height == layerRect_.height()) return;
-    // Qt keeps the top left corner where it was; the layer's origin is the
-    // bottom left, so the frame moves as well.
-    LONG x = geometry().x() - left_;
-    LONG y = desktopHeight_ - (geometry().y() - top_) - height;
-    placed_ = geometry();
-    HWND hwnd = hwnd_;
-    act_([=] { WinSetWindowPos(hwnd, 0, x, y, width, height, SWP_MOVE | SWP_SIZE); });
+    if (!placing_ && event->spontaneous() && isVisible()) reportPlace_.start();
 }
 
 void FrameWidget::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    if (placing_ || !event->spontaneous() || event->pos() == placed_.topLeft()) return;
-    // The layer's frame origin is its bottom left corner on the desktop.
-    LONG x = event->pos().x() - left_;
-    LONG y = desktopHeight_ - (event->pos().y() - top_) - layerRect_.height();
-    placed_.moveTopLeft(event->pos());
+    if (!placing_ && event->spontaneous() && isVisible()) reportPlace_.start();
+}
+
+void FrameWidget::ReportPlace() {
+    if (!isVisible() || geometry() == placed_) return;
+    // Qt keeps the top left corner of a resized window where it was; the
+    // layer's origin is the bottom left, so the frame moves as well.
+    placed_ = geometry();
+    layerRect_ = placed_.marginsAdded(insets_);
+    LONG x = layerRect_.x(), width = layerRect_.width(), height = layerRect_.height();
+    LONG y = desktopHeight_ - (layerRect_.y() + height);
     HWND hwnd = hwnd_;
-    act_([=] { WinSetWindowPos(hwnd, 0, x, y, 0, 0, SWP_MOVE); });
+    act_([=] { WinSetWindowPos(hwnd, 0, x, y, width, height, SWP_MOVE | SWP_SIZE); });
 }
 
 }  // namespace velmora::presenter

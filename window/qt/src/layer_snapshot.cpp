@@ -37,6 +37,16 @@ WindowKind KindOf(HWND hwnd, ULONG style) {
     return WindowKind::kClient;
 }
 
+// The desktop's child that holds the window; 0 for none.
+HWND TopLevelFrameOf(HWND window) {
+    for (HWND hwnd = window; hwnd > HWND_OBJECT;) {
+        HWND parent = WinQueryWindow(hwnd, QW_PARENT);
+        if (parent == HWND_DESKTOP) return hwnd;
+        hwnd = parent;
+    }
+    return 0;
+}
+
 void Read(HWND hwnd, HWND parent, size_t order, LayerSnapshot& snapshot) {
     namespace presenting = win::presenting;
     WindowView view;
@@ -59,6 +69,9 @@ void Read(HWND hwnd, HWND parent, size_t order, LayerSnapshot& snapshot) {
         case WindowKind::kFrame:
             view.frameFlags = presenting::FrameFlags(hwnd);
             view.icon = presenting::FrameIcon(hwnd);
+            view.insets = presenting::FrameInsets(hwnd);
+            view.ownerFrame = TopLevelFrameOf(WinQueryWindow(hwnd, QW_OWNER));
+            if (view.ownerFrame == hwnd) view.ownerFrame = 0;
             break;
         case WindowKind::kCheckBox:
         case WindowKind::kRadioButton:
@@ -108,8 +121,10 @@ std::string Fingerprint(const WindowView& v) {
     std::ostringstream out;
     out << v.parent << '|' << int(v.kind) << '|' << v.id << '|' << v.style << '|' << v.text << '|'
         << v.x << ',' << v.y << ',' << v.cx << ',' << v.cy << '|' << v.visible << v.enabled << '|'
-        << v.frameFlags << '|' << v.icon.found << v.icon.hmod << ',' << v.icon.id << '|' << v.check
-        << '|' << v.generation << '|' << v.order << '|' << v.combo.selection;
+        << v.frameFlags << '|' << v.insets.xLeft << ',' << v.insets.yBottom << ','
+        << v.insets.xRight << ',' << v.insets.yTop << ',' << v.ownerFrame << '|' << v.icon.found
+        << v.icon.hmod << ',' << v.icon.id << '|' << v.check << '|' << v.generation << '|'
+        << v.order << '|' << v.combo.selection;
     for (const auto& entry : v.combo.entries) out << '\x1f' << entry;
     out << '|' << v.spin.value << ',' << v.spin.lower << ',' << v.spin.upper << ',' << v.spin.shown;
     for (const auto& entry : v.spin.array) out << '\x1f' << entry;

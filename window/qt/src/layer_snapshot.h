@@ -46,6 +46,8 @@ struct WindowView {
     uint64_t generation = 0;            // of a client's backing image
     ULONG frameFlags = 0;               // FCF_… of a frame
     win::presenting::FrameIconId icon;  // a frame's icon
+    RECTL insets = {0, 0, 0, 0};        // where a frame's content lies inside it
+    HWND ownerFrame = 0;                // the top-level frame of a frame's owner (a dialog's)
     size_t order = 0;                   // among its siblings, topmost first
 };
 

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -27,14 +29,24 @@
 #include "layer_link.h"
 #include "modal_boxes.h"
 #include "widget_tree.h"
+#include "widgets.h"
+#include "x_window_manager.h"
 
 namespace velmora::presenter {
 namespace {
 
-// Without a display Qt could not start; the offscreen platform can.
+// Without a display Qt could not start; the offscreen platform can. In a
+// Wayland session the program runs on the desktop's X server (XWayland):
+// there it can place its windows and stack its boxes over their owners,
+// which Wayland leaves to the compositor. A platform the user names stands.
 void ChoosePlatform() {
-    bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-    if (!display && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (std::getenv("QT_QPA_PLATFORM")) return;
+    bool x = std::getenv("DISPLAY") != nullptr;
+    if (x && std::getenv("WAYLAND_DISPLAY")) {
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    } else if (!x && !std::getenv("WAYLAND_DISPLAY")) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
 }
 
 QImage ToImage(const win::Pixels& pixels) {
@@ -99,6 +111,41 @@ void TranslateQtTexts(QTranslator& translator) {
     }
 }
 
+// The layer's desktop pointer over every window of the program, as Qt's
+// override cursor (the arrow is Qt's own, per widget). GUI thread only.
+void ShowPointer(HPOINTER pointer) {
+    static bool overriding = false;
+    if (pointer == SPTR_ARROW) {
+        if (overriding) QGuiApplication::restoreOverrideCursor();
+        overriding = false;
+        return;
+    }
+    QCursor shown(pointer == SPTR_WAIT   ? Qt::WaitCursor
+                  : pointer == SPTR_TEXT ? Qt::IBeamCursor
+                                         : Qt::BlankCursor);
+    if (overriding) {
+        QGuiApplication::changeOverrideCursor(shown);
+    } else {
+        QGuiApplication::setOverrideCursor(shown);
+    }
+    overriding = true;
+}
+
+// The system values of a size border and title bar follow the desktop's
+// decoration of such a frame, asked of its window manager on a window that
+// is never shown, so that a program that sizes a frame for its client (a
+// picture window) gets that client exactly.
+void MeasureSizeBorder() {
+    QWidget probe;
+    probe.setWindowFlags(
+        WindowFlagsOf(FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON | FCF_SIZEBORDER, false));
+    probe.winId();
+    if (std::optional<QMargins> widths = RequestFrameExtents(probe.windowHandle())) {
+        win::presenting::SetSizeBorderDecoration(
+            RECTL{widths->left(), widths->bottom(), widths->right(), widths->top()});
+    }
+}
+
 WidgetTree* shownTree = nullptr;  // while RunWithPresenter runs; GUI thread only
 QSize shownDesktop;
 
@@ -130,6 +177,7 @@ int RunWithPresenter(int argc, char** argv, std::function<int()> program) {
     QSize desktop = QGuiApplication::primaryScreen()->geometry().size();
     win::presenting::SetDesktopSize(desktop.width(), desktop.height());
     UseDrawingFonts();
+    MeasureSizeBorder();
     QTranslator qtTexts;
     TranslateQtTexts(qtTexts);
     InstallAccessibility();
@@ -159,6 +207,11 @@ int RunWithPresenter(int argc, char** argv, std::function<int()> program) {
         boxes.Install([&tree](HWND hwnd) { return tree.WidgetOf(hwnd); });
         win::presenting::SetUnscripted(win::presenting::Unscripted::kWait);
     }
+
+    win::presenting::SetPointerListener([&application](HPOINTER pointer) {
+        QMetaObject::invokeMethod(
+            &application, [pointer] { ShowPointer(pointer); }, Qt::QueuedConnection);
+    });
 
     std::atomic<bool> ended{false};
     int exitCode = 0;
@@ -196,6 +249,7 @@ int RunWithPresenter(int argc, char** argv, std::function<int()> program) {
     application.exec();
     shownTree = nullptr;
     boxes.Uninstall();
+    win::presenting::SetPointerListener(nullptr);
     win::SetDesktopClipboard(nullptr);
     programThread.join();
     link.reset();

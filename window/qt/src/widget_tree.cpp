@@ -73,8 +73,7 @@ void WidgetTree::Place(Entry& entry, const LayerSnapshot& snapshot) {
     if (IsPopupMenu(view)) return;
     if (IsTopLevel(view)) {
         if (auto* frame = dynamic_cast<FrameWidget*>(widget)) {
-            auto [left, top] = InsetOf(view.hwnd);
-            frame->SetLayerFrame(view, left, top, snapshot.desktopHeight);
+            frame->SetLayerFrame(view, snapshot.desktopHeight);
         }
         return;
     }
@@ -95,24 +94,13 @@ void WidgetTree::Place(Entry& entry, const LayerSnapshot& snapshot) {
 void WidgetTree::Apply(const LayerSnapshot& snapshot) {
     std::map<HWND, const WindowView*> present;
     for (const auto& view : snapshot.windows) present[view.hwnd] = &view;
-    // A top-level frame's content starts below its title bar, inside its border.
+    // A top-level frame's content starts inside its insets: the desktop's
+    // decoration, or the layer's own border and title bar.
     insets_.clear();
     for (const auto& view : snapshot.windows) {
-        auto frame = present.find(view.parent);
-        if (view.kind == WindowKind::kTitleBar && frame != present.end() &&
-            IsTopLevel(*frame->second)) {
-            insets_[view.parent] = {view.x, frame->second->cy - view.y};
+        if (view.kind == WindowKind::kFrame && IsTopLevel(view)) {
+            insets_[view.hwnd] = {view.insets.xLeft, view.insets.yTop};
         }
-    }
-    // The window manager draws the title outside the window, so the layer's
-    // title strip is ours to show: a dialog control that reaches into it (a
-    // group box title just under the dialog's top) is shown whole.
-    for (const auto& view : snapshot.windows) {
-        auto inset = insets_.find(view.parent);
-        if (inset == insets_.end() || view.kind == WindowKind::kTitleBar) continue;
-        const LONG below = present[view.parent]->cy - (view.y + view.cy);
-        auto& [left, top] = inset->second;
-        top = std::max(left, std::min(top, below));
     }
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (present.count(it->first) == 0 || present[it->first]->kind != it->second.view.kind) {
@@ -156,14 +144,19 @@ void WidgetTree::Apply(const LayerSnapshot& snapshot) {
         entry.fingerprint = fingerprint;
         QWidget* widget = entry.widget;
         if (widget == nullptr) continue;
+        if (changed && view.kind == WindowKind::kFrame && IsTopLevel(view)) {
+            // Before it is placed: new flags make a new native window.
+            static_cast<FrameWidget*>(widget)->SetFrameFlags(view.frameFlags, view.ownerFrame != 0);
+        }
         Place(entry, snapshot);  // also when only the parent changed size
         if (!changed) continue;
         widget->setEnabled(view.enabled);
         switch (view.kind) {
             case WindowKind::kFrame:
                 if (IsTopLevel(view)) {
-                    static_cast<FrameWidget*>(widget)->SetFrameFlags(view.frameFlags);
-                    static_cast<FrameWidget*>(widget)->SetIcon(view.icon);
+                    auto* frame = static_cast<FrameWidget*>(widget);
+                    frame->StandOver(WidgetOf(view.ownerFrame));
+                    frame->SetIcon(view.icon);
                     std::string title = view.text;
                     for (const auto& other : snapshot.windows) {
                         if (other.parent == view.hwnd && other.kind == WindowKind::kTitleBar) {
@@ -207,7 +200,10 @@ void WidgetTree::Apply(const LayerSnapshot& snapshot) {
                 ShowControl(widget, view);
                 break;
         }
-        widget->setVisible(view.visible);
+        // A frame is first mapped where it stands, with its size.
+        auto* frame =
+            view.kind == WindowKind::kFrame ? dynamic_cast<FrameWidget*>(widget) : nullptr;
+        widget->setVisible(view.visible && (frame == nullptr || frame->Placeable(view)));
     }
     KeepStacking(snapshot);
     std::map<HWND, QWidget*> widgets;

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QMenu>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -51,6 +52,8 @@ class ClientWidget : public QWidget {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The wheel scrolls the frame's vertical scroll bar a line a notch.
+    void wheelEvent(QWheelEvent* event) override;
 
   private:
     POINTL LayerPoint(const QPointF& at) const;
@@ -58,24 +61,44 @@ class ClientWidget : public QWidget {
     HWND hwnd_;
     Act act_;
     bool releaseEndsDoubleClick_ = false;  // that release makes no click
+    int wheelTurned_ = 0;                  // less than a notch, kept for the next turn
 };
 
-// A top-level frame: its content (below the layer's title bar, inside its
-// border); closing and resizing it by hand reach the layer.
+// The window flags of a frame's creation flags: title bar, system menu with
+// close, minimise and maximise buttons, each only when its flag is set, and
+// neither button on a dialog.
+Qt::WindowFlags WindowFlagsOf(ULONG flags, bool dialog);
+
+// A top-level frame: its content (inside the decoration the desktop draws,
+// or the layer's own border and title bar where nobody measured one);
+// closing, moving and resizing it by hand reach the layer.
 class FrameWidget : public QWidget {
   public:
     FrameWidget(HWND hwnd, const Act& act);
-    void SetLayerFrame(const WindowView& frame, LONG left, LONG top, LONG desktopHeight);
+    // Places the window so that with its decoration it stands where the
+    // layer's frame is. Before it is first shown, a frame whose title bar
+    // would be off every screen is centred on the primary screen instead,
+    // and the layer hears where it stands.
+    void SetLayerFrame(const WindowView& frame, LONG desktopHeight);
     // The frame creation flags as the desktop's decorations: title bar,
-    // system menu with close, minimise and maximise buttons; without a size
-    // border the user cannot resize the window; without a task-list entry
-    // it stays out of the task bar.
-    void SetFrameFlags(ULONG flags);
+    // system menu with close, minimise and maximise buttons, each only when
+    // its flag is set; without a size border the user cannot resize the
+    // window; without a task-list entry it stays out of the task bar; a
+    // frame with an owner is a dialog. Before the first map, once the frame
+    // has a place and size, the window manager is asked for the
+    // decoration's widths, and the layer lays the frame out with them.
+    void SetFrameFlags(ULONG flags, bool dialog);
+    // Whether the window may be mapped now: the frame has a size, and the
+    // layer lays it out with the decoration measured for it, so that its
+    // place and size reach the window system before it is first mapped.
+    bool Placeable(const WindowView& frame) const;
+    // Keeps the window over its owner's (a dialog's) while both are shown.
+    void StandOver(QWidget* owner);
     // The frame's icon resource, in all its sizes, as the window's icon.
     void SetIcon(const win::presenting::FrameIconId& icon);
     QRect LayerRect() const { return layerRect_; }  // the whole frame, top-left origin
-    LONG TitleHeight() const { return top_ - left_; }
-    LONG Border() const { return left_; }
+    LONG TitleHeight() const { return insets_.top() - insets_.left(); }
+    LONG Border() const { return insets_.left(); }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -88,9 +111,21 @@ class FrameWidget : public QWidget {
     void moveEvent(QMoveEvent* event) override;
 
   private:
+    // The frame's rectangle (top-left origin) as the layer's x and y.
+    void MoveLayerFrame(const QRect& outer);
+    // Asks the window manager for the decoration's widths, and has the
+    // layer lay the frame out with them.
+    void MeasureDecoration();
+    void TellDecoration();
+    // Where the window has come to rest, to the layer.
+    void ReportPlace();
     HWND hwnd_;
     Act act_;
-    LONG left_ = 0, top_ = 0, desktopHeight_ = 0;
+    QMargins insets_;                     // the content inside the layer's frame
+    std::optional<QMargins> decoration_;  // as the window manager measured it
+    bool measured_ = false;               // for the present native window
+    QTimer reportPlace_;
+    LONG desktopHeight_ = 0;
     QRect layerRect_;
     QRect placed_;  // the content geometry last set from the layer
     bool placing_ = false;
@@ -98,7 +133,6 @@ class FrameWidget : public QWidget {
     std::optional<ULONG> frameFlags_;                // as last shown
     std::optional<std::pair<HMODULE, ULONG>> icon_;  // as last shown
     bool outOfTaskBar_ = false;                      // without FCF_TASKLIST, once per native window
-    static bool KeepOutOfTaskBar(QWindow* window);
 };
 
 // A notebook drawn where the layer's layout puts its parts: major tabs of
