@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <ctime>
-#include <regex>
 
 #include "cli_process.h"
 
@@ -28,9 +28,12 @@ class CliImport : public CliEndToEnd {
     int PicturesOnCamera(const std::string& port) {
         std::string out;
         Cli(port + "status", &out);
-        std::smatch m;
-        if (!std::regex_search(out, m, std::regex("pictures: +([0-9]+)"))) return -1;
-        return std::stoi(m[1]);
+        const size_t label = out.find("pictures:");
+        if (label == std::string::npos) return -1;
+        const size_t digits = out.find_first_not_of(' ', label + 9);
+        if (digits == std::string::npos || !std::isdigit(static_cast<unsigned char>(out[digits])))
+            return -1;
+        return std::stoi(out.substr(digits));
     }
     void EmptyOutput() {
         fs::remove_all(dir_);
@@ -111,9 +114,13 @@ TEST_F(CliImport, CaptureTimeInNamesFileTimesAndExif) {
         std::string base;
         for (const auto& entry : fs::directory_iterator(dir_))
             if (entry.path().extension() == ".png") base = entry.path().stem().string();
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(base, m, std::regex("19991228-1220([0-5][0-9])_02"))) << base;
-        const int second = std::stoi(m[1]);
+        // The second is the simulator's clock's: whatever it was when the picture was taken.
+        const std::string head = "19991228-1220", tail = "_02";
+        ASSERT_TRUE(base.size() == head.size() + 2 + tail.size() && base.starts_with(head) &&
+                    base.ends_with(tail) && std::isdigit(static_cast<unsigned char>(base[13])) &&
+                    std::isdigit(static_cast<unsigned char>(base[14])) && base[13] <= '5')
+            << base;
+        const int second = std::stoi(base.substr(head.size(), 2));
         std::tm tm{};
         tm.tm_year = 99, tm.tm_mon = 11, tm.tm_mday = 28, tm.tm_hour = 12, tm.tm_min = 20;
         tm.tm_sec = second;
@@ -123,7 +130,7 @@ TEST_F(CliImport, CaptureTimeInNamesFileTimesAndExif) {
             ASSERT_EQ(::stat((dir_ / (base + extension)).c_str(), &st), 0) << extension;
             EXPECT_EQ(st.st_mtime, taken) << extension;
         }
-        const std::string exifTime = "1999:12:28 12:20:" + std::string(m[1]);
+        const std::string exifTime = "1999:12:28 12:20:" + base.substr(head.size(), 2);
         for (const char* extension : {".png", ".jpg"}) {
             std::string fields = Shell("exiftool -s3 -DateTimeOriginal -Make -Model -Software " +
                                        (dir_ / (base + extension)).string());
