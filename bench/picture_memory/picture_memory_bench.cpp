@@ -31,7 +31,8 @@ namespace driver = velmora::win::driver;
 
 constexpr USHORT kWidth = 756, kHeight = 504;
 constexpr ULONG kPictures = 10;
-constexpr double kBlockMB = (kWidth * 3 + 3) / 4 * 4 * double{kHeight} / 1e6;
+constexpr ULONG kRowBytes = (kWidth * 3u + 3u) & ~3u;  // BMP rows end on 4 bytes
+constexpr double kBlockMB = double{kRowBytes} * kHeight / 1e6;
 
 bool WaitFor(const std::function<bool()>& done, int seconds = 30) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
