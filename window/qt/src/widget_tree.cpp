@@ -91,17 +91,21 @@ void WidgetTree::Place(Entry& entry, const LayerSnapshot& snapshot) {
     widget->setGeometry(shown);
 }
 
-void WidgetTree::Apply(const LayerSnapshot& snapshot) {
-    std::map<HWND, const WindowView*> present;
-    for (const auto& view : snapshot.windows) present[view.hwnd] = &view;
-    // A top-level frame's content starts inside its insets: the desktop's
-    // decoration, or the layer's own border and title bar.
+// A top-level frame's content starts inside its insets: the desktop's
+// decoration, or the layer's own border and title bar.
+void WidgetTree::NoteInsets(const LayerSnapshot& snapshot) {
     insets_.clear();
     for (const auto& view : snapshot.windows) {
         if (view.kind == WindowKind::kFrame && IsTopLevel(view)) {
             insets_[view.hwnd] = {view.insets.xLeft, view.insets.yTop};
         }
     }
+}
+
+// Widgets of windows that are gone, or became windows of another kind.
+void WidgetTree::DropWindowsGone(const LayerSnapshot& snapshot) {
+    std::map<HWND, const WindowView*> present;
+    for (const auto& view : snapshot.windows) present[view.hwnd] = &view;
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (present.count(it->first) == 0 || present[it->first]->kind != it->second.view.kind) {
             if (it->second.widget) it->second.widget->deleteLater();
@@ -110,38 +114,106 @@ void WidgetTree::Apply(const LayerSnapshot& snapshot) {
             ++it;
         }
     }
+}
+
+// The entry's widget made, or moved to a new parent (WinSetParent).
+WidgetTree::Made WidgetTree::MakeWidget(Entry& entry, const WindowView& view) {
+    if (!entry.widget && entry.fingerprint.empty()) {
+        auto parent = entries_.find(view.parent);
+        QWidget* parentWidget = parent == entries_.end() ? nullptr : parent->second.widget.data();
+        if (!IsWindowOfItsOwn(view) && parentWidget == nullptr) return Made::kNoParentYet;
+        entry.widget = Create(view, parentWidget);
+        if (entry.widget) {
+            entry.widget->setObjectName(QString("hwnd-%1").arg(view.hwnd, 0, 16));
+            entry.widget->setProperty("layerId", static_cast<uint>(view.id));
+            entry.widget->setProperty("hwnd", static_cast<uint>(view.hwnd));
+            // Its list may lie over later siblings (a group box below it).
+            if (view.kind == WindowKind::kComboBox) entry.widget->raise();
+        }
+        return Made::kCreated;
+    }
+    if (entry.widget && entry.view.parent != view.parent && !IsWindowOfItsOwn(view)) {
+        auto parent = entries_.find(view.parent);
+        if (parent != entries_.end() && parent->second.widget) {
+            entry.widget->setParent(parent->second.widget);
+        }
+    }
+    return Made::kKept;
+}
+
+void WidgetTree::ShowFrame(QWidget* widget, const WindowView& view, const LayerSnapshot& snapshot) {
+    if (!IsTopLevel(view)) return;
+    auto* frame = static_cast<FrameWidget*>(widget);
+    frame->StandOver(WidgetOf(view.ownerFrame));
+    frame->SetIcon(view.icon);
+    std::string title = view.text;
+    for (const auto& other : snapshot.windows) {
+        if (other.parent == view.hwnd && other.kind == WindowKind::kTitleBar) title = other.text;
+    }
+    widget->setWindowTitle(QString::fromStdString(title));
+}
+
+// A menu bar's or pop-up menu's items; a pop-up is also shown or hidden
+// here, so the answer is true when its visibility is settled.
+bool WidgetTree::ShowMenu(QWidget* widget, const WindowView& view, const LayerSnapshot& snapshot) {
+    HWND menu = view.hwnd, frame = view.parent;
+    bool popup = IsPopupMenu(view);
+    FillMenu(widget, view.menu, [this, menu, frame, popup](ULONG id) {
+        act_([=] {
+            popup ? presenting::ChoosePopupItem(menu, id) : presenting::ChooseMenuItem(frame, id);
+        });
+    });
+    if (!popup) return false;
+    auto* popupMenu = static_cast<QMenu*>(widget);
+    QPoint at(view.menu.popupPosition.x, snapshot.desktopHeight - view.menu.popupPosition.y);
+    if (view.menu.poppedUp) {
+        popupMenu->popup(at);
+    } else {
+        popupMenu->hide();
+    }
+    return true;
+}
+
+// What a changed window shows, by its kind; true when the widget has set
+// its own visibility.
+bool WidgetTree::ShowView(QWidget* widget, const WindowView& view, const LayerSnapshot& snapshot,
+                          bool pixelsChanged) {
+    widget->setEnabled(view.enabled);
+    switch (view.kind) {
+        case WindowKind::kFrame:
+            ShowFrame(widget, view, snapshot);
+            return false;
+        case WindowKind::kClient:
+            if (pixelsChanged) static_cast<ClientWidget*>(widget)->ShowPixels();
+            return false;
+        case WindowKind::kNotebook:
+            static_cast<NotebookWidget*>(widget)->Show(view);
+            return false;
+        case WindowKind::kMenu:
+            return ShowMenu(widget, view, snapshot);
+        default:
+            ShowControl(widget, view);
+            return false;
+    }
+}
+
+void WidgetTree::Apply(const LayerSnapshot& snapshot) {
+    NoteInsets(snapshot);
+    DropWindowsGone(snapshot);
     for (const auto& view : snapshot.windows) {
         auto& entry = entries_[view.hwnd];
-        std::string fingerprint = Fingerprint(view);
-        bool created = false;
-        if (!entry.widget && entry.fingerprint.empty()) {
-            auto parent = entries_.find(view.parent);
-            QWidget* parentWidget =
-                parent == entries_.end() ? nullptr : parent->second.widget.data();
-            if (!IsWindowOfItsOwn(view) && parentWidget == nullptr) {
-                entry.fingerprint = "no parent widget";
-                entry.view = view;
-                continue;
-            }
-            entry.widget = Create(view, parentWidget);
-            if (entry.widget) {
-                entry.widget->setObjectName(QString("hwnd-%1").arg(view.hwnd, 0, 16));
-                entry.widget->setProperty("layerId", static_cast<uint>(view.id));
-                entry.widget->setProperty("hwnd", static_cast<uint>(view.hwnd));
-            }
-            created = true;
-            // Its list may lie over later siblings (a group box below it).
-            if (entry.widget && view.kind == WindowKind::kComboBox) entry.widget->raise();
-        } else if (entry.widget && entry.view.parent != view.parent && !IsWindowOfItsOwn(view)) {
-            auto parent = entries_.find(view.parent);
-            if (parent != entries_.end() && parent->second.widget) {
-                entry.widget->setParent(parent->second.widget);  // WinSetParent
-            }
+        const Made made = MakeWidget(entry, view);
+        if (made == Made::kNoParentYet) {
+            entry.fingerprint = "no parent widget";
+            entry.view = view;
+            continue;
         }
+        const bool created = made == Made::kCreated;
+        std::string fingerprint = Fingerprint(view);
         bool changed = created || fingerprint != entry.fingerprint;
-        uint64_t oldGeneration = entry.view.generation;
+        bool pixelsChanged = created || view.generation != entry.view.generation;
         entry.view = view;
-        entry.fingerprint = fingerprint;
+        entry.fingerprint = std::move(fingerprint);
         QWidget* widget = entry.widget;
         if (widget == nullptr) continue;
         if (changed && view.kind == WindowKind::kFrame && IsTopLevel(view)) {
@@ -149,57 +221,7 @@ void WidgetTree::Apply(const LayerSnapshot& snapshot) {
             static_cast<FrameWidget*>(widget)->SetFrameFlags(view.frameFlags, view.ownerFrame != 0);
         }
         Place(entry, snapshot);  // also when only the parent changed size
-        if (!changed) continue;
-        widget->setEnabled(view.enabled);
-        switch (view.kind) {
-            case WindowKind::kFrame:
-                if (IsTopLevel(view)) {
-                    auto* frame = static_cast<FrameWidget*>(widget);
-                    frame->StandOver(WidgetOf(view.ownerFrame));
-                    frame->SetIcon(view.icon);
-                    std::string title = view.text;
-                    for (const auto& other : snapshot.windows) {
-                        if (other.parent == view.hwnd && other.kind == WindowKind::kTitleBar) {
-                            title = other.text;
-                        }
-                    }
-                    widget->setWindowTitle(QString::fromStdString(title));
-                }
-                break;
-            case WindowKind::kClient:
-                if (created || view.generation != oldGeneration) {
-                    static_cast<ClientWidget*>(widget)->ShowPixels();
-                }
-                break;
-            case WindowKind::kNotebook:
-                static_cast<NotebookWidget*>(widget)->Show(view);
-                break;
-            case WindowKind::kMenu: {
-                HWND menu = view.hwnd, frame = view.parent;
-                bool popup = IsPopupMenu(view);
-                FillMenu(widget, view.menu, [this, menu, frame, popup](ULONG id) {
-                    act_([=] {
-                        popup ? presenting::ChoosePopupItem(menu, id)
-                              : presenting::ChooseMenuItem(frame, id);
-                    });
-                });
-                if (popup) {
-                    auto* popupMenu = static_cast<QMenu*>(widget);
-                    QPoint at(view.menu.popupPosition.x,
-                              snapshot.desktopHeight - view.menu.popupPosition.y);
-                    if (view.menu.poppedUp) {
-                        popupMenu->popup(at);
-                    } else {
-                        popupMenu->hide();
-                    }
-                    continue;
-                }
-                break;
-            }
-            default:
-                ShowControl(widget, view);
-                break;
-        }
+        if (!changed || ShowView(widget, view, snapshot, pixelsChanged)) continue;
         // A frame is first mapped where it stands, with its size.
         auto* frame =
             view.kind == WindowKind::kFrame ? dynamic_cast<FrameWidget*>(widget) : nullptr;

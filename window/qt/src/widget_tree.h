@@ -33,6 +33,15 @@ class WidgetTree : public QObject {
         std::string fingerprint;
         QPointer<QWidget> widget;
     };
+    enum class Made { kCreated, kKept, kNoParentYet };
+
+    void NoteInsets(const LayerSnapshot& snapshot);
+    void DropWindowsGone(const LayerSnapshot& snapshot);
+    Made MakeWidget(Entry& entry, const WindowView& view);
+    bool ShowView(QWidget* widget, const WindowView& view, const LayerSnapshot& snapshot,
+                  bool pixelsChanged);
+    void ShowFrame(QWidget* widget, const WindowView& view, const LayerSnapshot& snapshot);
+    bool ShowMenu(QWidget* widget, const WindowView& view, const LayerSnapshot& snapshot);
     QWidget* Create(const WindowView& view, QWidget* parent);
     void Place(Entry& entry, const LayerSnapshot& snapshot);
     // Top-level frames stacked and activated as the layer has them.
