@@ -40,7 +40,7 @@ CameraTime FromKxClock(const KxClock& clock) {
             clock.hours,       clock.minutes,   clock.seconds};
 }
 
-KxClock ToKxClock(const CameraTime& time) {
+std::tm LocalTimeFields(const CameraTime& time) {
     std::tm tm{};
     tm.tm_year = time.year - 1900;
     tm.tm_mon = time.month - 1;
@@ -49,7 +49,11 @@ KxClock ToKxClock(const CameraTime& time) {
     tm.tm_min = time.minute;
     tm.tm_sec = time.second;
     tm.tm_isdst = -1;
-    std::tm normalised = tm;
+    return tm;
+}
+
+KxClock ToKxClock(const CameraTime& time) {
+    std::tm normalised = LocalTimeFields(time);
     std::mktime(&normalised);  // fills week day, year day and summer time
     KxClock clock{};
     clock.seconds = static_cast<SHORT>(time.second);

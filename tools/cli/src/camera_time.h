@@ -2,6 +2,7 @@
 #ifndef VELMORA_CLI_CAMERA_TIME_H
 #define VELMORA_CLI_CAMERA_TIME_H
 
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,9 @@ namespace velmora::cli {
 
 CameraTime FromKxClock(const KxClock& clock);
 KxClock ToKxClock(const CameraTime& time);
+// The time as the C library's broken-down local time, summer time left to
+// the library (tm_isdst -1).
+std::tm LocalTimeFields(const CameraTime& time);
 // "2026-12-22 14:05:00"
 std::string FormatCameraTime(const CameraTime& time);
 // "now" (local time), "YYYY-MM-DD HH:MM[:SS]" or "YYYY-MM-DDTHH:MM[:SS]".

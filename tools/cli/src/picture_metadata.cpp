@@ -1,5 +1,7 @@
 #include "picture_metadata.h"
 
+#include "camera_time.h"
+
 namespace velmora::cli {
 
 PictureMetadata MetadataFor(const std::string& cameraModel, const PictureSummary& picture) {
@@ -19,14 +21,7 @@ PictureMetadata MetadataFor(const std::string& cameraModel, const PictureSummary
 }
 
 std::optional<std::time_t> CaptureInstant(const CameraTime& time) {
-    std::tm tm{};
-    tm.tm_year = time.year - 1900;
-    tm.tm_mon = time.month - 1;
-    tm.tm_mday = time.day;
-    tm.tm_hour = time.hour;
-    tm.tm_min = time.minute;
-    tm.tm_sec = time.second;
-    tm.tm_isdst = -1;
+    std::tm tm = LocalTimeFields(time);
     std::time_t instant = std::mktime(&tm);
     if (instant == static_cast<std::time_t>(-1)) return std::nullopt;
     return instant;
