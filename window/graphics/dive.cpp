@@ -57,6 +57,27 @@ DiveTable& Dives() {
     return table;
 }
 
+// Lookups with the table locked: null when the instance (or its buffer) is
+// not there, with the error to answer in *error.
+Instance* FindInstance(DiveTable& table, HDIVE dive) {
+    auto instance = table.instances.find(dive);
+    return instance == table.instances.end() ? nullptr : &instance->second;
+}
+
+ImageBuffer* FindBuffer(DiveTable& table, HDIVE dive, ULONG number, ULONG* error) {
+    Instance* instance = FindInstance(table, dive);
+    if (instance == nullptr) {
+        *error = DIVE_ERR_INVALID_INSTANCE;
+        return nullptr;
+    }
+    auto buffer = instance->buffers.find(number);
+    if (buffer == instance->buffers.end()) {
+        *error = DIVE_ERR_INVALID_BUFFER_NUMBER;
+        return nullptr;
+    }
+    return &buffer->second;
+}
+
 // The calling thread's visible client window whose origin is at the
 // screen position; 0 if there is none.
 HWND WindowAt(LONG screenX, LONG screenY) {
@@ -133,8 +154,8 @@ VELMORA_EXPORT ULONG DiveAllocImageBuffer(HDIVE hDiveInst, PULONG pulBufferNumbe
     if (lineBytes < bytesPerPel * ulWidth) return DIVE_ERR_INVALID_LINESIZE;
     auto& table = Dives();
     std::lock_guard lock(table.mutex);
-    auto instance = table.instances.find(hDiveInst);
-    if (instance == table.instances.end()) return DIVE_ERR_INVALID_INSTANCE;
+    Instance* instance = FindInstance(table, hDiveInst);
+    if (instance == nullptr) return DIVE_ERR_INVALID_INSTANCE;
     ImageBuffer buffer;
     if (pbImageBuffer == nullptr) {
         buffer.owned.reset(new (std::nothrow) BYTE[size_t{lineBytes} * ulHeight]());
@@ -142,18 +163,17 @@ VELMORA_EXPORT ULONG DiveAllocImageBuffer(HDIVE hDiveInst, PULONG pulBufferNumbe
     }
     buffer.image = {pbImageBuffer ? pbImageBuffer : buffer.owned.get(), fccColorSpace, ulWidth,
                     ulHeight, lineBytes};
-    *pulBufferNumber = instance->second.nextBuffer++;
-    instance->second.buffers[*pulBufferNumber] = std::move(buffer);
+    *pulBufferNumber = instance->nextBuffer++;
+    instance->buffers[*pulBufferNumber] = std::move(buffer);
     return DIVE_SUCCESS;
 }
 
 VELMORA_EXPORT ULONG DiveFreeImageBuffer(HDIVE hDiveInst, ULONG ulBufferNumber) {
     auto& table = Dives();
     std::lock_guard lock(table.mutex);
-    auto instance = table.instances.find(hDiveInst);
-    if (instance == table.instances.end()) return DIVE_ERR_INVALID_INSTANCE;
-    return instance->second.buffers.erase(ulBufferNumber) ? DIVE_SUCCESS
-                                                          : DIVE_ERR_INVALID_BUFFER_NUMBER;
+    Instance* instance = FindInstance(table, hDiveInst);
+    if (instance == nullptr) return DIVE_ERR_INVALID_INSTANCE;
+    return instance->buffers.erase(ulBufferNumber) ? DIVE_SUCCESS : DIVE_ERR_INVALID_BUFFER_NUMBER;
 }
 
 VELMORA_EXPORT ULONG DiveBeginImageBufferAccess(HDIVE hDiveInst, ULONG ulBufferNumber,
@@ -162,13 +182,12 @@ VELMORA_EXPORT ULONG DiveBeginImageBufferAccess(HDIVE hDiveInst, ULONG ulBufferN
                                                 PULONG pulBufferScanLines) {
     auto& table = Dives();
     std::lock_guard lock(table.mutex);
-    auto instance = table.instances.find(hDiveInst);
-    if (instance == table.instances.end()) return DIVE_ERR_INVALID_INSTANCE;
-    auto buffer = instance->second.buffers.find(ulBufferNumber);
-    if (buffer == instance->second.buffers.end()) return DIVE_ERR_INVALID_BUFFER_NUMBER;
-    if (buffer->second.accessed) return DIVE_ERR_BUFFER_ALREADY_ACCESSED;
-    buffer->second.accessed = true;
-    const DiveImage& image = buffer->second.image;
+    ULONG error = DIVE_SUCCESS;
+    ImageBuffer* buffer = FindBuffer(table, hDiveInst, ulBufferNumber, &error);
+    if (buffer == nullptr) return error;
+    if (buffer->accessed) return DIVE_ERR_BUFFER_ALREADY_ACCESSED;
+    buffer->accessed = true;
+    const DiveImage& image = buffer->image;
     if (ppbImageBuffer) *ppbImageBuffer = const_cast<PBYTE>(image.bytes);
     if (pulBufferScanLineBytes) *pulBufferScanLineBytes = image.lineBytes;
     if (pulBufferScanLines) *pulBufferScanLines = image.height;
@@ -178,23 +197,22 @@ VELMORA_EXPORT ULONG DiveBeginImageBufferAccess(HDIVE hDiveInst, ULONG ulBufferN
 VELMORA_EXPORT ULONG DiveEndImageBufferAccess(HDIVE hDiveInst, ULONG ulBufferNumber) {
     auto& table = Dives();
     std::lock_guard lock(table.mutex);
-    auto instance = table.instances.find(hDiveInst);
-    if (instance == table.instances.end()) return DIVE_ERR_INVALID_INSTANCE;
-    auto buffer = instance->second.buffers.find(ulBufferNumber);
-    if (buffer == instance->second.buffers.end()) return DIVE_ERR_INVALID_BUFFER_NUMBER;
-    if (!buffer->second.accessed) return DIVE_ERR_BUFFER_NOT_ACCESSED;
-    buffer->second.accessed = false;
+    ULONG error = DIVE_SUCCESS;
+    ImageBuffer* buffer = FindBuffer(table, hDiveInst, ulBufferNumber, &error);
+    if (buffer == nullptr) return error;
+    if (!buffer->accessed) return DIVE_ERR_BUFFER_NOT_ACCESSED;
+    buffer->accessed = false;
     return DIVE_SUCCESS;
 }
 
 VELMORA_EXPORT ULONG DiveSetupBlitter(HDIVE hDiveInst, PSETUP_BLITTER pSetupBlitter) {
     auto& table = Dives();
     std::lock_guard lock(table.mutex);
-    auto instance = table.instances.find(hDiveInst);
-    if (instance == table.instances.end()) return DIVE_ERR_INVALID_INSTANCE;
+    Instance* instance = FindInstance(table, hDiveInst);
+    if (instance == nullptr) return DIVE_ERR_INVALID_INSTANCE;
     auto self = std::this_thread::get_id();
     if (pSetupBlitter == nullptr) {
-        instance->second.blitters.erase(self);
+        instance->blitters.erase(self);
         return DIVE_SUCCESS;
     }
     const SETUP_BLITTER& setup = *pSetupBlitter;
@@ -208,7 +226,7 @@ VELMORA_EXPORT ULONG DiveSetupBlitter(HDIVE hDiveInst, PSETUP_BLITTER pSetupBlit
     }
     Blitter blitter{setup, {setup.pVisDstRects, setup.pVisDstRects + setup.ulNumDstRects}};
     blitter.setup.pVisDstRects = nullptr;  // the rectangles are kept as a copy
-    instance->second.blitters.insert_or_assign(self, std::move(blitter));
+    instance->blitters.insert_or_assign(self, std::move(blitter));
     return DIVE_SUCCESS;
 }
 
@@ -219,12 +237,12 @@ VELMORA_EXPORT ULONG DiveBlitImage(HDIVE hDiveInst, ULONG ulSrcBufNumber, ULONG 
     {
         auto& table = Dives();
         std::lock_guard lock(table.mutex);
-        auto instance = table.instances.find(hDiveInst);
-        if (instance == table.instances.end()) return DIVE_ERR_INVALID_INSTANCE;
-        auto own = instance->second.blitters.find(std::this_thread::get_id());
-        if (own == instance->second.blitters.end()) return DIVE_ERR_BLITTER_NOT_SETUP;
-        auto buffer = instance->second.buffers.find(ulSrcBufNumber);
-        if (buffer == instance->second.buffers.end()) return DIVE_ERR_INVALID_BUFFER_NUMBER;
+        Instance* instance = FindInstance(table, hDiveInst);
+        if (instance == nullptr) return DIVE_ERR_INVALID_INSTANCE;
+        auto own = instance->blitters.find(std::this_thread::get_id());
+        if (own == instance->blitters.end()) return DIVE_ERR_BLITTER_NOT_SETUP;
+        auto buffer = instance->buffers.find(ulSrcBufNumber);
+        if (buffer == instance->buffers.end()) return DIVE_ERR_INVALID_BUFFER_NUMBER;
         blitter = own->second;
         const SETUP_BLITTER& setup = blitter.setup;
         if (setup.fccSrcColorFormat != buffer->second.image.format) return DIVE_ERR_SOURCE_FORMAT;
