@@ -133,6 +133,7 @@ class Batch {
                 return outcome;
             }
             picture = std::move(std::get<DecodedPicture>(decoded));
+            outcome.dataEndedEarly = picture->DataEndedEarly();
         }
         for (OutputFormat format : options_.formats) {
             const std::string path = OutputPath(options_.outputDirectory, job.baseName, format);

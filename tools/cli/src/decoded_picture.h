@@ -28,6 +28,10 @@ class DecodedPicture {
     uint32_t BytesPerPixel() const { return bytesPerPixel_; }
     bool Grey() const { return bytesPerPixel_ == 1; }
     size_t Stride() const { return stride_; }
+    // The decoder's codes ran past the compressed data: the pixels are what
+    // the missing bytes, read as 0, decode to.
+    bool DataEndedEarly() const { return dataEndedEarly_; }
+    void NoteDataEndedEarly() { dataEndedEarly_ = true; }
     // Row `y` counted from the top of the picture.
     const uint8_t* TopDownRow(uint32_t y) const {
         const uint32_t stored = order_ == RowOrder::kTopDown ? y : height_ - 1 - y;
@@ -40,6 +44,7 @@ class DecodedPicture {
     RowOrder order_ = RowOrder::kBottomUp;
     size_t stride_ = 0;
     std::vector<uint8_t> pixels_;
+    bool dataEndedEarly_ = false;
 };
 
 // A BMP file of the picture: the header from the shared picture block code,

@@ -124,6 +124,9 @@ int FetchPictures(const CliOptions& options, CameraSource& camera, ImportPlan& p
             if (auto* error = std::get_if<CliError>(&fetched)) return report.Error(*error);
             decoded = std::move(std::get<DecodedPicture>(fetched));
         }
+        // The pixels stand (the missing bytes read as zeros), but say so once.
+        if (decoded && decoded->DataEndedEarly())
+            ReportWarning(label + ": the picture data ended early");
         const PictureWriting writing{picture.metadata, options.jpegQuality};
         bool wrote = false;
         std::vector<FileForHook> hookFiles;

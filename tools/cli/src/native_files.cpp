@@ -91,7 +91,7 @@ Outcome<DecodedPicture> ConvertNativeFile(SdkSession& session, const std::string
     if (rc == KX_ERR_PARAMETER || rc == KX_ERR_IMAGE_PROCESSING)
         return BadFile(path, "the picture data is damaged");
     if (rc != 0) return SdkSession::Failure(path, rc);
-    return PictureFromDecoder(std::move(pixels), pict, bpp);
+    return PictureFromDecoder(session, std::move(pixels), pict, bpp);
 }
 
 }  // namespace velmora::cli

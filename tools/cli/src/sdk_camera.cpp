@@ -25,8 +25,8 @@ struct ThumbnailBlock {
 
 }  // namespace
 
-Outcome<DecodedPicture> PictureFromDecoder(std::vector<uint8_t> pixels, const KxPictInfo& info,
-                                           int bytesPerPixel) {
+Outcome<DecodedPicture> PictureFromDecoder(SdkSession& session, std::vector<uint8_t> pixels,
+                                           const KxPictInfo& info, int bytesPerPixel) {
     // KxPictInfo keeps the picture's own shape; the strip size (two output
     // rows) tells whether the decoder turned it by a quarter.
     uint32_t width = info.width, height = info.height;
@@ -37,6 +37,9 @@ Outcome<DecodedPicture> PictureFromDecoder(std::vector<uint8_t> pixels, const Kx
         DecodedPicture::FromRows(std::move(pixels), width, height,
                                  static_cast<uint32_t>(bytesPerPixel), RowOrder::kBottomUp);
     if (!picture) return CliError{kExitCamera, "decoded picture has an unexpected size"};
+    LONG endedEarly = 0;
+    if (KxGetPictureDataEndedEarly(session.camera(), &endedEarly) == 0 && endedEarly != 0)
+        picture->NoteDataEndedEarly();
     return std::move(*picture);
 }
 
@@ -134,7 +137,7 @@ Outcome<DecodedPicture> SdkCamera::FetchPicture(int number, const RenderOptions&
     KxProgress record = session_->ProgressRecord(&progress, pict.fileSize);
     SHORT rc = KxGetCameraPicture(session_->camera(), &pict, &nativeBuffer, &output, &record);
     if (rc != 0) return SdkSession::Failure(PictureLabel(number), rc);
-    return PictureFromDecoder(std::move(pixels), pict, bpp);
+    return PictureFromDecoder(*session_, std::move(pixels), pict, bpp);
 }
 
 Outcome<DecodedPicture> SdkCamera::FetchThumbnail(int number, const RenderOptions& render) {

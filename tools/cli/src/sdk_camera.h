@@ -43,8 +43,9 @@ class SdkCamera final : public CameraSource {
 // The decoder's output (bottom-up rows, 1 or 3 bytes per pixel) or a
 // thumbnail (top-down rows) as a decoded picture; shared with file
 // conversion.
-Outcome<DecodedPicture> PictureFromDecoder(std::vector<uint8_t> pixels, const KxPictInfo& info,
-                                           int bytesPerPixel);
+// The SDK is asked whether the picture's data ended early.
+Outcome<DecodedPicture> PictureFromDecoder(SdkSession& session, std::vector<uint8_t> pixels,
+                                           const KxPictInfo& info, int bytesPerPixel);
 Outcome<DecodedPicture> ThumbnailPicture(const KxPictInfo& info, int bytesPerPixel);
 PictureSummary SummaryFromInfo(const KxPictInfo& info, const KxPictDetail* detail);
 

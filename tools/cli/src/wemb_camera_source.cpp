@@ -1,7 +1,5 @@
 #include "wemb_camera_source.h"
 
-#include <cstdio>
-
 #include "cancel_flag.h"
 #include "port_problem.h"
 #include "velmora/wemb_camera.h"
@@ -74,10 +72,10 @@ Outcome<DecodedPicture> WembCameraSource::FetchPicture(int number, const RenderO
     bool endedEarly = false;
     WembResult result = WembFetchPicture(*port_, number, pixels, report, &endedEarly);
     if (result != WembResult::kOk) return WembFailure("picture " + std::to_string(number), result);
-    // The pixels stand (the missing codes read as zeros), but say so once.
-    if (endedEarly)
-        std::fprintf(stderr, "velmora-cli: picture %d: the picture data ended early\n", number);
-    return Rows(std::move(pixels), kWembPictureWidth, kWembPictureHeight);
+    auto picture = Rows(std::move(pixels), kWembPictureWidth, kWembPictureHeight);
+    if (auto* rows = std::get_if<DecodedPicture>(&picture); rows && endedEarly)
+        rows->NoteDataEndedEarly();
+    return picture;
 }
 
 Outcome<DecodedPicture> WembCameraSource::FetchThumbnail(int number, const RenderOptions&) {
