@@ -40,10 +40,9 @@ class SdkCamera final : public CameraSource {
     std::unique_ptr<SdkSession> session_;
 };
 
-// The decoder's output (bottom-up rows, 1 or 3 bytes per pixel) or a
-// thumbnail (top-down rows) as a decoded picture; shared with file
-// conversion.
-// The SDK is asked whether the picture's data ended early.
+// The decoder's output (bottom-up rows, 1 or 3 bytes per pixel), with the
+// SDK's word on whether its data ended early, or a thumbnail (top-down rows)
+// as a decoded picture; shared with file conversion.
 Outcome<DecodedPicture> PictureFromDecoder(SdkSession& session, std::vector<uint8_t> pixels,
                                            const KxPictInfo& info, int bytesPerPixel);
 Outcome<DecodedPicture> ThumbnailPicture(const KxPictInfo& info, int bytesPerPixel);
