@@ -312,7 +312,7 @@ TEST_F(PictureConversion, DataEndedEarlyIsTold) {
     std::vector<uint8_t> out(kW * kH * 3);
     IpProgress none{};
     std::vector<uint8_t> padded = half;
-    padded.resize(whole.size() * 2, 0);
+    padded.resize(half.size() + 400000, 0);  // the classic form trusts its buffer
     ASSERT_EQ(IpConvertImageToRGB(ctx(), padded.data(), out.data(), &layout, &none), IP_OK);
     uint32_t endedEarly = 7;
     ASSERT_EQ(IpGetDataEndedEarly(ctx(), &endedEarly), IP_OK);
