@@ -158,6 +158,12 @@ VELMORA_EXPORT IpResult IpConvertImageToRGBEx(IpContext* context, const void* da
                                               size_t dataLength, void* output,
                                               IpImageLayout* layout, const IpProgress* progress);
 
+/* Whether the compressed data of the picture last started on this context
+ * (firstStrip = 1, or a mosaic) ended early: its codes ran past dataLength
+ * and read the missing bytes as 0. The pixels are what those zeros decode
+ * to; the flag lets the caller say so. */
+VELMORA_EXPORT IpResult IpGetDataEndedEarly(IpContext* context, uint32_t* endedEarly);
+
 /* The raw 768 x 512 mosaic, picture line 0 first (format 3, no crop,
  * orientation 0, one strip, no progress callback). */
 VELMORA_EXPORT IpResult IpConvertImageToCFA(IpContext* context, const void* data, void* output,

@@ -91,7 +91,10 @@ IpResult StartPicture(IpmState* state, const uint8_t* data, size_t length, const
         OrientedPlacement(c.mosaic + 2 * stride + 2, static_cast<int>(l.orientation), l.cropWidth,
                           l.cropHeight, stride);
     PictureGeometry geometry = {l.fullWidth, l.fullHeight, l.cropWidth, l.cropHeight};
-    IpResult result = DecodePicture(*state->codes, data, length, geometry, placement, progress);
+    bool endedEarly = false;
+    IpResult result =
+        DecodePicture(*state->codes, data, length, geometry, placement, progress, &endedEarly);
+    c.dataEndedEarly = endedEarly ? 1 : 0;
     if (result == IP_OK) c.pictureOpen = 1;
     return result;
 }
@@ -169,8 +172,11 @@ IpResult ConvertImageToCFA(IpContext* context, const void* data, size_t length, 
     // Picture line 0 first.
     Placement placement = {static_cast<uint8_t*>(output), 768, 1};
     PictureGeometry geometry = {768, 512, 768, 512};
-    return DecodePicture(codes, static_cast<const uint8_t*>(data), length, geometry, placement,
-                         nullptr);
+    bool endedEarly = false;
+    const IpResult result = DecodePicture(codes, static_cast<const uint8_t*>(data), length,
+                                          geometry, placement, nullptr, &endedEarly);
+    state->conversion.dataEndedEarly = endedEarly ? 1 : 0;
+    return result;
 }
 
 }  // namespace
@@ -187,6 +193,13 @@ IpResult IpConvertImageToRGB(IpContext* context, const void* data, void* output,
 IpResult IpConvertImageToRGBEx(IpContext* context, const void* data, size_t dataLength,
                                void* output, IpImageLayout* layout, const IpProgress* progress) {
     return ConvertImageToRGB(context, data, dataLength, output, layout, progress);
+}
+
+IpResult IpGetDataEndedEarly(IpContext* context, uint32_t* endedEarly) {
+    if (IpResult check = CheckContext(context); check != IP_OK) return check;
+    if (!endedEarly) return IP_BAD_ARGUMENT;
+    *endedEarly = StateOf(context)->conversion.dataEndedEarly;
+    return IP_OK;
 }
 
 IpResult IpConvertImageToCFA(IpContext* context, const void* data, void* output,

@@ -21,7 +21,10 @@ bool CarriesSignature(const IpmState* state) {
 void ReleaseWorkBuffers(ConversionState& conversion) {
     Release(conversion.mosaic);
     Release(conversion.rows);
+    // Still told once the last strip has released the buffers.
+    const uint32_t endedEarly = conversion.dataEndedEarly;
     conversion = {};
+    conversion.dataEndedEarly = endedEarly;
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ struct ConversionState {
     uint8_t* rows;  // interpolation window
     size_t rowsCapacity;
     uint32_t pictureOpen;
+    uint32_t dataEndedEarly;  // the open (or last) picture's codes ran past its data
     uint16_t mosaicRows, mosaicColumns;
     uint32_t orientation;
     int32_t greenRowTags[8];  // which mosaic rows the window holds

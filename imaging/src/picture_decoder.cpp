@@ -122,9 +122,11 @@ IpResult DecodeGroups(const CodeTables& codes, BitReader& in, const PictureGeome
 
 IpResult DecodePicture(const CodeTables& codes, const uint8_t* data, size_t length,
                        const PictureGeometry& geometry, const Placement& placement,
-                       const IpProgress* progress) {
+                       const IpProgress* progress, bool* endedEarly) {
     BitReader in = StreamReader(data, length);
-    return DecodeGroups(codes, in, geometry, placement, progress);
+    const IpResult result = DecodeGroups(codes, in, geometry, placement, progress);
+    if (endedEarly) *endedEarly = in.OutOfData();
+    return result;
 }
 
 }  // namespace tarqip

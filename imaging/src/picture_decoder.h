@@ -30,10 +30,11 @@ struct PictureGeometry {
 };
 
 // Decodes the stream and writes the crop's lines; lines the groups do not
-// reach are left as they are. Returns IP_OK or IP_CANCELLED.
+// reach are left as they are. Returns IP_OK or IP_CANCELLED; `endedEarly`,
+// where given, tells whether the codes ran past `length`.
 IpResult DecodePicture(const CodeTables& codes, const uint8_t* data, size_t length,
                        const PictureGeometry& geometry, const Placement& placement,
-                       const IpProgress* progress);
+                       const IpProgress* progress, bool* endedEarly = nullptr);
 
 }  // namespace tarqip
 

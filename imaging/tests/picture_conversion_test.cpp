@@ -283,6 +283,45 @@ TEST_F(PictureConversion, BoundedInput) {
     }
 }
 
+// A picture whose codes run past its data is told after its last strip; the
+// next whole picture clears it, and data of unknown length never ends.
+TEST_F(PictureConversion, DataEndedEarlyIsTold) {
+    const std::vector<uint8_t> whole = tarqip_test::UniformPicture(kW, kH);
+    const std::vector<uint8_t> half(whole.begin(), whole.begin() + whole.size() / 2);
+    struct Case {
+        const char* what;
+        const std::vector<uint8_t>& stream;
+        int stripRows;
+        uint32_t want;
+    };
+    const Case cases[] = {
+        {"half, one strip", half, kH, 1},
+        {"whole, one strip", whole, kH, 0},
+        {"half, strips", half, 54, 1},
+        {"whole, strips", whole, 54, 0},
+    };
+    for (const Case& c : cases) {
+        IpResult result = IP_BAD_ARGUMENT;
+        Convert(c.stream, Layout(1, 0), c.stripRows, &result);
+        ASSERT_EQ(result, IP_OK) << c.what;
+        uint32_t endedEarly = 7;
+        ASSERT_EQ(IpGetDataEndedEarly(ctx(), &endedEarly), IP_OK);
+        EXPECT_EQ(endedEarly, c.want) << c.what;
+    }
+    IpImageLayout layout = Layout(1, 0);
+    std::vector<uint8_t> out(kW * kH * 3);
+    IpProgress none{};
+    std::vector<uint8_t> padded = half;
+    padded.resize(half.size() + 400000, 0);  // the classic form trusts its buffer
+    ASSERT_EQ(IpConvertImageToRGB(ctx(), padded.data(), out.data(), &layout, &none), IP_OK);
+    uint32_t endedEarly = 7;
+    ASSERT_EQ(IpGetDataEndedEarly(ctx(), &endedEarly), IP_OK);
+    EXPECT_EQ(endedEarly, 0u);
+    EXPECT_EQ(IpGetDataEndedEarly(ctx(), nullptr), IP_BAD_ARGUMENT);
+    IpContext fresh{};
+    EXPECT_EQ(IpGetDataEndedEarly(&fresh, &endedEarly), IP_NOT_INITIALISED);
+}
+
 class MosaicConversion : public PictureConversion {};
 
 TEST_F(MosaicConversion, PictureLineZeroComesFirst) {

@@ -332,6 +332,12 @@ VELMORA_EXPORT SHORT KxMemFree(void* block);
  * value lying outside the buffer gives KX_ERR_PARAMETER. */
 VELMORA_EXPORT SHORT KxGetNativeOwner(KxCamera* camera, KxBuffer* native, char* owner);
 
+/* Also beyond them: after KxGetCameraPicture or KxProcNativePicture, whether
+ * the compressed data of that picture ended early (its codes ran past the
+ * data, the missing bytes read as 0): *endedEarly 1, else 0. The pixels are
+ * those the zeros decode to; this only lets the caller say so. */
+VELMORA_EXPORT SHORT KxGetPictureDataEndedEarly(KxCamera* camera, LONG* endedEarly);
+
 #ifdef __cplusplus
 }
 #endif

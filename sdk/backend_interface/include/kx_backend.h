@@ -58,6 +58,8 @@ class KxBackend {
     virtual SHORT ProcNativePicture(KxCamera&, KxPictInfo&, KxBuffer&, KxBuffer&, KxProgress&) {
         return KX_ERR_NOT_IMPLEMENTED;
     }
+    // Whether the codes of the picture decoded last ran past its data.
+    virtual bool PictureDataEndedEarly(const KxCamera&) { return false; }
     virtual SHORT LoadFirmware(KxCamera&, const void*, LONG, KxProgress&) {
         return KX_ERR_NOT_IMPLEMENTED;
     }

@@ -117,6 +117,15 @@ SHORT KxProcNativePicture(KxCamera* camera, KxPictInfo* info, KxBuffer* native, 
         });
 }
 
+SHORT KxGetPictureDataEndedEarly(KxCamera* camera, LONG* endedEarly) {
+    return WithBackend(camera, ZolkSelectors::kAny, CheckForm::kRead,
+                       [&](KxBackend& backend) -> SHORT {
+                           if (!Writable(endedEarly, sizeof *endedEarly)) return KX_ERR_PARAMETER;
+                           *endedEarly = backend.PictureDataEndedEarly(*camera) ? 1 : 0;
+                           return KX_OK;
+                       });
+}
+
 SHORT KxGetNativeCameraType(KxCamera* camera, KxBuffer* native, LONG* cameraType) {
     return GuardedExport([&]() -> SHORT {
         const SHORT result = CameraChecks(camera, CheckForm::kWrite);

@@ -24,7 +24,7 @@ TEST(TarqLibraryTest, ExportsEveryFunctionByName) {
         "KxGetCameraPicture", "KxGetNativePicture", "KxProcNativePicture", "KxLoadFirmware",
         "KxGetNativeCameraType", "KxMemFree",
         // our own, for tools
-        "KxGetNativeOwner"};
+        "KxGetNativeOwner", "KxGetPictureDataEndedEarly"};
     for (const char* name : names) EXPECT_NE(dlsym(library, name), nullptr) << name;
 
     auto openDriver = reinterpret_cast<decltype(&KxOpenDriver)>(dlsym(library, "KxOpenDriver"));

@@ -89,6 +89,11 @@ class Backend final : public sdk::KxBackend {
         return prepared != KX_OK ? prepared
                                  : TarqDecode(*StateOf(camera), info, native, rgb, progress);
     }
+    bool PictureDataEndedEarly(const KxCamera& camera) override {
+        uint32_t endedEarly = 0;
+        return IpGetDataEndedEarly(StateOf(camera)->context.get(), &endedEarly) == IP_OK &&
+               endedEarly != 0;
+    }
 };
 
 }  // namespace

@@ -65,6 +65,11 @@ class Backend final : public sdk::KxBackend {
                             KxProgress& progress) override {
         return ZolkDecodePicture(*StateOf(camera), info, native, rgb, progress, KX_STAGE_BEGIN);
     }
+    bool PictureDataEndedEarly(const KxCamera& camera) override {
+        uint32_t endedEarly = 0;
+        return IpGetDataEndedEarly(StateOf(camera)->context.get(), &endedEarly) == IP_OK &&
+               endedEarly != 0;
+    }
     SHORT LoadFirmware(KxCamera& camera, const void* image, LONG length,
                        KxProgress& progress) override {
         if (length < 0) return KX_ERR_PARAMETER;

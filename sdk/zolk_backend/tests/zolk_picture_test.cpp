@@ -219,6 +219,26 @@ TEST_F(ZolkPictureTest, CompressedSizeBeyondTheBufferIsRefused) {
     EXPECT_EQ(camera.CountCommands("c"), 0u);
 }
 
+// Random data of 5000 bytes cannot hold the codes of a whole picture; 2 MB
+// can. Each picture answers for itself, and the pixels of the short one stay
+// what its zeros decode to.
+TEST_F(ZolkPictureTest, DataEndedEarlyIsToldPerPicture) {
+    AddPicture(5000, 1);
+    AddPicture(2000000, 2);
+    Open();
+    LONG endedEarly = 7;
+    EXPECT_EQ(KxGetPictureDataEndedEarly(&record, nullptr), KX_ERR_PARAMETER);
+    for (SHORT number : {1, 2, 1}) {
+        KxPictInfo info = Info(number);
+        std::vector<uint8_t> scratch(info.fileSize), out(kRgbSize);
+        KxBuffer native{scratch.data(), static_cast<LONG>(scratch.size()), nullptr, 0};
+        KxBuffer rgb{out.data(), static_cast<LONG>(out.size()), nullptr, 0};
+        ASSERT_EQ(KxGetCameraPicture(&record, &info, &native, &rgb, &silent), KX_OK);
+        ASSERT_EQ(KxGetPictureDataEndedEarly(&record, &endedEarly), KX_OK);
+        EXPECT_EQ(endedEarly, number == 1 ? 1 : 0) << number;
+    }
+}
+
 TEST_F(ZolkPictureTest, TarqFileDecodesAndLeavesTheCameraTable) {
     Open();
     std::vector<uint8_t> file = native_test::CompleteTarqFile(

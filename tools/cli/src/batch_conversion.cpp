@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "cancel_flag.h"
@@ -123,22 +124,24 @@ class Batch {
             [&](int, uint64_t, uint64_t) { return !Interrupted() && !stopped_; }};
         auto& native = std::get<std::vector<uint8_t>>(file);
         // A DNG alone needs no decoded picture.
-        Outcome<std::vector<uint8_t>> block = std::vector<uint8_t>{};
+        std::optional<DecodedPicture> picture;
         if (std::any_of(options_.formats.begin(), options_.formats.end(),
-                        [](OutputFormat f) { return f != OutputFormat::kDng; }))
-            block = ConvertNativeFile(session, job.path, native, options_.render, progress);
-        if (auto* error = std::get_if<CliError>(&block)) {
-            outcome.error = *error;
-            return outcome;
+                        [](OutputFormat f) { return f != OutputFormat::kDng; })) {
+            auto decoded = ConvertNativeFile(session, job.path, native, options_.render, progress);
+            if (auto* error = std::get_if<CliError>(&decoded)) {
+                outcome.error = *error;
+                return outcome;
+            }
+            picture = std::move(std::get<DecodedPicture>(decoded));
+            outcome.dataEndedEarly = picture->DataEndedEarly();
         }
         for (OutputFormat format : options_.formats) {
             const std::string path = OutputPath(options_.outputDirectory, job.baseName, format);
-            OutputResult written =
-                format == OutputFormat::kDng
-                    ? WriteDngFile(path, native, options_.render, options_.existing,
-                                   DirectorySync::kByCaller)
-                    : WritePictureBlock(path, std::get<std::vector<uint8_t>>(block), format,
-                                        options_.existing, DirectorySync::kByCaller);
+            OutputResult written = format == OutputFormat::kDng
+                                       ? WriteDngFile(path, native, options_.render,
+                                                      options_.existing, DirectorySync::kByCaller)
+                                       : WritePicture(path, *picture, format, options_.existing,
+                                                      DirectorySync::kByCaller);
             const bool failed = written.kind == OutputResult::Kind::kFailed ||
                                 written.kind == OutputResult::Kind::kExists;
             outcome.files.emplace_back(format, std::move(written));

@@ -23,6 +23,7 @@ struct ConversionJob {
 // the order of the formats, or the error that ended it.
 struct ConversionOutcome {
     std::optional<CliError> error;
+    bool dataEndedEarly = false;
     std::vector<std::pair<OutputFormat, OutputResult>> files;
 };
 

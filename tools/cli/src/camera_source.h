@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli_error.h"
+#include "decoded_picture.h"
 
 namespace velmora::cli {
 
@@ -67,18 +68,16 @@ class CameraSource {
     virtual Outcome<CameraStatus> Status() = 0;
     virtual Outcome<int> PictureCount() = 0;
     virtual Outcome<PictureSummary> Describe(int number) = 0;
-    // A picture block (BMP header + pixels).
-    virtual Outcome<std::vector<uint8_t>> FetchPicture(int number, const RenderOptions& render,
-                                                       const TransferProgress& progress) = 0;
-    virtual Outcome<std::vector<uint8_t>> FetchThumbnail(int number,
-                                                         const RenderOptions& render) = 0;
+    virtual Outcome<DecodedPicture> FetchPicture(int number, const RenderOptions& render,
+                                                 const TransferProgress& progress) = 0;
+    virtual Outcome<DecodedPicture> FetchThumbnail(int number, const RenderOptions& render) = 0;
     // The native picture file, where the model has one.
     virtual Outcome<std::vector<uint8_t>> FetchNativeFile(int number,
                                                           const TransferProgress& progress) = 0;
     // The picture of a native file this camera sent, decoded here without
     // another transfer.
-    virtual Outcome<std::vector<uint8_t>> DecodeNativeFile(int number, std::vector<uint8_t>& file,
-                                                           const RenderOptions& render) = 0;
+    virtual Outcome<DecodedPicture> DecodeNativeFile(int number, std::vector<uint8_t>& file,
+                                                     const RenderOptions& render) = 0;
     virtual Outcome<Done> Delete(const std::string& which) = 0;
     virtual DeleteReach Deletes() const = 0;
     virtual Outcome<PictureSummary> TakePicture() = 0;

@@ -23,6 +23,14 @@ int Report(const CliError& error) {
     return error.exitStatus;
 }
 
+void ReportWarning(const std::string& message) {
+    if (JsonProgress* progress = RunJsonProgress()) {
+        progress->Warning(message);
+        return;
+    }
+    std::fprintf(stderr, "velmora-cli: %s\n", TerminalText(message).c_str());
+}
+
 int ReportOutput(const CliOptions& options, const OutputResult& result) {
     switch (result.kind) {
         case OutputResult::Kind::kWritten:

@@ -14,6 +14,8 @@ int RunCommand(const CliOptions& options);
 
 // Prints the error as one line and returns its exit status.
 int Report(const CliError& error);
+// Prints a problem that does not stop the run, as one line.
+void ReportWarning(const std::string& message);
 
 // Prints a written or skipped file on standard output; returns the exit
 // status the result means.

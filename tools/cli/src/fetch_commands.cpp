@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "cancel_flag.h"
 #include "commands.h"
@@ -100,7 +101,8 @@ int FetchPictures(const CliOptions& options, CameraSource& camera, ImportPlan& p
         }};
         // Everything is fetched before anything is written, so a failure
         // leaves no file of this picture behind.
-        std::vector<uint8_t> native, block;
+        std::vector<uint8_t> native;
+        std::optional<DecodedPicture> decoded;
         if (needNative) {
             bar.StartItem(label + " (native file)", position, total);
             auto fetched = camera.FetchNativeFile(number, progress);
@@ -111,17 +113,20 @@ int FetchPictures(const CliOptions& options, CameraSource& camera, ImportPlan& p
         if (needPicture && needNative) {
             // One transfer per picture: the other formats come from the
             // native file that has just arrived.
-            auto decoded = camera.DecodeNativeFile(number, native, options.render);
-            if (auto* error = std::get_if<CliError>(&decoded)) return report.Error(*error);
-            block = std::move(std::get<std::vector<uint8_t>>(decoded));
+            auto fromFile = camera.DecodeNativeFile(number, native, options.render);
+            if (auto* error = std::get_if<CliError>(&fromFile)) return report.Error(*error);
+            decoded = std::move(std::get<DecodedPicture>(fromFile));
         } else if (needPicture) {
             bar.StartItem(label, position, total);
             auto fetched = thumbnails ? camera.FetchThumbnail(number, options.render)
                                       : camera.FetchPicture(number, options.render, progress);
             bar.FinishItem();
             if (auto* error = std::get_if<CliError>(&fetched)) return report.Error(*error);
-            block = std::move(std::get<std::vector<uint8_t>>(fetched));
+            decoded = std::move(std::get<DecodedPicture>(fetched));
         }
+        // The pixels stand (the missing bytes read as zeros), but say so once.
+        if (decoded && decoded->DataEndedEarly())
+            ReportWarning(label + ": the picture data ended early");
         const PictureWriting writing{picture.metadata, options.jpegQuality};
         bool wrote = false;
         std::vector<FileForHook> hookFiles;
@@ -134,8 +139,8 @@ int FetchPictures(const CliOptions& options, CameraSource& camera, ImportPlan& p
                 : format == OutputFormat::kDng
                     ? WriteDngFile(path, native, options.render, options.existing,
                                    DirectorySync::kEachFile, picture.metadata)
-                    : WritePictureBlock(path, block, format, options.existing,
-                                        DirectorySync::kEachFile, writing);
+                    : WritePicture(path, *decoded, format, options.existing,
+                                   DirectorySync::kEachFile, writing);
             if (written.kind == OutputResult::Kind::kWritten) {
                 wrote = true;
                 hookFiles.push_back({path, format});
@@ -147,7 +152,7 @@ int FetchPictures(const CliOptions& options, CameraSource& camera, ImportPlan& p
                     if (format == OutputFormat::kQpx)
                         expected.bytes = native;
                     else
-                        expected.picture = ParsePictureBlock(block);
+                        expected.picture = &*decoded;
                     picture.kept = ReadBackProblem(path, expected);
                 }
             } else if (options.deleteAfter && picture.kept.empty()) {

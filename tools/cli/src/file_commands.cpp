@@ -133,6 +133,7 @@ int RunConvert(const CliOptions& options) {
             status = report.Error(*outcome.error);
             return outcome.error->exitStatus != kExitInterrupted;
         }
+        if (outcome.dataEndedEarly) ReportWarning(jobs[i].path + ": the picture data ended early");
         for (const auto& [format, written] : outcome.files)
             if (int result = report.File(written, format); result != kExitOk) {
                 status = result;

@@ -29,7 +29,7 @@ uint32_t Le(const std::vector<uint8_t>& b, size_t at, int bytes) {
 // The BMP header is read again; with the picture at hand, the file must be
 // its header (and grey colour table) and pixels exactly.
 std::string BmpProblem(const std::vector<uint8_t>& file, BmpForm form,
-                       const PictureBlockView* picture) {
+                       const DecodedPicture* picture) {
     if (file.size() < 26 || file[0] != 'B' || file[1] != 'M') return "not a BMP file";
     uint32_t offset = Le(file, 10, 4), headerSize = Le(file, 14, 4);
     uint32_t width = 0, height = 0, bits = 0;
@@ -48,33 +48,31 @@ std::string BmpProblem(const std::vector<uint8_t>& file, BmpForm form,
     if (imageSize == 0 || offset > file.size() || file.size() - offset != imageSize)
         return "BMP header and pixel data disagree";
     if (!picture) return "";
-    const std::vector<uint8_t> header = BmpFileHeader(*picture, form);
-    if (header.size() != offset || std::memcmp(file.data(), header.data(), offset) != 0)
+    const BmpFileParts bmp = BmpFileOf(*picture, form);
+    if (bmp.header.size() != offset || std::memcmp(file.data(), bmp.header.data(), offset) != 0)
         return "BMP header differs from the picture's";
-    if (imageSize != picture->imageSize ||
-        std::memcmp(file.data() + offset, picture->pixels, imageSize) != 0)
+    if (imageSize != bmp.pixelData.size() ||
+        std::memcmp(file.data() + offset, bmp.pixelData.data(), imageSize) != 0)
         return "BMP pixels differ from the picture";
     return "";
 }
 
-std::string PngProblem(const std::vector<uint8_t>& file, const PictureBlockView* picture) {
+std::string PngProblem(const std::vector<uint8_t>& file, const DecodedPicture* picture) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, file.data(), file.size()))
         return std::string("PNG does not decode: ") + image.message;
-    const bool grey =
-        picture ? picture->bitCount == 8 : (image.format & PNG_FORMAT_FLAG_COLOR) == 0;
+    const bool grey = picture ? picture->Grey() : (image.format & PNG_FORMAT_FLAG_COLOR) == 0;
     image.format = grey ? PNG_FORMAT_GRAY : PNG_FORMAT_RGB;
     std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
         return std::string("PNG does not decode: ") + image.message;
     if (!picture) return "";
-    if (image.width != picture->width || image.height != picture->height)
+    if (image.width != picture->Width() || image.height != picture->Height())
         return "PNG has another size than the picture";
-    const size_t channels = grey ? 1 : 3, bytesPerPixel = picture->bitCount / 8;
-    const size_t stride = ((picture->width + 3) & ~3u) * bytesPerPixel;
+    const size_t channels = grey ? 1 : 3, bytesPerPixel = picture->BytesPerPixel();
     for (uint32_t y = 0; y < image.height; ++y) {
-        const uint8_t* src = picture->pixels + (picture->height - 1 - y) * stride;
+        const uint8_t* src = picture->TopDownRow(y);
         const uint8_t* row = pixels.data() + static_cast<size_t>(y) * image.width * channels;
         for (uint32_t x = 0; x < image.width; ++x) {
             const uint8_t* p = src + x * bytesPerPixel;
@@ -99,7 +97,7 @@ struct JpegErrorJump {
 void JpegSilent(j_common_ptr) {}
 
 // JPEG is lossy: it must decode whole, in the picture's shape.
-std::string JpegProblem(const std::vector<uint8_t>& file, const PictureBlockView* picture) {
+std::string JpegProblem(const std::vector<uint8_t>& file, const DecodedPicture* picture) {
     jpeg_decompress_struct info{};
     JpegErrorJump error{};
     info.err = jpeg_std_error(&error.manager);
@@ -114,8 +112,8 @@ std::string JpegProblem(const std::vector<uint8_t>& file, const PictureBlockView
     jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
     jpeg_read_header(&info, TRUE);
     jpeg_start_decompress(&info);
-    const bool shapeAgrees =
-        !picture || (info.output_width == picture->width && info.output_height == picture->height);
+    const bool shapeAgrees = !picture || (info.output_width == picture->Width() &&
+                                          info.output_height == picture->Height());
     row.resize(static_cast<size_t>(info.output_width) *
                static_cast<size_t>(info.output_components));
     while (info.output_scanline < info.output_height) {
@@ -156,7 +154,7 @@ std::string ReadBackProblem(const std::string& path, const WrittenFile& expected
         (expected.bytes.size() != file.size() ||
          std::memcmp(expected.bytes.data(), file.data(), file.size()) != 0))
         return path + ": the file differs from what the camera sent";
-    const PictureBlockView* picture = expected.picture ? &*expected.picture : nullptr;
+    const DecodedPicture* picture = expected.picture;
     std::string problem;
     switch (expected.format) {
         case OutputFormat::kBmp:

@@ -6,12 +6,11 @@
 #define VELMORA_CLI_FILE_READBACK_H
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 
+#include "decoded_picture.h"
 #include "picture_output.h"
-#include "velmora/picture_block.h"
 
 namespace velmora::cli {
 
@@ -20,7 +19,7 @@ struct WrittenFile {
     uint64_t size = 0;
     uint32_t crc = 0;
     std::span<const uint8_t> bytes;           // the native file, when at hand
-    std::optional<PictureBlockView> picture;  // the decoded picture, when at hand
+    const DecodedPicture* picture = nullptr;  // the decoded picture, when at hand
 };
 
 // Empty when the file at `path` reads back as `expected`, else why not.

@@ -29,11 +29,10 @@ constexpr size_t kMaxApp1 = 65533;
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> EncodeJpeg(const PictureBlockView& picture, int quality,
+std::optional<std::vector<uint8_t>> EncodeJpeg(const DecodedPicture& picture, int quality,
                                                std::span<const uint8_t> exif) {
-    const size_t bytesPerPixel = picture.bitCount / 8;
-    const size_t stride = ((picture.width + 3) & ~3u) * bytesPerPixel;
-    const bool grey = bytesPerPixel == 1;
+    const uint32_t width = picture.Width();
+    const bool grey = picture.Grey();
     std::vector<uint8_t> app1;
     if (!exif.empty()) {
         static const uint8_t kIdentifier[] = {'E', 'x', 'i', 'f', 0, 0};
@@ -41,7 +40,7 @@ std::optional<std::vector<uint8_t>> EncodeJpeg(const PictureBlockView& picture, 
         app1.insert(app1.end(), exif.begin(), exif.end());
         if (app1.size() > kMaxApp1) return std::nullopt;
     }
-    std::vector<uint8_t> row(static_cast<size_t>(picture.width) * (grey ? 1 : 3));
+    std::vector<uint8_t> row(static_cast<size_t>(width) * (grey ? 1 : 3));
 
     jpeg_compress_struct info{};
     ErrorJump error{};
@@ -60,8 +59,8 @@ std::optional<std::vector<uint8_t>> EncodeJpeg(const PictureBlockView& picture, 
     }
     jpeg_create_compress(&info);
     jpeg_mem_dest(&info, &memory, &size);
-    info.image_width = picture.width;
-    info.image_height = picture.height;
+    info.image_width = width;
+    info.image_height = picture.Height();
     info.input_components = grey ? 1 : 3;
     info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
@@ -70,14 +69,14 @@ std::optional<std::vector<uint8_t>> EncodeJpeg(const PictureBlockView& picture, 
     if (!app1.empty())
         jpeg_write_marker(&info, JPEG_APP0 + 1, app1.data(),
                           static_cast<unsigned int>(app1.size()));
-    // The block is bottom-up, blue-green-red: JPEG wants top-down RGB.
+    // The decoder's pixels are blue-green-red: JPEG wants RGB.
     while (info.next_scanline < info.image_height) {
-        const uint8_t* src = picture.pixels + (picture.height - 1 - info.next_scanline) * stride;
+        const uint8_t* src = picture.TopDownRow(info.next_scanline);
         if (grey) {
-            std::memcpy(row.data(), src, picture.width);
+            std::memcpy(row.data(), src, width);
         } else {
-            for (uint32_t x = 0; x < picture.width; ++x) {
-                const uint8_t* p = src + x * bytesPerPixel;
+            for (uint32_t x = 0; x < width; ++x) {
+                const uint8_t* p = src + static_cast<size_t>(x) * 3;
                 row[x * 3] = p[2];
                 row[x * 3 + 1] = p[1];
                 row[x * 3 + 2] = p[0];

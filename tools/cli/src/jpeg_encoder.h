@@ -1,5 +1,5 @@
-// JPEG form of a picture block (libjpeg-turbo): colour blocks as YCbCr,
-// grey blocks as one channel, at a quality of 1..100; an EXIF block (its
+// JPEG form of a decoded picture (libjpeg-turbo): colour pictures as YCbCr,
+// grey ones as one channel, at a quality of 1..100; an EXIF block (its
 // TIFF structure) goes into an APP1 segment after the start of the file.
 #ifndef VELMORA_CLI_JPEG_ENCODER_H
 #define VELMORA_CLI_JPEG_ENCODER_H
@@ -9,13 +9,13 @@
 #include <span>
 #include <vector>
 
-#include "velmora/picture_block.h"
+#include "decoded_picture.h"
 
 namespace velmora::cli {
 
 inline constexpr int kDefaultJpegQuality = 92;
 
-std::optional<std::vector<uint8_t>> EncodeJpeg(const PictureBlockView& picture, int quality,
+std::optional<std::vector<uint8_t>> EncodeJpeg(const DecodedPicture& picture, int quality,
                                                std::span<const uint8_t> exif = {});
 
 }  // namespace velmora::cli

@@ -74,6 +74,10 @@ void JsonProgress::Error(const std::string& message, int exitStatus) {
                       ", \"exit_status\": " + std::to_string(exitStatus));
 }
 
+void JsonProgress::Warning(const std::string& message) {
+    Line("warning", PictureField() + ", \"message\": " + JsonString(message));
+}
+
 void JsonProgress::End(int exitStatus) {
     picture_.reset();
     char seconds[32];

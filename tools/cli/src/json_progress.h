@@ -6,6 +6,7 @@
 //   progress  "number", "percent" (0..100), "bytes", "total_bytes" (0 when unknown)
 //   file      "path", "format", "bytes", "skipped" (and "number" within a picture)
 //   error     "message", "exit_status" (and "number" within a picture)
+//   warning   "message" (and "number" within a picture)
 //   end       "exit_status", "files" (written), "seconds"
 #ifndef VELMORA_CLI_JSON_PROGRESS_H
 #define VELMORA_CLI_JSON_PROGRESS_H
@@ -29,6 +30,7 @@ class JsonProgress {
     void Progress(int percent, uint64_t bytes, uint64_t totalBytes);
     void File(const std::string& path, const std::string& format, bool skipped);
     void Error(const std::string& message, int exitStatus);
+    void Warning(const std::string& message);
     void End(int exitStatus);
 
   private:

@@ -73,10 +73,9 @@ Outcome<NativeFileInfo> DescribeNativeFile(SdkSession& session, const std::strin
     return result;
 }
 
-Outcome<std::vector<uint8_t>> ConvertNativeFile(SdkSession& session, const std::string& path,
-                                                std::vector<uint8_t>& file,
-                                                const RenderOptions& render,
-                                                const TransferProgress& progress) {
+Outcome<DecodedPicture> ConvertNativeFile(SdkSession& session, const std::string& path,
+                                          std::vector<uint8_t>& file, const RenderOptions& render,
+                                          const TransferProgress& progress) {
     auto bytesPerPixel = session.ApplyRender(render);
     if (auto* error = std::get_if<CliError>(&bytesPerPixel)) return *error;
     auto info = FileInfo(session, path, file, nullptr);
@@ -92,7 +91,7 @@ Outcome<std::vector<uint8_t>> ConvertNativeFile(SdkSession& session, const std::
     if (rc == KX_ERR_PARAMETER || rc == KX_ERR_IMAGE_PROCESSING)
         return BadFile(path, "the picture data is damaged");
     if (rc != 0) return SdkSession::Failure(path, rc);
-    return DecodedPictureBlock(pixels, pict, bpp);
+    return PictureFromDecoder(session, std::move(pixels), pict, bpp);
 }
 
 }  // namespace velmora::cli

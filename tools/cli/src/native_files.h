@@ -31,11 +31,10 @@ Outcome<std::vector<uint8_t>> ReadNativeFile(const std::string& path);
 Outcome<NativeFileInfo> DescribeNativeFile(SdkSession& session, const std::string& path,
                                            std::vector<uint8_t>& file);
 
-// The picture of the file as a picture block.
-Outcome<std::vector<uint8_t>> ConvertNativeFile(SdkSession& session, const std::string& path,
-                                                std::vector<uint8_t>& file,
-                                                const RenderOptions& render,
-                                                const TransferProgress& progress);
+// The picture of the file, decoded.
+Outcome<DecodedPicture> ConvertNativeFile(SdkSession& session, const std::string& path,
+                                          std::vector<uint8_t>& file, const RenderOptions& render,
+                                          const TransferProgress& progress);
 
 }  // namespace velmora::cli
 

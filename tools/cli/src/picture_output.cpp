@@ -12,7 +12,6 @@
 #include "jpeg_encoder.h"
 #include "png_encoder.h"
 #include "velmora/atomic_file.h"
-#include "velmora/picture_block.h"
 
 namespace velmora::cli {
 namespace {
@@ -135,19 +134,17 @@ std::string OutputPath(const std::string& directory, const std::string& baseName
     return path + baseName + OutputExtension(format);
 }
 
-OutputResult WritePictureBlock(const std::string& path, std::span<const uint8_t> block,
-                               OutputFormat format, ExistingFilePolicy policy, DirectorySync sync,
-                               const PictureWriting& writing) {
+OutputResult WritePicture(const std::string& path, const DecodedPicture& picture,
+                          OutputFormat format, ExistingFilePolicy policy, DirectorySync sync,
+                          const PictureWriting& writing) {
     InterruptsHeld whileWriting;
     if (auto stop = CheckExisting(path, policy)) return *stop;
-    auto picture = ParsePictureBlock(block);
-    if (!picture) return {OutputResult::Kind::kFailed, path, "picture data is malformed"};
     const auto modified = ModificationTime(writing.metadata);
     if (format == OutputFormat::kPng || format == OutputFormat::kJpg) {
         std::vector<uint8_t> exif = ExifFor(writing.metadata);
         auto encoded = format == OutputFormat::kPng
-                           ? EncodePng(*picture, exif)
-                           : EncodeJpeg(*picture, writing.jpegQuality, exif);
+                           ? EncodePng(picture, exif)
+                           : EncodeJpeg(picture, writing.jpegQuality, exif);
         if (!encoded)
             return {OutputResult::Kind::kFailed, path,
                     format == OutputFormat::kPng ? "PNG encoding failed" : "JPEG encoding failed"};
@@ -156,8 +153,8 @@ OutputResult WritePictureBlock(const std::string& path, std::span<const uint8_t>
                          parts);
     }
     BmpForm form = format == OutputFormat::kBmp26 ? BmpForm::kShort26 : BmpForm::kFull78;
-    std::vector<uint8_t> header = BmpFileHeader(*picture, form);
-    std::span<const uint8_t> parts[] = {header, {picture->pixels, picture->imageSize}};
+    const BmpFileParts bmp = BmpFileOf(picture, form);
+    std::span<const uint8_t> parts[] = {bmp.header, bmp.pixelData};
     return FromWrite(path, AtomicWriteFile(path, parts, ModeFor(policy), sync, modified), parts);
 }
 

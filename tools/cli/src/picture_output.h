@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "decoded_picture.h"
 #include "jpeg_encoder.h"
 #include "picture_metadata.h"
 #include "velmora/atomic_file.h"
@@ -52,13 +53,12 @@ struct PictureWriting {
     int jpegQuality = kDefaultJpegQuality;
 };
 
-// Writes a picture block (BMP header + pixels) as BMP, PNG or JPEG. With
-// DirectorySync::kByCaller the file's name is durable only once the caller
-// has synced its directory.
-OutputResult WritePictureBlock(const std::string& path, std::span<const uint8_t> block,
-                               OutputFormat format, ExistingFilePolicy policy,
-                               DirectorySync sync = DirectorySync::kEachFile,
-                               const PictureWriting& writing = {});
+// Writes a decoded picture as BMP, PNG or JPEG. With DirectorySync::kByCaller
+// the file's name is durable only once the caller has synced its directory.
+OutputResult WritePicture(const std::string& path, const DecodedPicture& picture,
+                          OutputFormat format, ExistingFilePolicy policy,
+                          DirectorySync sync = DirectorySync::kEachFile,
+                          const PictureWriting& writing = {});
 
 // Writes bytes unchanged (the native picture file), with the capture time
 // as the file's modification time where there is one.

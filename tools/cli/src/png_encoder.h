@@ -1,6 +1,6 @@
-// PNG form of a picture block (libpng): colour blocks become 8-bit RGB,
-// grey blocks 8-bit grey, rows top-down without the row padding; an EXIF
-// block (its TIFF structure) goes into an eXIf chunk.
+// PNG form of a decoded picture (libpng): colour pictures become 8-bit RGB,
+// grey ones 8-bit grey, rows top-down; an EXIF block (its TIFF structure)
+// goes into an eXIf chunk.
 #ifndef VELMORA_CLI_PNG_ENCODER_H
 #define VELMORA_CLI_PNG_ENCODER_H
 
@@ -9,11 +9,11 @@
 #include <span>
 #include <vector>
 
-#include "velmora/picture_block.h"
+#include "decoded_picture.h"
 
 namespace velmora::cli {
 
-std::optional<std::vector<uint8_t>> EncodePng(const PictureBlockView& picture,
+std::optional<std::vector<uint8_t>> EncodePng(const DecodedPicture& picture,
                                               std::span<const uint8_t> exif = {});
 
 }  // namespace velmora::cli

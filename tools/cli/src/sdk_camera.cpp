@@ -5,7 +5,6 @@
 
 #include "camera_time.h"
 #include "native_files.h"
-#include "picture_block_builder.h"
 #include "picture_range.h"
 #include "sdk_config.h"
 
@@ -26,32 +25,37 @@ struct ThumbnailBlock {
 
 }  // namespace
 
-Outcome<std::vector<uint8_t>> DecodedPictureBlock(const std::vector<uint8_t>& pixels,
-                                                  const KxPictInfo& info, int bytesPerPixel) {
+Outcome<DecodedPicture> PictureFromDecoder(SdkSession& session, std::vector<uint8_t> pixels,
+                                           const KxPictInfo& info, int bytesPerPixel) {
     // KxPictInfo keeps the picture's own shape; the strip size (two output
     // rows) tells whether the decoder turned it by a quarter.
     uint32_t width = info.width, height = info.height;
     if (info.width != info.height &&
         info.stripSize == 2u * static_cast<uint32_t>(bytesPerPixel) * info.height)
         std::swap(width, height);
-    auto block = BuildPictureBlock(pixels, width, height, static_cast<uint32_t>(bytesPerPixel),
-                                   RowOrder::kBottomUp);
-    if (block.empty()) return CliError{kExitCamera, "decoded picture has an unexpected size"};
-    return block;
+    auto picture =
+        DecodedPicture::FromRows(std::move(pixels), width, height,
+                                 static_cast<uint32_t>(bytesPerPixel), RowOrder::kBottomUp);
+    if (!picture) return CliError{kExitCamera, "decoded picture has an unexpected size"};
+    LONG endedEarly = 0;
+    if (KxGetPictureDataEndedEarly(session.camera(), &endedEarly) == 0 && endedEarly != 0)
+        picture->NoteDataEndedEarly();
+    return std::move(*picture);
 }
 
-Outcome<std::vector<uint8_t>> ThumbnailPictureBlock(const KxPictInfo& info, int bytesPerPixel) {
+Outcome<DecodedPicture> ThumbnailPicture(const KxPictInfo& info, int bytesPerPixel) {
     if (!info.thumbnail) return CliError{kExitCamera, "the camera sent no thumbnail"};
     uint32_t width = static_cast<uint16_t>(info.thumbnailWidth),
              height = static_cast<uint16_t>(info.thumbnailHeight);
     // The thumbnail block always holds 96 x 64 pixels' worth of bytes.
     size_t available = 96u * 64u * static_cast<size_t>(bytesPerPixel);
-    if (static_cast<size_t>(width) * height * static_cast<size_t>(bytesPerPixel) > available)
-        return CliError{kExitCamera, "thumbnail has an unexpected size"};
-    auto block = BuildPictureBlock({info.thumbnail, available}, width, height,
-                                   static_cast<uint32_t>(bytesPerPixel), RowOrder::kTopDown);
-    if (block.empty()) return CliError{kExitCamera, "thumbnail has an unexpected size"};
-    return block;
+    const size_t used = static_cast<size_t>(width) * height * static_cast<size_t>(bytesPerPixel);
+    if (used > available) return CliError{kExitCamera, "thumbnail has an unexpected size"};
+    auto picture =
+        DecodedPicture::FromRows({info.thumbnail, info.thumbnail + used}, width, height,
+                                 static_cast<uint32_t>(bytesPerPixel), RowOrder::kTopDown);
+    if (!picture) return CliError{kExitCamera, "thumbnail has an unexpected size"};
+    return std::move(*picture);
 }
 
 PictureSummary SummaryFromInfo(const KxPictInfo& info, const KxPictDetail* detail) {
@@ -117,8 +121,8 @@ Outcome<PictureSummary> SdkCamera::Describe(int number) {
     return SummaryFromInfo(info, IsZolk() ? nullptr : &tarqDetail);
 }
 
-Outcome<std::vector<uint8_t>> SdkCamera::FetchPicture(int number, const RenderOptions& render,
-                                                      const TransferProgress& progress) {
+Outcome<DecodedPicture> SdkCamera::FetchPicture(int number, const RenderOptions& render,
+                                                const TransferProgress& progress) {
     auto bytesPerPixel = session_->ApplyRender(render);
     if (auto* error = std::get_if<CliError>(&bytesPerPixel)) return *error;
     auto info = PictureInfo(number, false);
@@ -133,16 +137,16 @@ Outcome<std::vector<uint8_t>> SdkCamera::FetchPicture(int number, const RenderOp
     KxProgress record = session_->ProgressRecord(&progress, pict.fileSize);
     SHORT rc = KxGetCameraPicture(session_->camera(), &pict, &nativeBuffer, &output, &record);
     if (rc != 0) return SdkSession::Failure(PictureLabel(number), rc);
-    return DecodedPictureBlock(pixels, pict, bpp);
+    return PictureFromDecoder(*session_, std::move(pixels), pict, bpp);
 }
 
-Outcome<std::vector<uint8_t>> SdkCamera::FetchThumbnail(int number, const RenderOptions& render) {
+Outcome<DecodedPicture> SdkCamera::FetchThumbnail(int number, const RenderOptions& render) {
     auto bytesPerPixel = session_->ApplyRender(render);
     if (auto* error = std::get_if<CliError>(&bytesPerPixel)) return *error;
     auto info = PictureInfo(number, true);
     if (auto* error = std::get_if<CliError>(&info)) return *error;
     ThumbnailBlock owned{std::get<KxPictInfo>(info).thumbnail};
-    return ThumbnailPictureBlock(std::get<KxPictInfo>(info), std::get<int>(bytesPerPixel));
+    return ThumbnailPicture(std::get<KxPictInfo>(info), std::get<int>(bytesPerPixel));
 }
 
 Outcome<std::vector<uint8_t>> SdkCamera::FetchNativeFile(int number,
@@ -158,8 +162,8 @@ Outcome<std::vector<uint8_t>> SdkCamera::FetchNativeFile(int number,
     return native;
 }
 
-Outcome<std::vector<uint8_t>> SdkCamera::DecodeNativeFile(int number, std::vector<uint8_t>& file,
-                                                          const RenderOptions& render) {
+Outcome<DecodedPicture> SdkCamera::DecodeNativeFile(int number, std::vector<uint8_t>& file,
+                                                    const RenderOptions& render) {
     return ConvertNativeFile(*session_, PictureLabel(number), file, render, TransferProgress{});
 }
 

@@ -17,13 +17,13 @@ class SdkCamera final : public CameraSource {
     const char* Kind() const override { return IsZolk() ? "zolk" : "tarq"; }
     Outcome<int> PictureCount() override;
     Outcome<PictureSummary> Describe(int number) override;
-    Outcome<std::vector<uint8_t>> FetchPicture(int number, const RenderOptions& render,
-                                               const TransferProgress& progress) override;
-    Outcome<std::vector<uint8_t>> FetchThumbnail(int number, const RenderOptions& render) override;
+    Outcome<DecodedPicture> FetchPicture(int number, const RenderOptions& render,
+                                         const TransferProgress& progress) override;
+    Outcome<DecodedPicture> FetchThumbnail(int number, const RenderOptions& render) override;
     Outcome<std::vector<uint8_t>> FetchNativeFile(int number,
                                                   const TransferProgress& progress) override;
-    Outcome<std::vector<uint8_t>> DecodeNativeFile(int number, std::vector<uint8_t>& file,
-                                                   const RenderOptions& render) override;
+    Outcome<DecodedPicture> DecodeNativeFile(int number, std::vector<uint8_t>& file,
+                                             const RenderOptions& render) override;
     Outcome<Done> Delete(const std::string& which) override;
     DeleteReach Deletes() const override {
         return IsZolk() ? DeleteReach::kLastOrAll : DeleteReach::kAllOnly;
@@ -40,12 +40,12 @@ class SdkCamera final : public CameraSource {
     std::unique_ptr<SdkSession> session_;
 };
 
-// Turns the decoder's output (bottom-up rows, 1 or 3 bytes per pixel) or a
-// thumbnail (top-down rows) into a picture block; shared with file
-// conversion.
-Outcome<std::vector<uint8_t>> DecodedPictureBlock(const std::vector<uint8_t>& pixels,
-                                                  const KxPictInfo& info, int bytesPerPixel);
-Outcome<std::vector<uint8_t>> ThumbnailPictureBlock(const KxPictInfo& info, int bytesPerPixel);
+// The decoder's output (bottom-up rows, 1 or 3 bytes per pixel), with the
+// SDK's word on whether its data ended early, or a thumbnail (top-down rows)
+// as a decoded picture; shared with file conversion.
+Outcome<DecodedPicture> PictureFromDecoder(SdkSession& session, std::vector<uint8_t> pixels,
+                                           const KxPictInfo& info, int bytesPerPixel);
+Outcome<DecodedPicture> ThumbnailPicture(const KxPictInfo& info, int bytesPerPixel);
 PictureSummary SummaryFromInfo(const KxPictInfo& info, const KxPictDetail* detail);
 
 }  // namespace velmora::cli

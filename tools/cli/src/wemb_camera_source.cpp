@@ -1,9 +1,6 @@
 #include "wemb_camera_source.h"
 
-#include <cstdio>
-
 #include "cancel_flag.h"
-#include "picture_block_builder.h"
 #include "port_problem.h"
 #include "velmora/wemb_camera.h"
 #include "velmora/wemb_format.h"
@@ -15,6 +12,14 @@ CliError WembFailure(const std::string& what, WembResult result) {
     if (result == WembResult::kCancelled || Interrupted())
         return {kExitInterrupted, what + ": interrupted"};
     return {kExitCamera, what + ": " + WembResultText(result)};
+}
+
+// The library delivers bottom-up blue-green-red rows of a fixed size.
+Outcome<DecodedPicture> Rows(std::vector<uint8_t> pixels, uint32_t width, uint32_t height) {
+    auto picture =
+        DecodedPicture::FromRows(std::move(pixels), width, height, 3, RowOrder::kBottomUp);
+    if (!picture) return CliError{kExitCamera, "decoded picture has an unexpected size"};
+    return std::move(*picture);
 }
 
 }  // namespace
@@ -57,8 +62,8 @@ Outcome<PictureSummary> WembCameraSource::Describe(int number) {
 
 // --grey and --rotate are refused before the camera is opened: the Wemb
 // camera only delivers colour pictures in the recorded orientation.
-Outcome<std::vector<uint8_t>> WembCameraSource::FetchPicture(int number, const RenderOptions&,
-                                                             const TransferProgress& progress) {
+Outcome<DecodedPicture> WembCameraSource::FetchPicture(int number, const RenderOptions&,
+                                                       const TransferProgress& progress) {
     std::vector<uint8_t> pixels(kWembPictureBytes);
     auto report = [&](int percent) {
         if (Interrupted()) return false;
@@ -67,19 +72,18 @@ Outcome<std::vector<uint8_t>> WembCameraSource::FetchPicture(int number, const R
     bool endedEarly = false;
     WembResult result = WembFetchPicture(*port_, number, pixels, report, &endedEarly);
     if (result != WembResult::kOk) return WembFailure("picture " + std::to_string(number), result);
-    // The pixels stand (the missing codes read as zeros), but say so once.
-    if (endedEarly)
-        std::fprintf(stderr, "velmora-cli: picture %d: the picture data ended early\n", number);
-    return BuildPictureBlock(pixels, kWembPictureWidth, kWembPictureHeight, 3, RowOrder::kBottomUp);
+    auto picture = Rows(std::move(pixels), kWembPictureWidth, kWembPictureHeight);
+    if (auto* rows = std::get_if<DecodedPicture>(&picture); rows && endedEarly)
+        rows->NoteDataEndedEarly();
+    return picture;
 }
 
-Outcome<std::vector<uint8_t>> WembCameraSource::FetchThumbnail(int number, const RenderOptions&) {
+Outcome<DecodedPicture> WembCameraSource::FetchThumbnail(int number, const RenderOptions&) {
     std::vector<uint8_t> pixels(kWembThumbnailBytes);
     WembResult result = WembFetchThumbnail(*port_, number, pixels);
     if (result != WembResult::kOk)
         return WembFailure("thumbnail " + std::to_string(number), result);
-    return BuildPictureBlock(pixels, kWembThumbnailWidth, kWembThumbnailHeight, 3,
-                             RowOrder::kBottomUp);
+    return Rows(std::move(pixels), kWembThumbnailWidth, kWembThumbnailHeight);
 }
 
 }  // namespace velmora::cli

@@ -21,14 +21,14 @@ class WembCameraSource final : public CameraSource {
     const char* Kind() const override { return "wemb"; }
     Outcome<int> PictureCount() override;
     Outcome<PictureSummary> Describe(int number) override;
-    Outcome<std::vector<uint8_t>> FetchPicture(int number, const RenderOptions& render,
-                                               const TransferProgress& progress) override;
-    Outcome<std::vector<uint8_t>> FetchThumbnail(int number, const RenderOptions& render) override;
+    Outcome<DecodedPicture> FetchPicture(int number, const RenderOptions& render,
+                                         const TransferProgress& progress) override;
+    Outcome<DecodedPicture> FetchThumbnail(int number, const RenderOptions& render) override;
     Outcome<std::vector<uint8_t>> FetchNativeFile(int, const TransferProgress&) override {
         return Unsupported("the native picture file");
     }
-    Outcome<std::vector<uint8_t>> DecodeNativeFile(int, std::vector<uint8_t>&,
-                                                   const RenderOptions&) override {
+    Outcome<DecodedPicture> DecodeNativeFile(int, std::vector<uint8_t>&,
+                                             const RenderOptions&) override {
         return Unsupported("the native picture file");
     }
     Outcome<Done> Delete(const std::string&) override { return Unsupported("deleting"); }

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "camera_time.h"
+#include "decoded_picture.h"
 #include "file_name_template.h"
 #include "picture_output.h"
 #include "picture_range.h"
@@ -135,34 +136,84 @@ std::vector<uint8_t> DecodePng(const std::vector<uint8_t>& bytes, png_uint_32* w
     return pixels;
 }
 
-TEST(PngEncoder, TurnsBottomUpBgrIntoTopDownRgb) {
-    // 5 x 2 picture: rows are padded to 8 pixels in the block.
-    std::vector<uint8_t> block(kPictureHeaderSize + PictureImageSize(5, 2, 24));
-    InitPictureHeader(block.data(), 5, 2, 24);
-    uint8_t* bottom = block.data() + kPictureHeaderSize;
-    uint8_t* top = bottom + 8 * 3;
-    top[0] = 10, top[1] = 20, top[2] = 30;           // top-left: blue 10, green 20, red 30
-    bottom[12] = 1, bottom[13] = 2, bottom[14] = 3;  // bottom row, x = 4
-    auto png = EncodePng(*ParsePictureBlock(block));
-    ASSERT_TRUE(png);
-    png_uint_32 width = 0, height = 0;
-    int colorType = 0;
-    auto rgb = DecodePng(*png, &width, &height, &colorType);
-    ASSERT_EQ(width, 5u);
-    ASSERT_EQ(height, 2u);
-    EXPECT_EQ(colorType, PNG_COLOR_TYPE_RGB);
-    EXPECT_EQ(rgb[0], 30);
-    EXPECT_EQ(rgb[1], 20);
-    EXPECT_EQ(rgb[2], 10);
-    EXPECT_EQ(rgb[(5 + 4) * 3], 3);
-    EXPECT_EQ(rgb[(5 + 4) * 3 + 2], 1);
+// A 5 x 2 picture (a width BMP pads) whose top-left pixel is blue 10,
+// green 20, red 30 and bottom-right pixel blue 1, green 2, red 3, in the
+// decoder's rows of either order.
+DecodedPicture Corners(RowOrder order) {
+    std::vector<uint8_t> rows(5 * 2 * 3, 0);
+    uint8_t* top = rows.data() + (order == RowOrder::kTopDown ? 0 : 15);
+    uint8_t* bottom = rows.data() + (order == RowOrder::kTopDown ? 15 : 0);
+    top[0] = 10, top[1] = 20, top[2] = 30;
+    bottom[12] = 1, bottom[13] = 2, bottom[14] = 3;
+    return *DecodedPicture::FromRows(std::move(rows), 5, 2, 3, order);
+}
+
+TEST(PngEncoder, TurnsDecoderRowsIntoTopDownRgb) {
+    for (RowOrder order : {RowOrder::kBottomUp, RowOrder::kTopDown}) {
+        SCOPED_TRACE(order == RowOrder::kTopDown ? "top-down" : "bottom-up");
+        auto png = EncodePng(Corners(order));
+        ASSERT_TRUE(png);
+        png_uint_32 width = 0, height = 0;
+        int colorType = 0;
+        auto rgb = DecodePng(*png, &width, &height, &colorType);
+        ASSERT_EQ(width, 5u);
+        ASSERT_EQ(height, 2u);
+        EXPECT_EQ(colorType, PNG_COLOR_TYPE_RGB);
+        EXPECT_EQ(rgb[0], 30);
+        EXPECT_EQ(rgb[1], 20);
+        EXPECT_EQ(rgb[2], 10);
+        EXPECT_EQ(rgb[(5 + 4) * 3], 3);
+        EXPECT_EQ(rgb[(5 + 4) * 3 + 2], 1);
+    }
+}
+
+// The BMP file of either row order is the picture block's layout: bottom-up
+// rows padded to 4 pixels.
+TEST(DecodedPicture, BmpFileHasTheBlockLayout) {
+    for (RowOrder order : {RowOrder::kBottomUp, RowOrder::kTopDown}) {
+        SCOPED_TRACE(order == RowOrder::kTopDown ? "top-down" : "bottom-up");
+        const BmpFileParts bmp = BmpFileOf(Corners(order), BmpForm::kFull78);
+        ASSERT_EQ(bmp.header.size(), kPictureHeaderSize);
+        std::vector<uint8_t> block = bmp.header;
+        block.insert(block.end(), bmp.pixelData.begin(), bmp.pixelData.end());
+        auto view = ParsePictureBlock(block);
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->width, 5u);
+        EXPECT_EQ(view->bitCount, 24);
+        ASSERT_EQ(bmp.pixelData.size(), 2u * 8 * 3);
+        const uint8_t* bottom = bmp.pixelData.data();
+        const uint8_t* top = bottom + 8 * 3;
+        EXPECT_EQ(top[0], 10);
+        EXPECT_EQ(top[2], 30);
+        EXPECT_EQ(bottom[12], 1);
+        EXPECT_EQ(bottom[14], 3);
+    }
+}
+
+TEST(DecodedPicture, RefusesRowsThatDoNotMakeThePicture) {
+    struct Case {
+        const char* what;
+        size_t bytes;
+        uint32_t width, height, bytesPerPixel;
+    };
+    const Case cases[] = {
+        {"one byte short", 4 * 3 * 3 - 1, 4, 3, 3},
+        {"four bytes per pixel", 4 * 3 * 4, 4, 3, 4},
+        {"no width", 12, 0, 3, 3},
+        {"no height", 12, 4, 0, 3},
+        {"too large for a BMP file", 16, 0x10000, 0x10000, 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(DecodedPicture::FromRows(std::vector<uint8_t>(c.bytes), c.width, c.height,
+                                              c.bytesPerPixel, RowOrder::kBottomUp))
+            << c.what;
+    EXPECT_TRUE(DecodedPicture::FromRows(std::vector<uint8_t>(4 * 3), 4, 3, 1, RowOrder::kTopDown));
 }
 
 TEST(PngEncoder, KeepsGreyPicturesGrey) {
-    std::vector<uint8_t> block(kPictureHeaderSize + PictureImageSize(3, 1, 8));
-    InitPictureHeader(block.data(), 3, 1, 8);
-    block[kPictureHeaderSize + 2] = 77;
-    auto png = EncodePng(*ParsePictureBlock(block));
+    std::vector<uint8_t> rows(3, 0);
+    rows[2] = 77;
+    auto png = EncodePng(*DecodedPicture::FromRows(rows, 3, 1, 1, RowOrder::kBottomUp));
     ASSERT_TRUE(png);
     png_uint_32 width = 0, height = 0;
     int colorType = 0;
@@ -187,38 +238,26 @@ class PictureOutputTest : public ::testing::Test {
     std::filesystem::path dir_;
 };
 
-std::vector<uint8_t> SmallBlock() {
-    std::vector<uint8_t> block(kPictureHeaderSize + PictureImageSize(4, 2, 24));
-    InitPictureHeader(block.data(), 4, 2, 24);
-    return block;
+DecodedPicture SmallPicture() {
+    return *DecodedPicture::FromRows(std::vector<uint8_t>(4 * 2 * 3), 4, 2, 3, RowOrder::kBottomUp);
 }
 
 TEST_F(PictureOutputTest, PoliciesForExistingFiles) {
     ASSERT_EQ(EnsureOutputDirectory((dir_ / "a/b").string()), "");
     std::string path = OutputPath((dir_ / "a/b").string(), "vlm0001", OutputFormat::kBmp);
     EXPECT_EQ(path, (dir_ / "a/b/vlm0001.bmp").string());
-    auto block = SmallBlock();
-    EXPECT_EQ(WritePictureBlock(path, block, OutputFormat::kBmp, ExistingFilePolicy::kRefuse).kind,
+    const DecodedPicture picture = SmallPicture();
+    EXPECT_EQ(WritePicture(path, picture, OutputFormat::kBmp, ExistingFilePolicy::kRefuse).kind,
               OutputResult::Kind::kWritten);
-    EXPECT_EQ(WritePictureBlock(path, block, OutputFormat::kBmp, ExistingFilePolicy::kRefuse).kind,
+    EXPECT_EQ(WritePicture(path, picture, OutputFormat::kBmp, ExistingFilePolicy::kRefuse).kind,
               OutputResult::Kind::kExists);
-    EXPECT_EQ(WritePictureBlock(path, block, OutputFormat::kBmp, ExistingFilePolicy::kSkip).kind,
+    EXPECT_EQ(WritePicture(path, picture, OutputFormat::kBmp, ExistingFilePolicy::kSkip).kind,
               OutputResult::Kind::kSkipped);
     EXPECT_EQ(std::filesystem::file_size(path), 78u + 24u);
     EXPECT_EQ(
-        WritePictureBlock(path, block, OutputFormat::kBmp26, ExistingFilePolicy::kOverwrite).kind,
+        WritePicture(path, picture, OutputFormat::kBmp26, ExistingFilePolicy::kOverwrite).kind,
         OutputResult::Kind::kWritten);
     EXPECT_EQ(std::filesystem::file_size(path), 26u + 24u);
-}
-
-TEST_F(PictureOutputTest, MalformedBlockWritesNothing) {
-    ASSERT_EQ(EnsureOutputDirectory(dir_.string()), "");
-    auto block = SmallBlock();
-    block.pop_back();
-    std::string path = OutputPath(dir_.string(), "x", OutputFormat::kPng);
-    EXPECT_EQ(WritePictureBlock(path, block, OutputFormat::kPng, ExistingFilePolicy::kRefuse).kind,
-              OutputResult::Kind::kFailed);
-    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST_F(PictureOutputTest, DirectoryThatIsAFileIsReported) {

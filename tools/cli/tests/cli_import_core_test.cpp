@@ -9,7 +9,6 @@
 
 #include "file_readback.h"
 #include "import_journal.h"
-#include "picture_block_builder.h"
 #include "picture_identity.h"
 #include "picture_output.h"
 
@@ -119,8 +118,7 @@ TEST_F(ImportPieces, WrittenFilesReadBackAndDamageIsTold) {
     for (uint32_t bytesPerPixel : {3u, 1u}) {
         std::vector<uint8_t> pixels(10 * 6 * bytesPerPixel);
         for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7);
-        auto block = BuildPictureBlock(pixels, 10, 6, bytesPerPixel, RowOrder::kBottomUp);
-        auto picture = velmora::ParsePictureBlock(block);
+        auto picture = DecodedPicture::FromRows(pixels, 10, 6, bytesPerPixel, RowOrder::kBottomUp);
         ASSERT_TRUE(picture);
         for (OutputFormat format :
              {OutputFormat::kBmp, OutputFormat::kBmp26, OutputFormat::kPng, OutputFormat::kJpg}) {
@@ -129,10 +127,10 @@ TEST_F(ImportPieces, WrittenFilesReadBackAndDamageIsTold) {
             const std::string path =
                 (dir_ / (std::string("p") + OutputFormatName(format))).string();
             OutputResult written =
-                WritePictureBlock(path, block, format, ExistingFilePolicy::kRefuse);
+                WritePicture(path, *picture, format, ExistingFilePolicy::kRefuse);
             ASSERT_EQ(written.kind, OutputResult::Kind::kWritten) << written.error;
             EXPECT_EQ(written.size, fs::file_size(path));
-            const WrittenFile expected{format, written.size, written.crc, {}, *picture};
+            const WrittenFile expected{format, written.size, written.crc, {}, &*picture};
             EXPECT_EQ(ReadBackProblem(path, expected), "");
 
             std::string bytes = ReadText(path);
@@ -143,8 +141,8 @@ TEST_F(ImportPieces, WrittenFilesReadBackAndDamageIsTold) {
             std::span<const uint8_t> whole[] = {
                 {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}};
             if (format != OutputFormat::kJpg) {
-                EXPECT_NE(ReadBackProblem(path, {format, bytes.size(), Crc32(whole), {}, *picture}),
-                          "");
+                EXPECT_NE(
+                    ReadBackProblem(path, {format, bytes.size(), Crc32(whole), {}, &*picture}), "");
             }
             WriteText(path, bytes.substr(0, bytes.size() / 2));
             EXPECT_NE(ReadBackProblem(path, expected), "");

@@ -17,30 +17,10 @@
 #include <vector>
 
 #include "camsim/camsim_launcher.h"
+#include "cli_run.h"
 
-namespace fs = std::filesystem;
 using velmora::camsim::CamsimProcess;
 using velmora::camsim::LaunchOptions;
-
-inline std::string Shell(const std::string& command, int* status = nullptr) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return out;
-    std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
-    int rc = ::pclose(pipe);
-    if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
-}
-
-inline std::string CliPath() {
-    return velmora::test::BesideSelf("velmora-cli");
-}
-
-inline std::vector<uint8_t> ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class CliEndToEnd : public ::testing::Test {
   protected:

@@ -27,13 +27,16 @@ std::array<uint8_t, kNativeThumbnailSize> Rgb(const RgbImage& image) {
     return rgb;
 }
 
-NativeFixture MakeTarq() {
+// A file cut short holds only the first half of the picture's coded data,
+// the file itself whole around it, as a camera that sent too little.
+NativeFixture MakeTarq(bool cutShort) {
     const RgbImage scene = RenderScene(Scene::ColourChart, 768, 512);
     const RgbImage thumbnail = Resample(scene, 96, 64);
     camsim::TarqEncoderPipeline pipeline;
     std::string error;
     auto shot = pipeline.Shoot(scene, 1, &error);
     if (!shot) throw std::runtime_error(error);
+    if (cutShort) shot->compressed.resize(shot->compressed.size() / 2);
     std::array<uint8_t, tarq::kPictureInfoReplySize> info{};
     info[3] = 1;  // picture 1
     info[4] = 1;  // quality
@@ -46,13 +49,14 @@ NativeFixture MakeTarq() {
     return {std::move(card->bytes), Rgb(thumbnail)};
 }
 
-NativeFixture MakeZolk() {
+NativeFixture MakeZolk(bool cutShort) {
     const RgbImage scene = RenderScene(Scene::ColourChart, 768, 512);
     const RgbImage thumbnail = Resample(scene, 96, 64);
     camsim::ZolkEncoderPipeline pipeline;
     std::string error;
     auto shot = pipeline.Shoot(scene, &error);
     if (!shot) throw std::runtime_error(error);
+    if (cutShort) shot->compressed.resize(shot->compressed.size() / 2);
     const auto total = static_cast<uint32_t>(kZolkFixedSize + shot->compressed.size());
     KxPictInfo info{};
     info.number = 1;
@@ -86,12 +90,22 @@ NativeFixture MakeZolk() {
 }  // namespace
 
 const NativeFixture& TarqChartFile() {
-    static const NativeFixture fixture = MakeTarq();
+    static const NativeFixture fixture = MakeTarq(false);
     return fixture;
 }
 
 const NativeFixture& ZolkChartFile() {
-    static const NativeFixture fixture = MakeZolk();
+    static const NativeFixture fixture = MakeZolk(false);
+    return fixture;
+}
+
+const NativeFixture& TarqChartFileCutShort() {
+    static const NativeFixture fixture = MakeTarq(true);
+    return fixture;
+}
+
+const NativeFixture& ZolkChartFileCutShort() {
+    static const NativeFixture fixture = MakeZolk(true);
     return fixture;
 }
 

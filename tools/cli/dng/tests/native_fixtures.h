@@ -21,6 +21,9 @@ struct NativeFixture {
 // Encoded once per process.
 const NativeFixture& TarqChartFile();
 const NativeFixture& ZolkChartFile();  // taken 2027-01-05 12:34:56
+// The same pictures with only the first half of their coded data.
+const NativeFixture& TarqChartFileCutShort();
+const NativeFixture& ZolkChartFileCutShort();
 
 // IFD0's entry with the tag in a native (big-endian) file: the offset of
 // its value field, 0 when absent.
