@@ -1,6 +1,7 @@
 #include "pixel_output.h"
 
 #include <array>
+#include <cstring>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -38,19 +39,33 @@ void TonedPixels(const ColourTables& t, const uint8_t* red, const uint8_t* green
         const int32_t s = static_cast<int32_t>(v) - t.laneBias;
         return t.tone[s < 0 ? 0 : s > 1023 ? 1023 : s];
     };
-    for (int x = 0; x < columns; ++x, out += 3) {
-        const uint64_t sum = t.packed[0][red[x]] + t.packed[1][green[x]] + t.packed[2][blue[x]];
+    auto pixel = [&](unsigned r, unsigned g, unsigned b, int e, uint8_t* bytes) {
+        const uint64_t sum = t.packed[0][r] + t.packed[1][g] + t.packed[2][b];
         if constexpr (kSharpened) {
-            const uint8_t* sharpened = kSaturation.data() + 256 + sharpening[x];
-            out[0] = sharpened[tone(sum, 2)];
-            out[1] = sharpened[tone(sum, 1)];
-            out[2] = sharpened[tone(sum, 0)];
+            const uint8_t* sharpened = kSaturation.data() + 256 + e;
+            bytes[0] = sharpened[tone(sum, 2)];
+            bytes[1] = sharpened[tone(sum, 1)];
+            bytes[2] = sharpened[tone(sum, 0)];
         } else {
-            out[0] = tone(sum, 2);
-            out[1] = tone(sum, 1);
-            out[2] = tone(sum, 0);
+            bytes[0] = tone(sum, 2);
+            bytes[1] = tone(sum, 1);
+            bytes[2] = tone(sum, 0);
         }
+    };
+    // Eight samples of each input a load: the loads of the tables are what
+    // bounds the loop.
+    int x = 0;
+    for (; x + 8 <= columns; x += 8) {
+        uint64_t r, g, b, e = 0;
+        std::memcpy(&r, red + x, 8);
+        std::memcpy(&g, green + x, 8);
+        std::memcpy(&b, blue + x, 8);
+        if constexpr (kSharpened) std::memcpy(&e, sharpening + x, 8);
+        for (int i = 0; i < 8; ++i, r >>= 8, g >>= 8, b >>= 8, e >>= 8)
+            pixel(r & 255, g & 255, b & 255, static_cast<int8_t>(e & 255), out + 3 * (x + i));
     }
+    for (; x < columns; ++x)
+        pixel(red[x], green[x], blue[x], kSharpened ? sharpening[x] : 0, out + 3 * x);
 }
 
 template <bool kSharpened>
