@@ -1,6 +1,7 @@
 #include "pixel_output.h"
 
 #include <array>
+#include <cstring>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -38,19 +39,33 @@ void TonedPixels(const ColourTables& t, const uint8_t* red, const uint8_t* green
         const int32_t s = static_cast<int32_t>(v) - t.laneBias;
         return t.tone[s < 0 ? 0 : s > 1023 ? 1023 : s];
     };
-    for (int x = 0; x < columns; ++x, out += 3) {
-        const uint64_t sum = t.packed[0][red[x]] + t.packed[1][green[x]] + t.packed[2][blue[x]];
+    auto pixel = [&](unsigned r, unsigned g, unsigned b, int e, uint8_t* bytes) {
+        const uint64_t sum = t.packed[0][r] + t.packed[1][g] + t.packed[2][b];
         if constexpr (kSharpened) {
-            const uint8_t* sharpened = kSaturation.data() + 256 + sharpening[x];
-            out[0] = sharpened[tone(sum, 2)];
-            out[1] = sharpened[tone(sum, 1)];
-            out[2] = sharpened[tone(sum, 0)];
+            const uint8_t* sharpened = kSaturation.data() + 256 + e;
+            bytes[0] = sharpened[tone(sum, 2)];
+            bytes[1] = sharpened[tone(sum, 1)];
+            bytes[2] = sharpened[tone(sum, 0)];
         } else {
-            out[0] = tone(sum, 2);
-            out[1] = tone(sum, 1);
-            out[2] = tone(sum, 0);
+            bytes[0] = tone(sum, 2);
+            bytes[1] = tone(sum, 1);
+            bytes[2] = tone(sum, 0);
         }
+    };
+    // Eight samples of each input a load: the loads of the tables are what
+    // bounds the loop.
+    int x = 0;
+    for (; x + 8 <= columns; x += 8) {
+        uint64_t r, g, b, e = 0;
+        std::memcpy(&r, red + x, 8);
+        std::memcpy(&g, green + x, 8);
+        std::memcpy(&b, blue + x, 8);
+        if constexpr (kSharpened) std::memcpy(&e, sharpening + x, 8);
+        for (int i = 0; i < 8; ++i, r >>= 8, g >>= 8, b >>= 8, e >>= 8)
+            pixel(r & 255, g & 255, b & 255, static_cast<int8_t>(e & 255), out + 3 * (x + i));
     }
+    for (; x < columns; ++x)
+        pixel(red[x], green[x], blue[x], kSharpened ? sharpening[x] : 0, out + 3 * x);
 }
 
 template <bool kSharpened>
@@ -138,6 +153,52 @@ __attribute__((target("ssse3"))) void CoreSsse3(const int8_t* coring, const uint
             _mm_or_si128(_mm_and_si128(inside, small), _mm_andnot_si128(inside, identity)));
     }
     CoreFrom(x, coring, difference, count, out);
+}
+
+#define TARQIP_AVX2 __attribute__((target("avx2")))
+
+// Thirty-two pixels a step, as the SSSE3 pass: the six 16-byte chunks of
+// the output take their spreads from the first or second sixteen pixels.
+TARQIP_AVX2 void SharpenPixelsAvx2(const int8_t* sharpening, int columns, uint8_t* out) {
+    const __m256i spread[3] = {
+        _mm256_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 6, 7, 7, 7, 8,
+                         8, 8, 9, 9, 9, 10, 10),
+        _mm256_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15, 0, 0, 0, 1,
+                         1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5),
+        _mm256_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10, 10, 11, 11, 11, 12, 12,
+                         12, 13, 13, 13, 14, 14, 14, 15, 15, 15)};
+    const __m256i zero = _mm256_setzero_si256();
+    int x = 0;
+    for (; x + 32 <= columns; x += 32) {
+        const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sharpening + x));
+        const __m256i negative = _mm256_cmpgt_epi8(zero, e);
+        const __m256i up = _mm256_andnot_si256(negative, e);
+        const __m256i down = _mm256_and_si256(negative, _mm256_sub_epi8(zero, e));
+        // Pixels 0..15 in both halves, 0..15 and 16..31, 16..31 in both.
+        const __m256i sources[3][2] = {
+            {_mm256_permute4x64_epi64(up, 0x44), _mm256_permute4x64_epi64(down, 0x44)},
+            {up, down},
+            {_mm256_permute4x64_epi64(up, 0xEE), _mm256_permute4x64_epi64(down, 0xEE)}};
+        auto* bytes = reinterpret_cast<__m256i*>(out + 3 * x);
+        for (int k = 0; k < 3; ++k) {
+            const __m256i v = _mm256_loadu_si256(bytes + k);
+            _mm256_storeu_si256(
+                bytes + k,
+                _mm256_subs_epu8(_mm256_adds_epu8(v, _mm256_shuffle_epi8(sources[k][0], spread[k])),
+                                 _mm256_shuffle_epi8(sources[k][1], spread[k])));
+        }
+    }
+    // GCC leaves out the vzeroupper before this tail call; without it the
+    // SSE code that follows (the decoder's) ran about 40 % slower here.
+    _mm256_zeroupper();
+    SharpenPixelsSsse3(sharpening + x, columns - x, out + 3 * x);
+}
+
+TARQIP_AVX2 void ColourPixelsAvx2(const ColourTables& t, const uint8_t* red, const uint8_t* green,
+                                  const uint8_t* blue, const int8_t* sharpening, int columns,
+                                  uint8_t* out) {
+    AnyTonedPixels<false>(t, red, green, blue, nullptr, columns, out);
+    SharpenPixelsAvx2(sharpening, columns, out);
 }
 
 #define TARQIP_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
@@ -266,7 +327,7 @@ constexpr PixelKernels kSsse3 = {CoreSsse3, ColourPixelsSsse3, nullptr};
 constexpr PixelKernels kByLevel[] = {
     {CorePortable, AnyTonedPixels<true>, nullptr},
     kSsse3,
-    kSsse3,  // the AVX2 row loops need no other pixel kernels
+    {CoreSsse3, ColourPixelsAvx2, nullptr},
     {CoreAvx512, ColourPixelsSsse3, ColourPixelsAvx512},
 };
 #else
