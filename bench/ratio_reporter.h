@@ -1,7 +1,6 @@
 // The console reporter of the benches that print ratios: it keeps each
 // benchmark's time per iteration (the median when runs are repeated).
-#ifndef VELMORA_BENCH_RATIO_REPORTER_H
-#define VELMORA_BENCH_RATIO_REPORTER_H
+#pragma once
 
 #include <benchmark/benchmark.h>
 
@@ -28,5 +27,3 @@ class RatioReporter : public benchmark::ConsoleReporter {
   private:
     std::set<std::string> medians_;
 };
-
-#endif

@@ -1,6 +1,5 @@
 // Takes fuzzer bytes apart: fields first, the rest is the compressed data.
-#ifndef VELMORA_FUZZ_IMAGING_FUZZ_INPUT_H
-#define VELMORA_FUZZ_IMAGING_FUZZ_INPUT_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -71,5 +70,3 @@ inline IpImageLayout TakeLayout(FuzzInput& in, uint32_t limit) {
     l.lastStrip = in.Take(1) % 3;
     return l;
 }
-
-#endif

@@ -14,8 +14,7 @@
  * the data; bytes past that length read as 0, so a truncated or corrupt
  * picture decodes to wrong samples but never reads outside the data. Code
  * that reads pictures from a camera or a file should use the ...Ex forms. */
-#ifndef TARQIP_H
-#define TARQIP_H
+#pragma once
 
 #include <stddef.h>
 #include <stdint.h>
@@ -189,5 +188,3 @@ VELMORA_EXPORT IpResult IpConvertPreviewToRGB(IpContext* context, const void* da
 VELMORA_EXPORT IpResult IpConvertPreviewToRGBEx(IpContext* context, const void* data,
                                                 size_t dataLength, void* output,
                                                 const IpImageLayout* layout);
-
-#endif

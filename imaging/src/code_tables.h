@@ -1,7 +1,6 @@
 // The prefix-code lookup tables of the compressed picture stream: one entry
 // per value of the next 8 stream bits, giving the code's length and symbol.
-#ifndef TARQIP_CODE_TABLES_H
-#define TARQIP_CODE_TABLES_H
+#pragma once
 
 #include <cstdint>
 
@@ -87,5 +86,3 @@ void BuildCodeTables(CodeTables& tables, const IpCompressionTable& compression);
 int ResidualTableOffset(int t);
 
 }  // namespace tarqip
-
-#endif

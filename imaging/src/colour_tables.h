@@ -1,8 +1,7 @@
 // The colour tables: display matrix from the display characteristics,
 // combined with the camera matrix into per-channel lookup tables, and the
 // tone table for the display gamma.
-#ifndef TARQIP_COLOUR_TABLES_H
-#define TARQIP_COLOUR_TABLES_H
+#pragma once
 
 #include <cstdint>
 
@@ -27,5 +26,3 @@ void CalculateColourLookup(const double display[3][3], const IpCameraColorMatrix
 void CalculateToneTable(const uint8_t base[1024], double gamma, uint8_t tone[1024]);
 
 }  // namespace tarqip
-
-#endif

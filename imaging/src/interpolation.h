@@ -1,8 +1,7 @@
 // Colour filter array interpolation: the two missing colours of every mosaic
 // site, a cored sharpening signal from the interpolated greens, and the
 // colour and tone tables applied per pixel.
-#ifndef TARQIP_INTERPOLATION_H
-#define TARQIP_INTERPOLATION_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -43,5 +42,3 @@ struct PixelTables {
 void InterpolateRow(ConversionState& conversion, const PixelTables& pixels, int y, uint8_t* out);
 
 }  // namespace tarqip
-
-#endif

@@ -1,6 +1,5 @@
 // Layout of the caller's 29000-byte context block.
-#ifndef TARQIP_IPM_STATE_H
-#define TARQIP_IPM_STATE_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -89,5 +88,3 @@ void* AllocateZeroed(size_t bytes);
 void Release(void* block);
 
 }  // namespace tarqip
-
-#endif

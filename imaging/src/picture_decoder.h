@@ -1,8 +1,7 @@
 // Decoding of a compressed picture into a colour mosaic: groups of four
 // picture lines, each a green plane and two colour-difference planes, laid
 // out with a centred crop in one of four orientations.
-#ifndef TARQIP_PICTURE_DECODER_H
-#define TARQIP_PICTURE_DECODER_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -37,5 +36,3 @@ IpResult DecodePicture(const CodeTables& codes, const uint8_t* data, size_t leng
                        const IpProgress* progress, bool* endedEarly = nullptr);
 
 }  // namespace tarqip
-
-#endif

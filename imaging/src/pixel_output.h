@@ -1,7 +1,6 @@
 // The output of interpolated pixels: the colour tables, the tone table and
 // the cored sharpening applied to whole rows.
-#ifndef TARQIP_PIXEL_OUTPUT_H
-#define TARQIP_PIXEL_OUTPUT_H
+#pragma once
 
 #include <cstdint>
 
@@ -40,5 +39,3 @@ void ColourPixels(const PixelKernels& kernels, const ColourTables& t, const uint
                   uint8_t* out);
 
 }  // namespace tarqip
-
-#endif

@@ -1,8 +1,7 @@
 // Decoding of one plane's rows of the compressed stream: 2 x 2 blocks from
 // right to left, each sample predicted from its upper and right neighbours,
 // in scaled values (sample x quantiser).
-#ifndef TARQIP_PLANE_DECODER_H
-#define TARQIP_PLANE_DECODER_H
+#pragma once
 
 #include <cstdint>
 
@@ -39,5 +38,3 @@ void DecodeRowPair(BitReader& in, const CodeTables& codes, Predictor predictor, 
                    LineBuffer& line, uint8_t* top, uint8_t* bottom, int n);
 
 }  // namespace tarqip
-
-#endif

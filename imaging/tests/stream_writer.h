@@ -1,6 +1,5 @@
 // Hand-made compressed streams for the decoder tests.
-#ifndef TARQIP_TESTS_STREAM_WRITER_H
-#define TARQIP_TESTS_STREAM_WRITER_H
+#pragma once
 
 #include <cstdint>
 #include <vector>
@@ -107,5 +106,3 @@ inline std::vector<uint8_t> UniformPicture(int width, int height) {
 }
 
 }  // namespace tarqip_test
-
-#endif

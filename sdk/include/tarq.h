@@ -7,8 +7,7 @@
  * back-end state on the camera record. Records are packed; pointers are
  * native width, so records holding pointers are larger on 64-bit hosts.
  * Callbacks run on the caller's thread from inside the call. Usable from C. */
-#ifndef TARQ_H
-#define TARQ_H
+#pragma once
 
 #include <stddef.h>
 #include <stdint.h>
@@ -340,6 +339,4 @@ VELMORA_EXPORT SHORT KxGetPictureDataEndedEarly(KxCamera* camera, LONG* endedEar
 
 #ifdef __cplusplus
 }
-#endif
-
 #endif

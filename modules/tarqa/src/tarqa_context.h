@@ -1,8 +1,7 @@
 // The Tarq module's context and module-wide state: the camera (or the
 // library without one, in file mode), the chosen picture files and the two
 // pages.
-#ifndef VELMORA_TARQA_CONTEXT_H
-#define VELMORA_TARQA_CONTEXT_H
+#pragma once
 
 #include <velmora/os_types.h>
 
@@ -56,5 +55,3 @@ struct ModuleContext : ModuleHost {
 const SdkFunctions& Sdk();
 
 }  // namespace velmora::tarqa
-
-#endif

@@ -1,7 +1,6 @@
 // Picture files (.QPX) as pictures of the module: read whole, their
 // information for the size queries, and their pictures and thumbnails.
-#ifndef VELMORA_TARQA_FILE_PICTURES_H
-#define VELMORA_TARQA_FILE_PICTURES_H
+#pragma once
 
 #include "tarqa_context.h"
 
@@ -19,5 +18,3 @@ USHORT GetFilePicture(ModuleContext& c, LONG file, ULONG kind, void* buffer, ULO
 ULONG FileSizeAnswer(ModuleContext& c, LONG file, ULONG kind, bool mayWait);
 
 }  // namespace velmora::tarqa
-
-#endif

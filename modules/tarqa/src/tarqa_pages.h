@@ -1,6 +1,5 @@
 // The Tarq module's two notebook pages.
-#ifndef VELMORA_TARQA_PAGES_H
-#define VELMORA_TARQA_PAGES_H
+#pragma once
 
 #include <velmora/win.h>
 
@@ -12,5 +11,3 @@ MRESULT CameraPageProc(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT FilePageProc(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 }  // namespace velmora::tarqa
-
-#endif

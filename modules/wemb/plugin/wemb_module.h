@@ -1,7 +1,6 @@
 // The Wemb module's context and its page: the camera on its serial port,
 // the picture count read once, and the page (dialog 257), its main page.
-#ifndef VELMORA_WEMB_MODULE_H
-#define VELMORA_WEMB_MODULE_H
+#pragma once
 
 #include <velmora/os_types.h>
 #include <velmora/win.h>
@@ -40,5 +39,3 @@ struct ModuleContext : ModuleHost {
 MRESULT PageProc(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 }  // namespace velmora::wemb
-
-#endif

@@ -1,8 +1,7 @@
 // One 8 × 8 block of a plane: entropy decoding with the first coefficient's
 // predictor, dequantisation, and the camera's two-pass integer inverse
 // transform.
-#ifndef VELMORA_WEMB_BLOCK_H
-#define VELMORA_WEMB_BLOCK_H
+#pragma once
 
 #include <array>
 #include <cstdint>
@@ -48,5 +47,3 @@ void WembInverseTransformAnyRange(const WembCoefficients& block, uint8_t* out, i
 WembTransform WembInverseTransformFor(CpuLevel level);
 
 }  // namespace velmora
-
-#endif

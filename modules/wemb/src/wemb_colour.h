@@ -1,5 +1,4 @@
-#ifndef VELMORA_WEMB_COLOUR_H
-#define VELMORA_WEMB_COLOUR_H
+#pragma once
 
 #include <cstdint>
 
@@ -26,5 +25,3 @@ void WembConvertPictureRows(WembRowConversion convertRow, const uint8_t* yPlane,
                             uint8_t* picture);
 
 }  // namespace velmora
-
-#endif

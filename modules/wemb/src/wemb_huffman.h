@@ -1,8 +1,7 @@
 // The camera's code tables: the standard JPEG tables, with the first
 // coefficient's tables extended to categories 12..15. Codes are looked up in
 // a 16-bit window, most significant bit first.
-#ifndef VELMORA_WEMB_HUFFMAN_H
-#define VELMORA_WEMB_HUFFMAN_H
+#pragma once
 
 #include <array>
 #include <cstdint>
@@ -78,5 +77,3 @@ const WembCodeSpec& WembExtendedDcLuminance();
 const WembCodeSpec& WembExtendedDcChrominance();
 
 }  // namespace velmora
-
-#endif

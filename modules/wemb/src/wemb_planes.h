@@ -1,7 +1,6 @@
 // The first half of picture decoding: picture data to the three coded
 // planes, before the colour conversion.
-#ifndef VELMORA_WEMB_PLANES_H
-#define VELMORA_WEMB_PLANES_H
+#pragma once
 
 #include <cstdint>
 #include <span>
@@ -27,5 +26,3 @@ WembResult WembDecodePlanes(std::span<const uint8_t> data, const WembPlaneBuffer
                             bool* dataEndedEarly = nullptr);
 
 }  // namespace velmora
-
-#endif

@@ -1,7 +1,6 @@
 // The inverse transform in 16-bit multiplies for processors with AVX2: the
 // same integer results as the 32-bit transform, for blocks whose values fit.
-#ifndef VELMORA_WEMB_TRANSFORM_AVX2_H
-#define VELMORA_WEMB_TRANSFORM_AVX2_H
+#pragma once
 
 #include <cstdint>
 
@@ -15,5 +14,3 @@ namespace velmora {
 bool WembInverseTransformAvx2(const WembCoefficients& block, uint8_t* out, int stride, int offset);
 
 }  // namespace velmora
-
-#endif

@@ -1,8 +1,7 @@
 // A small model of the Wemb camera's side of the protocol on a ScriptedPort,
 // with knobs for the faults the host must survive. It logs the commands it
 // accepted.
-#ifndef VELMORA_WEMB_TESTS_FAKE_WEMB_CAMERA_H
-#define VELMORA_WEMB_TESTS_FAKE_WEMB_CAMERA_H
+#pragma once
 
 #include <cstdint>
 #include <map>
@@ -55,5 +54,3 @@ class FakeWembCamera {
 };
 
 }  // namespace velmora::testing
-
-#endif

@@ -1,8 +1,7 @@
 // A serial port whose other end is a test's camera model: every write is
 // handed to `peer` at once, which queues its answer with Deliver(). Time
 // passes only on the port's own virtual clock.
-#ifndef VELMORA_WEMB_TESTS_SCRIPTED_PORT_H
-#define VELMORA_WEMB_TESTS_SCRIPTED_PORT_H
+#pragma once
 
 #include <cstdint>
 #include <functional>
@@ -42,5 +41,3 @@ class ScriptedPort final : public ScriptedSerialPort {
 };
 
 }  // namespace velmora::testing
-
-#endif

@@ -1,7 +1,6 @@
 // Builds picture data bit by bit for hand-made fixtures: codes of the
 // camera's tables, values, byte stuffing and the header.
-#ifndef VELMORA_WEMB_TESTS_BIT_WRITER_H
-#define VELMORA_WEMB_TESTS_BIT_WRITER_H
+#pragma once
 
 #include <algorithm>
 #include <cstdint>
@@ -59,5 +58,3 @@ inline std::vector<uint8_t> WembPictureData(const std::vector<uint8_t>& stuffed,
 }
 
 }  // namespace velmora::testing
-
-#endif

@@ -1,7 +1,6 @@
 // The Zolk module's context: the camera opened through the camera library
 // and its one page.
-#ifndef VELMORA_ZOLK_CONTEXT_H
-#define VELMORA_ZOLK_CONTEXT_H
+#pragma once
 
 #include <velmora/os_types.h>
 
@@ -29,5 +28,3 @@ const SdkFunctions& Sdk();
 MRESULT PageProc(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 }  // namespace velmora::zolk
-
-#endif

@@ -1,6 +1,5 @@
 // Mapping of POSIX errors to the kernel calls' result codes, in one place.
-#ifndef VELMORA_KERNEL_HOST_ERROR_H
-#define VELMORA_KERNEL_HOST_ERROR_H
+#pragma once
 
 #include <string>
 
@@ -16,5 +15,3 @@ APIRET ErrorFromErrno(int error, APIRET fallback);
 APIRET MissingEntryError(const std::string& path, APIRET entryMissing);
 
 }  // namespace velmora::kernel
-
-#endif

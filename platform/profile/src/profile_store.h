@@ -1,8 +1,7 @@
 // One profile file on disk: reading it, noticing that another process has
 // replaced it, and changing it under a lock so that writers in several
 // processes never lose each other's keys.
-#ifndef VELMORA_PROFILE_STORE_H
-#define VELMORA_PROFILE_STORE_H
+#pragma once
 
 #include <sys/types.h>
 
@@ -58,5 +57,3 @@ class VELMORA_PROCESS_WIDE ProfileStore {
 };
 
 }  // namespace velmora
-
-#endif

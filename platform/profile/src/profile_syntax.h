@@ -1,6 +1,5 @@
 // Character rules of the profile text form, shared by its reader and writer.
-#ifndef VELMORA_PROFILE_SYNTAX_H
-#define VELMORA_PROFILE_SYNTAX_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -26,5 +25,3 @@ inline bool IsBlank(char c) {
 }
 
 }  // namespace velmora::profile_syntax
-
-#endif

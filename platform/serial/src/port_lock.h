@@ -1,7 +1,6 @@
 // One program at a time on a serial device: two programs reading one line
 // take each other's bytes, and both transfers fail.
-#ifndef VELMORA_SERIAL_PORT_LOCK_H
-#define VELMORA_SERIAL_PORT_LOCK_H
+#pragma once
 
 namespace velmora {
 
@@ -16,5 +15,3 @@ int LockPortExclusively(int fd);
 void ReleasePortExclusively(int fd);
 
 }  // namespace velmora
-
-#endif

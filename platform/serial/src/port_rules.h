@@ -1,8 +1,7 @@
 // What every serial port implementation agrees on: the rates and line
 // controls it accepts, the control block it starts with, and how the control
 // block's write time-out, and how waits for input loop.
-#ifndef VELMORA_SERIAL_PORT_RULES_H
-#define VELMORA_SERIAL_PORT_RULES_H
+#pragma once
 
 #include <functional>
 
@@ -42,5 +41,3 @@ APIRET WaitUntilQueued(Clock& clock, ULONG count, ULONG timeoutMs, ULONG* queued
 SerialQueue SerialQueueOf(size_t count, uint16_t size);
 
 }  // namespace velmora
-
-#endif

@@ -1,7 +1,6 @@
 // Result values of the serial services. The links only test for non-zero;
 // the values follow the host's error numbers so that logs read familiar.
-#ifndef VELMORA_SERIAL_ERROR_H
-#define VELMORA_SERIAL_ERROR_H
+#pragma once
 
 #include "velmora/os_types.h"
 
@@ -19,5 +18,3 @@ constexpr APIRET kSerialErrorOpenFailed = 110;
 APIRET SerialErrorFromErrno(int error);
 
 }  // namespace velmora
-
-#endif

@@ -1,7 +1,6 @@
 // A serial port on a terminal device (a UART, a USB adapter, a
 // pseudo-terminal) through termios and the tty ioctls.
-#ifndef VELMORA_SERIAL_TERMINAL_PORT_H
-#define VELMORA_SERIAL_TERMINAL_PORT_H
+#pragma once
 
 #include <string>
 
@@ -52,5 +51,3 @@ class TerminalPort final : public SerialPort {
 };
 
 }  // namespace velmora
-
-#endif

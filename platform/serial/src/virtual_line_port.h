@@ -1,7 +1,6 @@
 // The host's end of the virtual serial line ("sim:SOCKET"): a serial port
 // whose other end is a camera simulator on a Unix stream socket.
-#ifndef VELMORA_SERIAL_VIRTUAL_LINE_PORT_H
-#define VELMORA_SERIAL_VIRTUAL_LINE_PORT_H
+#pragma once
 
 #include <deque>
 #include <string>
@@ -57,5 +56,3 @@ class VirtualLinePort final : public SerialPort {
 };
 
 }  // namespace velmora
-
-#endif

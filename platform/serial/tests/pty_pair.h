@@ -1,7 +1,6 @@
 // A real pseudo-terminal pair: the port under test opens the slave by path,
 // the test plays the camera on the master.
-#ifndef VELMORA_SERIAL_TESTS_PTY_PAIR_H
-#define VELMORA_SERIAL_TESTS_PTY_PAIR_H
+#pragma once
 
 #include <fcntl.h>
 #include <pty.h>
@@ -63,5 +62,3 @@ struct PtyPair {
 };
 
 }  // namespace velmora
-
-#endif

@@ -2,8 +2,7 @@
 // arguments and the records' state, then call the back end named by the
 // driver's camera type. An operation a back end does not (yet) have answers
 // KX_ERR_NOT_IMPLEMENTED.
-#ifndef KX_BACKEND_H
-#define KX_BACKEND_H
+#pragma once
 
 #include "tarq.h"
 
@@ -66,5 +65,3 @@ class KxBackend {
 };
 
 }  // namespace velmora::sdk
-
-#endif

@@ -1,8 +1,7 @@
 // The common start of a camera export: the camera checks of its form, then
 // the back end for its Zolk selectors; the export's own part runs only once
 // both pass.
-#ifndef KX_CHECKED_BACKEND_H
-#define KX_CHECKED_BACKEND_H
+#pragma once
 
 #include "kx_checks.h"
 #include "kx_dispatch.h"
@@ -28,5 +27,3 @@ SHORT WithBackend(KxCamera* camera, ZolkSelectors zolk, Body&& body) noexcept {
 }
 
 }  // namespace velmora::sdk
-
-#endif

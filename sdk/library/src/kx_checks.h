@@ -1,7 +1,6 @@
 // The argument and state checks the exports share, in the order the
 // interface promises; each returns 0 or the first failure.
-#ifndef KX_CHECKS_H
-#define KX_CHECKS_H
+#pragma once
 
 #include "kx_backend.h"
 #include "tarq.h"
@@ -37,5 +36,3 @@ SHORT OptionalReadable(const void* record, size_t size);
 size_t ModelRecordSize(const KxCamera& camera, size_t tarqSize, size_t zolkSize);
 
 }  // namespace velmora::sdk
-
-#endif

@@ -1,8 +1,7 @@
 // Which back end answers an export: the driver's camera type picks it; the
 // Zolk back end is called only for the selectors an export lists (its rules,
 // zolk_selectors.h).
-#ifndef KX_DISPATCH_H
-#define KX_DISPATCH_H
+#pragma once
 
 #include "kx_backend.h"
 #include "tarq.h"
@@ -19,5 +18,3 @@ KxBackend* BackendFor(const KxCamera& camera, ZolkSelectors zolk, SHORT* result)
 KxBackend* BackendOfType(ULONG cameraType);
 
 }  // namespace velmora::sdk
-
-#endif

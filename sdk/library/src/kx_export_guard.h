@@ -1,8 +1,7 @@
 // Nothing thrown inside the SDK crosses its C interface: every export runs
 // its body through GuardedExport, where a failed allocation becomes the
 // memory error and anything else the internal error.
-#ifndef KX_EXPORT_GUARD_H
-#define KX_EXPORT_GUARD_H
+#pragma once
 
 #include <new>
 
@@ -22,5 +21,3 @@ SHORT GuardedExport(Body&& body) noexcept {
 }
 
 }  // namespace velmora::sdk
-
-#endif

@@ -1,7 +1,6 @@
 // A caller's optional record whose layout depends on the camera's model
 // (Tarq or Zolk); the automatic selector neither reads nor fills it.
-#ifndef KX_MODEL_RECORD_H
-#define KX_MODEL_RECORD_H
+#pragma once
 
 #include "kx_checks.h"
 
@@ -25,5 +24,3 @@ class ModelRecord {
 };
 
 }  // namespace velmora::sdk
-
-#endif

@@ -1,7 +1,6 @@
 // An open driver and a camera record whose ports are scripted lines with a
 // fake Tarq camera behind them, on a virtual clock.
-#ifndef TARQ_SDK_TESTS_SDK_FIXTURE_H
-#define TARQ_SDK_TESTS_SDK_FIXTURE_H
+#pragma once
 
 #include <gtest/gtest.h>
 
@@ -61,5 +60,3 @@ class SdkFixture : public ::testing::Test {
 };
 
 }  // namespace velmora::tarq::testing
-
-#endif

@@ -1,8 +1,7 @@
 // The Tarq camera's clock, which its files keep and the Zolk driver reads
 // back from them: a signed count of half-seconds since 1994-01-01 00:00:00
 // local time.
-#ifndef VELMORA_HALF_SECOND_CLOCK_H
-#define VELMORA_HALF_SECOND_CLOCK_H
+#pragma once
 
 #include <cstdint>
 
@@ -24,5 +23,3 @@ bool KxClockToHalfSeconds(const KxClock& clock, int64_t* halfSeconds);
 bool KxClockToCameraClock(const KxClock& clock, int32_t* value);
 
 }  // namespace native
-
-#endif

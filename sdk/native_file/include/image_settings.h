@@ -1,7 +1,6 @@
 // The image-processing settings both back ends keep in their state: how a
 // get reports them, and how the display characteristics reach the library.
-#ifndef VELMORA_IMAGE_SETTINGS_H
-#define VELMORA_IMAGE_SETTINGS_H
+#pragma once
 
 #include "tarq.h"
 #include "tarqip.h"
@@ -21,5 +20,3 @@ IpResult ApplyDisplaySettings(IpContext* context, KxImageProcessing& stored,
                               const KxImageProcessing& requested);
 
 }  // namespace native
-
-#endif

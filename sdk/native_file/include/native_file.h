@@ -7,8 +7,7 @@
 // count is checked against its length, and a file that does not hold what
 // it claims gives KX_ERR_PARAMETER. Readers never change the file, so a
 // second request on the same buffer gives the same result.
-#ifndef VELMORA_NATIVE_FILE_H
-#define VELMORA_NATIVE_FILE_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -147,5 +146,3 @@ int NativeConvertThumbnail(bool colour, uint32_t rotation,
 // copy so that the file keeps its own order.
 int NativeTarqFileThumbnail(std::span<const uint8_t> file, bool colour, uint32_t rotation,
                             std::span<uint8_t> destination);
-
-#endif

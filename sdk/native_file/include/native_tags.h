@@ -1,8 +1,7 @@
 // The tags of the native picture file, for its writers, its readers and
 // anyone who looks into a file. Numbers are the TIFF/EP ones; the private
 // tags of the two cameras follow them.
-#ifndef VELMORA_NATIVE_TAGS_H
-#define VELMORA_NATIVE_TAGS_H
+#pragma once
 
 #include <cstdint>
 
@@ -57,5 +56,3 @@ inline constexpr uint16_t kCameraTagExposureC = 4;
 inline constexpr uint16_t kCameraTagCameraValue = 5;
 
 }  // namespace native
-
-#endif

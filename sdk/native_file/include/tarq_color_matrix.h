@@ -1,7 +1,6 @@
 // The Tarq camera's colour matrix in its two forms: doubles for the image
 // library, and numerator/denominator pairs for the native file's matrix tag.
-#ifndef VELMORA_TARQ_COLOR_MATRIX_H
-#define VELMORA_TARQ_COLOR_MATRIX_H
+#pragma once
 
 #include <array>
 #include <cstddef>
@@ -24,5 +23,3 @@ using TarqRationalMatrix = std::array<TarqMatrixRational, kTarqMatrixElements>;
 bool TarqParseColorMatrix(std::span<const uint8_t, kTarqMatrixRecordSize> record,
                           std::span<double, kTarqMatrixElements> elements,
                           TarqRationalMatrix& rationals);
-
-#endif

@@ -1,8 +1,7 @@
 // The information of one Tarq picture: filled by the Tarq back end from the
 // camera's picture-information reply, or from the tags of a Tarq native
 // file, and written back into a Tarq file's header.
-#ifndef VELMORA_TARQ_PICTURE_HEADER_H
-#define VELMORA_TARQ_PICTURE_HEADER_H
+#pragma once
 
 #include <cstdint>
 
@@ -36,5 +35,3 @@ struct TarqPictureHeader {
 
 // Subject distance in millimetres at a focus step of the lens.
 uint32_t TarqFocusDistance(uint32_t focusStep);
-
-#endif

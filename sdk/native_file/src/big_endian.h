@@ -1,7 +1,6 @@
 // Big-endian numbers of the native picture file. Callers check the range
 // before they read or write.
-#ifndef VELMORA_NATIVE_BIG_ENDIAN_H
-#define VELMORA_NATIVE_BIG_ENDIAN_H
+#pragma once
 
 #include <cstdint>
 
@@ -28,5 +27,3 @@ inline void PutU32(uint8_t* p, uint32_t v) {
 }
 
 }  // namespace native
-
-#endif

@@ -1,7 +1,6 @@
 // The DateTime text of Tarq files and the camera clock (half-seconds since
 // 1994-01-01 00:00:00 local time) it comes from.
-#ifndef VELMORA_NATIVE_CAPTURE_TIME_H
-#define VELMORA_NATIVE_CAPTURE_TIME_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -19,5 +18,3 @@ void FormatTarqDateTime(int32_t halfSeconds, char (&text)[kDateTimeLength + 1]);
 int32_t TarqTimeFromDateTime(std::span<const uint8_t, kDateTimeLength> text);
 
 }  // namespace native
-
-#endif

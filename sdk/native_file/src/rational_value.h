@@ -1,7 +1,6 @@
 // Rationals of the native file read as the readers need them: scaled and
 // truncated in exact integer arithmetic, a zero denominator counting as 1.
-#ifndef VELMORA_NATIVE_RATIONAL_VALUE_H
-#define VELMORA_NATIVE_RATIONAL_VALUE_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -30,5 +29,3 @@ inline void SignedRationalElements(std::span<const uint8_t> bytes, double* eleme
 }
 
 }  // namespace native
-
-#endif

@@ -1,7 +1,6 @@
 // The byte layout of a Tarq file's header area, apart from where its values
 // come from: NativeBuildTarqHeader resolves the values, this lays them out.
-#ifndef VELMORA_NATIVE_TARQ_HEADER_LAYOUT_H
-#define VELMORA_NATIVE_TARQ_HEADER_LAYOUT_H
+#pragma once
 
 #include <cstdint>
 #include <span>
@@ -48,5 +47,3 @@ struct TarqHeaderValues {
 uint16_t WriteTarqHeader(std::span<uint8_t, kTarqHeaderSize> file, TarqHeaderValues values);
 
 }  // namespace native
-
-#endif

@@ -1,8 +1,7 @@
 // Bounded walking of the file's directories: a directory is used only after
 // its count and every entry were found inside the file, and a value is read
 // only where it lies inside the file.
-#ifndef VELMORA_NATIVE_TIFF_DIRECTORY_H
-#define VELMORA_NATIVE_TIFF_DIRECTORY_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -72,5 +71,3 @@ struct Rational {
 bool RationalAt(std::span<const uint8_t> file, uint32_t offset, Rational* rational);
 
 }  // namespace native
-
-#endif

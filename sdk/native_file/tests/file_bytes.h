@@ -1,7 +1,6 @@
 // Reading expected bytes of a written file in the tests, independently of
 // the readers under test.
-#ifndef VELMORA_NATIVE_FILE_BYTES_H
-#define VELMORA_NATIVE_FILE_BYTES_H
+#pragma once
 
 #include <gtest/gtest.h>
 
@@ -48,5 +47,3 @@ inline void ExpectDirectory(const std::vector<uint8_t>& f, size_t start,
 }
 
 }  // namespace native_test
-
-#endif

@@ -1,6 +1,5 @@
 // An initialised image-library context for tests that load tables into it.
-#ifndef VELMORA_NATIVE_IP_CONTEXT_FIXTURE_H
-#define VELMORA_NATIVE_IP_CONTEXT_FIXTURE_H
+#pragma once
 
 #include <gtest/gtest.h>
 
@@ -25,5 +24,3 @@ class IpContextTest : public ::testing::Test {
 };
 
 }  // namespace native_test
-
-#endif

@@ -1,6 +1,5 @@
 // Runs a test in a time zone with summer time, whatever the machine's.
-#ifndef VELMORA_NATIVE_LOCAL_TIME_ZONE_H
-#define VELMORA_NATIVE_LOCAL_TIME_ZONE_H
+#pragma once
 
 #include <cstdlib>
 #include <ctime>
@@ -34,5 +33,3 @@ class LocalTimeZone {
 inline constexpr const char* kZoneWithSummerTime = "CET-1CEST,M3.5.0,M10.5.0/3";
 
 }  // namespace native_test
-
-#endif

@@ -1,6 +1,5 @@
 // Sample pictures, camera status and complete native files for the tests.
-#ifndef VELMORA_NATIVE_SAMPLES_H
-#define VELMORA_NATIVE_SAMPLES_H
+#pragma once
 
 #include <array>
 #include <cstdint>
@@ -39,5 +38,3 @@ ZolkSample SampleZolk();
 std::vector<uint8_t> CompleteZolkFile(const ZolkSample& sample);
 
 }  // namespace native_test
-
-#endif

@@ -1,7 +1,6 @@
 // Whether a caller's record may be read or written, as the host's memory
 // checks tell it (not a null test alone).
-#ifndef KX_RECORD_ACCESS_H
-#define KX_RECORD_ACCESS_H
+#pragma once
 
 #include <cstddef>
 
@@ -11,5 +10,3 @@ bool Readable(const void* record, size_t size);
 bool Writable(const void* record, size_t size);
 
 }  // namespace velmora::sdk
-
-#endif

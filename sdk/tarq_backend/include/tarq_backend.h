@@ -1,7 +1,6 @@
 // The Tarq back end as the SDK's exports see it, and the port opener the
 // SDK library installs (tests install scripted ports).
-#ifndef TARQ_BACKEND_H
-#define TARQ_BACKEND_H
+#pragma once
 
 #include <functional>
 #include <memory>
@@ -21,5 +20,3 @@ using PortOpener =
 void SetPortOpener(PortOpener opener);
 
 }  // namespace velmora::tarq
-
-#endif

@@ -1,7 +1,6 @@
 // Facts of the Tarq camera protocol, shared by the SDK's Tarq back end and
 // the camera simulator so that both sides always agree.
-#ifndef TARQ_PROTOCOL_CONSTANTS_H
-#define TARQ_PROTOCOL_CONSTANTS_H
+#pragma once
 
 #include <array>
 #include <cstddef>
@@ -44,5 +43,3 @@ inline constexpr std::array<size_t, 3> kTableOffsetOfQuality = {350, 176, 2};
 inline constexpr int16_t kNormalRetries = 3;
 
 }  // namespace velmora::tarq
-
-#endif

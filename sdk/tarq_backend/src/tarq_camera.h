@@ -1,8 +1,7 @@
 // The Tarq camera operations behind the SDK's exports. Every operation
 // checks the selectors it serves (else KX_ERR_UNSUPPORTED) and returns an
 // SDK code.
-#ifndef TARQ_CAMERA_H
-#define TARQ_CAMERA_H
+#pragma once
 
 #include "tarq.h"
 
@@ -19,5 +18,3 @@ SHORT TarqSetImageProcessingOp(KxCamera& camera, const KxImageProcessing& settin
 SHORT TarqGetImageProcessingOp(KxCamera& camera, KxImageProcessing& settings);
 
 }  // namespace velmora::tarq
-
-#endif

@@ -1,7 +1,6 @@
 // The Tarq command table: opcodes, their parameters, data phases and
 // completion time-outs, and the one function that runs any of them.
-#ifndef TARQ_COMMANDS_H
-#define TARQ_COMMANDS_H
+#pragma once
 
 #include <cstdint>
 
@@ -81,5 +80,3 @@ TarqResult TarqCommand(TarqLink& link, uint8_t opcode, uint32_t parameter = 0,
 TarqResult TarqSetLineSpeed(TarqLink& link, int speedIndex);
 
 }  // namespace velmora::tarq
-
-#endif

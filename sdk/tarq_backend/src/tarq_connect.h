@@ -1,8 +1,7 @@
 // Finding the camera and keeping in touch with it: the first contact with
 // its speed negotiation, and the status refresh that starts every operation
 // and reconnects a camera that has gone quiet. Results are SDK codes.
-#ifndef TARQ_CONNECT_H
-#define TARQ_CONNECT_H
+#pragma once
 
 #include "tarq_state.h"
 
@@ -17,5 +16,3 @@ SHORT TarqConnect(TarqState& state);
 SHORT TarqRefresh(TarqState& state);
 
 }  // namespace velmora::tarq
-
-#endif

@@ -1,6 +1,5 @@
 // The exposure time code the camera's settings report for an exposure time.
-#ifndef TARQ_EXPOSURE_CODE_H
-#define TARQ_EXPOSURE_CODE_H
+#pragma once
 
 #include <cstdint>
 
@@ -9,5 +8,3 @@ namespace velmora::tarq {
 int16_t TarqExposureTimeCode(int32_t exposureMicroseconds);
 
 }  // namespace velmora::tarq
-
-#endif

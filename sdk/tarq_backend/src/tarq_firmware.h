@@ -1,7 +1,6 @@
 // Firmware download into a Tarq camera: boot mode, block writes with
 // read-back, checksum parameter words, finish and restart.
-#ifndef TARQ_FIRMWARE_H
-#define TARQ_FIRMWARE_H
+#pragma once
 
 #include <cstdint>
 
@@ -22,5 +21,3 @@ SHORT TarqLoadFirmware(KxCamera& camera, const uint8_t* image, uint32_t length,
 TarqResult TarqDownload(TarqLink& link, const uint8_t* body, uint32_t length, bool handshake);
 
 }  // namespace velmora::tarq
-
-#endif

@@ -1,8 +1,7 @@
 // The serial link to one Tarq camera: port set-up, line speeds, exact-count
 // reads with deadlines, writes with a queue test, immediate control bytes,
 // drain, break and flush. Every operation returns a TarqResult.
-#ifndef TARQ_LINK_H
-#define TARQ_LINK_H
+#pragma once
 
 #include <cstdint>
 #include <functional>
@@ -59,5 +58,3 @@ TarqResult TarqLinkBreak(TarqLink& link, BreakAction action);
 TarqResult TarqLinkFlush(TarqLink& link, FlushWhich which);
 
 }  // namespace velmora::tarq
-
-#endif

@@ -2,8 +2,7 @@
 // and thumbnail, the transfer of its compressed data (and whole native file)
 // into the caller's buffer, the preparation from a native file, and the
 // decoding to pixels. Results are SDK codes.
-#ifndef TARQ_PICTURES_H
-#define TARQ_PICTURES_H
+#pragma once
 
 #include <cstdint>
 #include <span>
@@ -71,5 +70,3 @@ uint8_t* TarqAllocateThumbnailBlock();
 void TarqReleaseThumbnailBlock(KxPictInfo& info);
 
 }  // namespace velmora::tarq
-
-#endif

@@ -1,7 +1,6 @@
 // Receiving a long camera-to-host transfer (picture or preview data) in
 // pieces of 1024 bytes, with progress reports and cancellation.
-#ifndef TARQ_PIECE_TRANSFER_H
-#define TARQ_PIECE_TRANSFER_H
+#pragma once
 
 #include <cstdint>
 
@@ -16,5 +15,3 @@ namespace velmora::tarq {
 SHORT TarqReceivePieces(TarqLink& link, uint8_t* data, uint32_t total, const KxProgress& progress);
 
 }  // namespace velmora::tarq
-
-#endif

@@ -1,7 +1,6 @@
 // The camera's preview memory (information, picture, store, erase) and the
 // copy of internal-memory pictures to the card. Results are SDK codes.
-#ifndef TARQ_PREVIEW_H
-#define TARQ_PREVIEW_H
+#pragma once
 
 #include "tarq.h"
 
@@ -17,5 +16,3 @@ SHORT TarqPreviewErase(KxCamera& camera);
 SHORT TarqCopyToCard(KxCamera& camera, SHORT which);
 
 }  // namespace velmora::tarq
-
-#endif

@@ -1,6 +1,5 @@
 // Reporting to the caller's progress callback.
-#ifndef TARQ_PROGRESS_H
-#define TARQ_PROGRESS_H
+#pragma once
 
 #include "tarq.h"
 
@@ -14,5 +13,3 @@ inline bool ReportProgress(const KxProgress& progress, ULONG stage, ULONG percen
 }
 
 }  // namespace velmora::tarq
-
-#endif

@@ -1,8 +1,7 @@
 // Building blocks of the Tarq command protocol over a TarqLink: command
 // packets with their acknowledgement, the completion byte, checksummed data
 // blocks in both directions, raw firmware blocks and the boot handshake.
-#ifndef TARQ_PROTOCOL_H
-#define TARQ_PROTOCOL_H
+#pragma once
 
 #include <array>
 #include <cstdint>
@@ -56,5 +55,3 @@ TarqResult TarqReceiveBlocks(TarqLink& link, uint8_t* destination, uint32_t leng
 TarqResult TarqHandshake(TarqLink& link, const uint8_t* text);
 
 }  // namespace velmora::tarq
-
-#endif

@@ -1,7 +1,6 @@
 // Results of the Tarq link and command protocol, and their mapping to the
 // SDK's result codes.
-#ifndef TARQ_RESULT_H
-#define TARQ_RESULT_H
+#pragma once
 
 #include "velmora/os_types.h"
 
@@ -30,5 +29,3 @@ SHORT MapLinkResult(TarqResult result);
 SHORT MapImagingResult(int result);
 
 }  // namespace velmora::tarq
-
-#endif

@@ -1,6 +1,5 @@
 // Which camera type selectors each Tarq operation serves.
-#ifndef TARQ_SELECTORS_H
-#define TARQ_SELECTORS_H
+#pragma once
 
 #include "tarq.h"
 
@@ -39,5 +38,3 @@ inline bool FillsTarqDetail(ULONG selector) {
 }
 
 }  // namespace velmora::tarq
-
-#endif

@@ -1,7 +1,6 @@
 // The settings of a Tarq camera: clock and owner text, shooting settings.
 // Results are SDK codes.
-#ifndef TARQ_SETTINGS_H
-#define TARQ_SETTINGS_H
+#pragma once
 
 #include "tarq.h"
 
@@ -12,5 +11,3 @@ SHORT TarqGetSettings(KxCamera& camera, KxClockConfig* clock, KxCameraConfig* co
 SHORT TarqSetSettings(KxCamera& camera, const KxClockConfig* clock, const KxCameraConfig* config);
 
 }  // namespace velmora::tarq
-
-#endif

@@ -1,7 +1,6 @@
 // The Tarq back end's state of one open camera, hung on the camera record,
 // and the last status reply it keeps.
-#ifndef TARQ_STATE_H
-#define TARQ_STATE_H
+#pragma once
 
 #include <array>
 #include <cstdint>
@@ -70,5 +69,3 @@ inline TarqState* StateOf(const KxCamera& camera) {
 }
 
 }  // namespace velmora::tarq
-
-#endif

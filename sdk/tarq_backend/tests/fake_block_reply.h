@@ -1,8 +1,7 @@
 // A camera-to-host reply as the fake cameras serve it: checksummed blocks,
 // the next one on the host's "good", the same one again on "again", the
 // completion byte after the last, and nothing more after an abort.
-#ifndef TARQ_TESTS_FAKE_BLOCK_REPLY_H
-#define TARQ_TESTS_FAKE_BLOCK_REPLY_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -29,5 +28,3 @@ class FakeBlockReply {
 };
 
 }  // namespace velmora::tarq::testing
-
-#endif

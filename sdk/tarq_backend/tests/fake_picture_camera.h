@@ -3,8 +3,7 @@
 // serves replies in blocks of the command's size (acknowledged, repeated or
 // aborted by the host), takes host-to-camera blocks, and records what the
 // host sent. Line speeds are not modelled: it answers at any rate.
-#ifndef TARQ_TESTS_FAKE_PICTURE_CAMERA_H
-#define TARQ_TESTS_FAKE_PICTURE_CAMERA_H
+#pragma once
 
 #include <array>
 #include <cstdint>
@@ -70,5 +69,3 @@ std::array<uint8_t, 256> MemoryPictureInfo(uint16_t number, uint8_t quality,
                                            uint32_t compressedSize);
 
 }  // namespace velmora::tarq::testing
-
-#endif

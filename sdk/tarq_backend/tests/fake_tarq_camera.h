@@ -2,8 +2,7 @@
 // line speed only, returns to 9600 bit/s on a break, echoes the handshake in
 // boot mode, and serves the status, compression tables, speed, reset, take
 // and erase commands.
-#ifndef TARQ_TESTS_FAKE_TARQ_CAMERA_H
-#define TARQ_TESTS_FAKE_TARQ_CAMERA_H
+#pragma once
 
 #include <array>
 #include <cstdint>
@@ -45,5 +44,3 @@ class FakeTarqCamera {
 };
 
 }  // namespace velmora::tarq::testing
-
-#endif

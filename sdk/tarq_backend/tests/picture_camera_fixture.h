@@ -1,7 +1,6 @@
 // An open SDK camera record on a scripted line with a FakePictureCamera
 // behind it, on a virtual clock; progress reports are recorded.
-#ifndef TARQ_TESTS_PICTURE_CAMERA_FIXTURE_H
-#define TARQ_TESTS_PICTURE_CAMERA_FIXTURE_H
+#pragma once
 
 #include <gtest/gtest.h>
 
@@ -98,5 +97,3 @@ class PictureCameraFixture : public ::testing::Test {
 };
 
 }  // namespace velmora::tarq::testing
-
-#endif

@@ -1,8 +1,7 @@
 // A serial port for tests: runs on a virtual clock, records what the host
 // sends and does to the line, and answers each transmission through a
 // responder (a fixed script or a small camera model).
-#ifndef TARQ_TESTS_SCRIPTED_PORT_H
-#define TARQ_TESTS_SCRIPTED_PORT_H
+#pragma once
 
 #include <cstdint>
 #include <functional>
@@ -61,5 +60,3 @@ class Script {
 std::string Hex(const Bytes& bytes);
 
 }  // namespace velmora::tarq::testing
-
-#endif

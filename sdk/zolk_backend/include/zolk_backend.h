@@ -1,7 +1,6 @@
 // The Zolk back end as the SDK's exports see it, and the port opener the
 // SDK library installs (tests install scripted ports).
-#ifndef ZOLK_BACKEND_H
-#define ZOLK_BACKEND_H
+#pragma once
 
 #include <functional>
 #include <memory>
@@ -19,5 +18,3 @@ using ZolkPortOpener =
 void SetZolkPortOpener(ZolkPortOpener opener);
 
 }  // namespace velmora::zolk
-
-#endif

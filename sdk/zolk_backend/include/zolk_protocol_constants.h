@@ -1,7 +1,6 @@
 // Facts of the Zolk camera protocol, shared by the SDK's Zolk back end and
 // the camera simulator so that both sides always agree.
-#ifndef ZOLK_PROTOCOL_CONSTANTS_H
-#define ZOLK_PROTOCOL_CONSTANTS_H
+#pragma once
 
 #include <array>
 #include <cstddef>
@@ -58,5 +57,3 @@ inline constexpr uint16_t kSensorWidth = 768;
 inline constexpr uint16_t kSensorHeight = 512;
 
 }  // namespace velmora::zolk
-
-#endif

@@ -1,8 +1,7 @@
 // Which camera type selectors the Zolk back end serves, by export: the
 // exports' dispatch asks before it calls the back end (the Tarq back end
 // keeps its own rules in its operations).
-#ifndef ZOLK_SELECTORS_H
-#define ZOLK_SELECTORS_H
+#pragma once
 
 #include "tarq.h"
 
@@ -31,5 +30,3 @@ inline bool ServesSelector(ZolkSelectors rule, ULONG selector) {
 }
 
 }  // namespace velmora::zolk
-
-#endif

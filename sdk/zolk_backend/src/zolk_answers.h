@@ -2,8 +2,7 @@
 // their parsers, the configuration word and the camera time. Parsers take
 // the answer bytes as untrusted and report a malformed field as false (the
 // command layer records last error 19).
-#ifndef ZOLK_ANSWERS_H
-#define ZOLK_ANSWERS_H
+#pragma once
 
 #include <array>
 #include <cstddef>
@@ -118,5 +117,3 @@ bool ZolkParseColorMatrix(std::span<const uint8_t, kColorMatrixAnswerSize> answe
 bool ZolkMatrixNumber(std::span<const uint8_t, 8> bytes, double* value);
 
 }  // namespace velmora::zolk
-
-#endif

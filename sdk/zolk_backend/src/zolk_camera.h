@@ -1,7 +1,6 @@
 // The Zolk camera operations behind the SDK's exports; each returns an SDK
 // code.
-#ifndef ZOLK_CAMERA_H
-#define ZOLK_CAMERA_H
+#pragma once
 
 #include <span>
 
@@ -46,5 +45,3 @@ SHORT ZolkRestoreCameraTables(ZolkState& state);
 SHORT ZolkLoadFirmware(KxCamera& camera, std::span<const uint8_t> file, const KxProgress& progress);
 
 }  // namespace velmora::zolk
-
-#endif

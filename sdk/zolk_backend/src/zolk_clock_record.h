@@ -1,6 +1,5 @@
 // The camera's clock as the SDK's time record.
-#ifndef ZOLK_CLOCK_RECORD_H
-#define ZOLK_CLOCK_RECORD_H
+#pragma once
 
 #include "tarq.h"
 #include "zolk_answers.h"
@@ -13,5 +12,3 @@ inline KxClock ZolkClockRecord(const ZolkClock& c) {
 }
 
 }  // namespace velmora::zolk
-
-#endif

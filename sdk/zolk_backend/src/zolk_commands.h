@@ -1,7 +1,6 @@
 // The Zolk camera calls: one per command, each returning an internal status
 // (0 for success) and keeping the ZolkDevice mirror of the link in step.
-#ifndef ZOLK_COMMANDS_H
-#define ZOLK_COMMANDS_H
+#pragma once
 
 #include <cstdint>
 #include <span>
@@ -60,5 +59,3 @@ ZolkInternalStatus ZolkDownload(ZolkCalls calls, const ZolkFirmware& firmware);
 ZolkInternalStatus ZolkSetExposure(ZolkCalls calls, uint16_t apertureCode, uint32_t exposureTime);
 
 }  // namespace velmora::zolk
-
-#endif

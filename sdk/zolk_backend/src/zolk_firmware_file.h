@@ -1,7 +1,6 @@
 // The firmware file a caller passes for the Zolk camera's loader, and the
 // fixed positions at which its image is cut into download blocks.
-#ifndef ZOLK_FIRMWARE_FILE_H
-#define ZOLK_FIRMWARE_FILE_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -23,5 +22,3 @@ bool FirmwareFileComplete(std::span<const uint8_t> file);
 bool FirmwareFileValid(std::span<const uint8_t> file);
 
 }  // namespace velmora::zolk
-
-#endif

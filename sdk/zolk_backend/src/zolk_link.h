@@ -2,8 +2,7 @@
 // the camera, line breaks, commands sent byte by byte, and the camera's
 // answers (a handshake pair, checked blocks, or nothing). Every call returns
 // 0 or kZolkFailed and leaves the cause in the link's last error.
-#ifndef ZOLK_LINK_H
-#define ZOLK_LINK_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -139,5 +138,3 @@ ZolkInternalStatus ZolkLinkStatus(const ZolkLink& link, int linkResult);
 SHORT ZolkStatusToError(ZolkInternalStatus status);
 
 }  // namespace velmora::zolk
-
-#endif

@@ -1,6 +1,5 @@
 // The Zolk back end's state of one open camera, hung on the camera record.
-#ifndef ZOLK_STATE_H
-#define ZOLK_STATE_H
+#pragma once
 
 #include <array>
 #include <cstdint>
@@ -59,5 +58,3 @@ inline bool ZolkReport(const KxProgress& progress, ULONG stage, ULONG percent, c
 }
 
 }  // namespace velmora::zolk
-
-#endif

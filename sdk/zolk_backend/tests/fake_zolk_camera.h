@@ -3,8 +3,7 @@
 // checked blocks and ACK/EOT confirmations, returns to 9600 bit/s on a
 // break, and can be told to misbehave (bad check bytes, silence, refusals,
 // two blocks at once, a firmware loader that rejects blocks).
-#ifndef ZOLK_TESTS_FAKE_ZOLK_CAMERA_H
-#define ZOLK_TESTS_FAKE_ZOLK_CAMERA_H
+#pragma once
 
 #include <cstdint>
 #include <map>
@@ -113,5 +112,3 @@ class FakeZolkCamera final : public velmora::ScriptedSerialPort {
 std::unique_ptr<SerialPort> ViewOf(FakeZolkCamera& camera);
 
 }  // namespace velmora::zolk::testing
-
-#endif

@@ -1,6 +1,5 @@
 // A Zolk camera opened through the SDK's exports, on a fake camera line.
-#ifndef ZOLK_TESTS_ZOLK_SDK_FIXTURE_H
-#define ZOLK_TESTS_ZOLK_SDK_FIXTURE_H
+#pragma once
 
 #include <gtest/gtest.h>
 
@@ -69,5 +68,3 @@ class ZolkSdkTest : public ::testing::Test {
 };
 
 }  // namespace velmora::zolk::testing
-
-#endif

@@ -1,8 +1,7 @@
 // Everything about a camera command that can be judged without a camera:
 // checked before the port is opened, so that a mistake costs no time on the
 // line and the camera is left alone.
-#ifndef VELMORA_CLI_ARGUMENT_CHECKS_H
-#define VELMORA_CLI_ARGUMENT_CHECKS_H
+#pragma once
 
 #include <optional>
 
@@ -16,5 +15,3 @@ std::optional<CliError> CheckConfigArguments(const CliOptions& options);
 std::optional<CliError> CheckFirmwareArguments(const CliOptions& options);
 
 }  // namespace velmora::cli
-
-#endif

@@ -1,8 +1,7 @@
 // convert's work on several files at a time: each worker thread has its own
 // SDK session and reads, converts and writes whole files; the results come
 // back to the calling thread in the order of the inputs.
-#ifndef VELMORA_CLI_BATCH_CONVERSION_H
-#define VELMORA_CLI_BATCH_CONVERSION_H
+#pragma once
 
 #include <functional>
 #include <optional>
@@ -43,5 +42,3 @@ std::optional<CliError> ConvertFiles(const CliOptions& options,
                                      const ConversionDelivery& deliver);
 
 }  // namespace velmora::cli
-
-#endif

@@ -1,7 +1,6 @@
 // detect and -p auto: every serial device probed at the same time, and what
 // was found on each.
-#ifndef VELMORA_CLI_CAMERA_DETECTION_H
-#define VELMORA_CLI_CAMERA_DETECTION_H
+#pragma once
 
 #include <string>
 #include <vector>
@@ -26,5 +25,3 @@ int RunDetect(const CliOptions& options);
 Outcome<CliOptions> ResolveAutoPort(const CliOptions& options);
 
 }  // namespace velmora::cli
-
-#endif

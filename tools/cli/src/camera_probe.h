@@ -1,8 +1,7 @@
 // Which camera answers on a port: each model's shortest identification,
 // within the waits of its own protocol, tried one model after the other on
 // one port. Used by detect, -p auto and to tell why an open failed.
-#ifndef VELMORA_CLI_CAMERA_PROBE_H
-#define VELMORA_CLI_CAMERA_PROBE_H
+#pragma once
 
 #include <optional>
 #include <span>
@@ -37,5 +36,3 @@ const char* CameraModelName(CameraModel model);
 const char* CameraAnswerName(CameraAnswer answer);
 
 }  // namespace velmora::cli
-
-#endif

@@ -1,7 +1,6 @@
 // What the commands need of a camera, whatever its model: the SDK serves the
 // Tarq and Zolk cameras, the Wemb library the Wemb camera.
-#ifndef VELMORA_CLI_CAMERA_SOURCE_H
-#define VELMORA_CLI_CAMERA_SOURCE_H
+#pragma once
 
 #include <cstdint>
 #include <functional>
@@ -94,5 +93,3 @@ inline CliError Unsupported(const std::string& what) {
 }
 
 }  // namespace velmora::cli
-
-#endif

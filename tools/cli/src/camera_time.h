@@ -1,6 +1,5 @@
 // Camera clocks as the SDK keeps them (KxClock) and as people write them.
-#ifndef VELMORA_CLI_CAMERA_TIME_H
-#define VELMORA_CLI_CAMERA_TIME_H
+#pragma once
 
 #include <ctime>
 #include <optional>
@@ -22,5 +21,3 @@ std::string FormatCameraTime(const CameraTime& time);
 std::optional<CameraTime> ParseCameraTime(const std::string& text);
 
 }  // namespace velmora::cli
-
-#endif

@@ -5,8 +5,7 @@
 // writes hold these signals back until they are complete. SIGXFSZ is ignored
 // so that a file-size limit fails the write (EFBIG) instead of killing the
 // tool with its temporary file in place.
-#ifndef VELMORA_CLI_CANCEL_FLAG_H
-#define VELMORA_CLI_CANCEL_FLAG_H
+#pragma once
 
 #include <signal.h>
 
@@ -32,5 +31,3 @@ class InterruptsHeld {
 };
 
 }  // namespace velmora::cli
-
-#endif

@@ -1,6 +1,5 @@
 // How the tool fails: an exit status and one line for standard error.
-#ifndef VELMORA_CLI_CLI_ERROR_H
-#define VELMORA_CLI_CLI_ERROR_H
+#pragma once
 
 #include <string>
 
@@ -22,5 +21,3 @@ struct CliError {
 };
 
 }  // namespace velmora::cli
-
-#endif

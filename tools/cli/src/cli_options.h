@@ -1,7 +1,6 @@
 // The command line of velmora-cli: global options, the command and its
 // arguments, and the output options of the commands that write pictures.
-#ifndef VELMORA_CLI_CLI_OPTIONS_H
-#define VELMORA_CLI_CLI_OPTIONS_H
+#pragma once
 
 #include <optional>
 #include <string>
@@ -47,5 +46,3 @@ std::variant<CliOptions, CliError> ParseCommandLine(int argc, char** argv);
 void PrintUsage();
 
 }  // namespace velmora::cli
-
-#endif

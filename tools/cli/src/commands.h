@@ -1,7 +1,6 @@
 // The commands of velmora-cli. Each returns the exit status; errors have
 // been printed as one line on standard error.
-#ifndef VELMORA_CLI_COMMANDS_H
-#define VELMORA_CLI_COMMANDS_H
+#pragma once
 
 #include <memory>
 
@@ -37,5 +36,3 @@ int RunConvert(const CliOptions& options);
 int RunInfo(const CliOptions& options);
 
 }  // namespace velmora::cli
-
-#endif

@@ -1,7 +1,6 @@
 // Texts for people: camera texts are code page 932 bytes and are decoded
 // only for display; JSON needs its strings escaped.
-#ifndef VELMORA_CLI_DISPLAY_TEXT_H
-#define VELMORA_CLI_DISPLAY_TEXT_H
+#pragma once
 
 #include <string>
 
@@ -18,5 +17,3 @@ std::string TerminalText(const std::string& utf8);
 std::string JsonString(const std::string& utf8);
 
 }  // namespace velmora::cli
-
-#endif

@@ -1,7 +1,6 @@
 // DNG files of Tarq and Zolk pictures: made from the native file that
 // arrived or was read, written atomically like every other output.
-#ifndef VELMORA_CLI_DNG_OUTPUT_H
-#define VELMORA_CLI_DNG_OUTPUT_H
+#pragma once
 
 #include <cstdint>
 #include <span>
@@ -21,5 +20,3 @@ OutputResult WriteDngFile(const std::string& path, std::span<const uint8_t> nati
                           const PictureMetadata& metadata = {});
 
 }  // namespace velmora::cli
-
-#endif

@@ -2,8 +2,7 @@
 // a PNG file carries as its eXIf chunk and a JPEG file after "Exif\0\0" in
 // its APP1 segment. DateTimeOriginal in the EXIF directory, Make, Model and
 // Software in the first one, each only where the record has it.
-#ifndef VELMORA_CLI_EXIF_BLOCK_H
-#define VELMORA_CLI_EXIF_BLOCK_H
+#pragma once
 
 #include <cstdint>
 #include <vector>
@@ -16,5 +15,3 @@ namespace velmora::cli {
 std::vector<uint8_t> BuildExifBlock(const PictureMetadata& metadata);
 
 }  // namespace velmora::cli
-
-#endif

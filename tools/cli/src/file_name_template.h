@@ -4,8 +4,7 @@
 // capture time (year in four digits, the others in two), so
 // "%Y%m%d-%H%M%S_%%" names picture 2 taken 1999-12-28 12:20:00
 // "19991228-122000_02".
-#ifndef VELMORA_CLI_FILE_NAME_TEMPLATE_H
-#define VELMORA_CLI_FILE_NAME_TEMPLATE_H
+#pragma once
 
 #include <cstdint>
 #include <optional>
@@ -29,5 +28,3 @@ std::optional<std::string> ExpandFileNameTemplate(const std::string& pattern, ui
 uint64_t LargestTemplateIndex(const std::string& pattern);
 
 }  // namespace velmora::cli
-
-#endif

@@ -2,8 +2,7 @@
 // file must hold exactly the bytes that were written (size and CRC-32, or
 // byte for byte where they are still at hand) and decode again, BMP and PNG
 // to the very pixels of the picture where it is at hand, JPEG to its shape.
-#ifndef VELMORA_CLI_FILE_READBACK_H
-#define VELMORA_CLI_FILE_READBACK_H
+#pragma once
 
 #include <cstdint>
 #include <span>
@@ -28,5 +27,3 @@ std::string ReadBackProblem(const std::string& path, const WrittenFile& expected
 uint32_t Crc32(std::span<const std::span<const uint8_t>> parts);
 
 }  // namespace velmora::cli
-
-#endif

@@ -1,7 +1,6 @@
 // Which camera a firmware file is for, told from the file alone, so that a
 // wrong file is refused before the camera is put into its loader.
-#ifndef VELMORA_CLI_FIRMWARE_FILE_H
-#define VELMORA_CLI_FIRMWARE_FILE_H
+#pragma once
 
 #include <cstdint>
 #include <optional>
@@ -23,5 +22,3 @@ std::optional<CliError> FirmwareProblem(const std::string& path, std::span<const
                                         CameraModel model);
 
 }  // namespace velmora::cli
-
-#endif

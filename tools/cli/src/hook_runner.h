@@ -2,8 +2,7 @@
 // after the file is durable. What it is about reaches it through its
 // environment only, so no name a camera or a folder gives can change the
 // command the shell runs.
-#ifndef VELMORA_CLI_HOOK_RUNNER_H
-#define VELMORA_CLI_HOOK_RUNNER_H
+#pragma once
 
 #include <optional>
 #include <string>
@@ -43,5 +42,3 @@ int RunPictureHooks(const CliOptions& options, const std::string& cameraKind, in
                     const std::optional<CameraTime>& taken, const std::vector<FileForHook>& files);
 
 }  // namespace velmora::cli
-
-#endif

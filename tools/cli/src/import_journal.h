@@ -4,8 +4,7 @@
 // get --new skip pictures whose files are still there, and get --delete
 // check files of earlier runs. Written atomically after each picture; a
 // damaged journal is refused, never rewritten.
-#ifndef VELMORA_CLI_IMPORT_JOURNAL_H
-#define VELMORA_CLI_IMPORT_JOURNAL_H
+#pragma once
 
 #include <cstdint>
 #include <string>
@@ -62,5 +61,3 @@ class ImportJournal {
 };
 
 }  // namespace velmora::cli
-
-#endif

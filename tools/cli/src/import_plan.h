@@ -2,8 +2,7 @@
 // picture of the range as the picture list describes it, its identity and
 // metadata, the output folder's import journal, and whether the name
 // template and --delete can be served at all.
-#ifndef VELMORA_CLI_IMPORT_PLAN_H
-#define VELMORA_CLI_IMPORT_PLAN_H
+#pragma once
 
 #include <string>
 #include <vector>
@@ -34,5 +33,3 @@ Outcome<ImportPlan> PlanImport(const CliOptions& options, CameraSource& camera,
                                bool thumbnails);
 
 }  // namespace velmora::cli
-
-#endif

@@ -1,8 +1,7 @@
 // Input files named on the command line (native pictures, firmware). Only
 // regular files are read: a FIFO would block for ever, a device could act on
 // being opened, and neither has a size to check before reading.
-#ifndef VELMORA_CLI_INPUT_FILE_H
-#define VELMORA_CLI_INPUT_FILE_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -21,5 +20,3 @@ constexpr size_t kMaxFirmwareSize = 16u << 20;
 Outcome<std::vector<uint8_t>> ReadInputFile(const std::string& path, size_t limit);
 
 }  // namespace velmora::cli
-
-#endif

@@ -1,8 +1,7 @@
 // JPEG form of a decoded picture (libjpeg-turbo): colour pictures as YCbCr,
 // grey ones as one channel, at a quality of 1..100; an EXIF block (its
 // TIFF structure) goes into an APP1 segment after the start of the file.
-#ifndef VELMORA_CLI_JPEG_ENCODER_H
-#define VELMORA_CLI_JPEG_ENCODER_H
+#pragma once
 
 #include <cstdint>
 #include <optional>
@@ -19,5 +18,3 @@ std::optional<std::vector<uint8_t>> EncodeJpeg(const DecodedPicture& picture, in
                                                std::span<const uint8_t> exif = {});
 
 }  // namespace velmora::cli
-
-#endif

@@ -8,8 +8,7 @@
 //   error     "message", "exit_status" (and "number" within a picture)
 //   warning   "message" (and "number" within a picture)
 //   end       "exit_status", "files" (written), "seconds"
-#ifndef VELMORA_CLI_JSON_PROGRESS_H
-#define VELMORA_CLI_JSON_PROGRESS_H
+#pragma once
 
 #include <chrono>
 #include <cstdint>
@@ -49,5 +48,3 @@ JsonProgress* RunJsonProgress();
 void SetRunJsonProgress(JsonProgress* progress);
 
 }  // namespace velmora::cli
-
-#endif

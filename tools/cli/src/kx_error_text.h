@@ -1,6 +1,5 @@
 // Readable texts for the camera SDK's result codes.
-#ifndef VELMORA_CLI_KX_ERROR_TEXT_H
-#define VELMORA_CLI_KX_ERROR_TEXT_H
+#pragma once
 
 #include <string>
 
@@ -9,5 +8,3 @@ namespace velmora::cli {
 std::string KxErrorText(int result);
 
 }  // namespace velmora::cli
-
-#endif

@@ -1,7 +1,6 @@
 // Native picture files (.QPX) on disk, without a camera: what they say and
 // their pictures, through the SDK with the no-camera selector.
-#ifndef VELMORA_CLI_NATIVE_FILES_H
-#define VELMORA_CLI_NATIVE_FILES_H
+#pragma once
 
 #include <optional>
 #include <string>
@@ -37,5 +36,3 @@ Outcome<DecodedPicture> ConvertNativeFile(SdkSession& session, const std::string
                                           const TransferProgress& progress);
 
 }  // namespace velmora::cli
-
-#endif

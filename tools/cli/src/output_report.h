@@ -2,8 +2,7 @@
 // output: one line per file written or skipped, or with --json one array
 // holding an object per picture (its number or input file, the files written
 // with their sizes, or its error). Errors also go to standard error.
-#ifndef VELMORA_CLI_OUTPUT_REPORT_H
-#define VELMORA_CLI_OUTPUT_REPORT_H
+#pragma once
 
 #include <string>
 
@@ -39,5 +38,3 @@ class OutputReport {
 };
 
 }  // namespace velmora::cli
-
-#endif

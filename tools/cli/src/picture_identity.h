@@ -4,8 +4,7 @@
 // size of its data, shape, quality). The picture number is not part of it:
 // deleting a picture on the camera renumbers the rest. Pictures that agree
 // in all of it are told apart by their order ("#2" for the second).
-#ifndef VELMORA_CLI_PICTURE_IDENTITY_H
-#define VELMORA_CLI_PICTURE_IDENTITY_H
+#pragma once
 
 #include <string>
 #include <vector>
@@ -22,5 +21,3 @@ std::string CameraIdentity(const CameraStatus& status);
 std::vector<std::string> PictureIdentities(const std::vector<PictureSummary>& pictures);
 
 }  // namespace velmora::cli
-
-#endif

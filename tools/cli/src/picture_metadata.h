@@ -2,8 +2,7 @@
 // capture time (the camera's clock, local time, month 1..12) and the
 // camera's names as its native files carry them. Every picture writer
 // (BMP, PNG, JPEG, and any later one) takes this record.
-#ifndef VELMORA_CLI_PICTURE_METADATA_H
-#define VELMORA_CLI_PICTURE_METADATA_H
+#pragma once
 
 #include <ctime>
 #include <optional>
@@ -29,5 +28,3 @@ PictureMetadata MetadataFor(const std::string& cameraModel, const PictureSummary
 std::optional<std::time_t> CaptureInstant(const CameraTime& time);
 
 }  // namespace velmora::cli
-
-#endif

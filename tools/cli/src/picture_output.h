@@ -1,8 +1,7 @@
 // Writing fetched or converted pictures to files: the format, the name, and
 // what happens to a file that is already there. Every file is written
 // atomically, so a failure never leaves a partial picture or harms an old one.
-#ifndef VELMORA_CLI_PICTURE_OUTPUT_H
-#define VELMORA_CLI_PICTURE_OUTPUT_H
+#pragma once
 
 #include <cstdint>
 #include <optional>
@@ -67,5 +66,3 @@ OutputResult WriteRawFile(const std::string& path, std::span<const uint8_t> byte
                           const PictureMetadata& metadata = {});
 
 }  // namespace velmora::cli
-
-#endif

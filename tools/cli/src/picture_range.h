@@ -1,7 +1,6 @@
 // Picture selections on the command line: "all", "N", "N-M" or a comma list
 // of those, against the pictures a camera holds.
-#ifndef VELMORA_CLI_PICTURE_RANGE_H
-#define VELMORA_CLI_PICTURE_RANGE_H
+#pragma once
 
 #include <optional>
 #include <string>
@@ -27,5 +26,3 @@ std::variant<std::vector<int>, RangeError> ParsePictureRange(const std::string& 
                                                              int pictureCount);
 
 }  // namespace velmora::cli
-
-#endif

@@ -1,8 +1,7 @@
 // PNG form of a decoded picture (libpng): colour pictures become 8-bit RGB,
 // grey ones 8-bit grey, rows top-down; an EXIF block (its TIFF structure)
 // goes into an eXIf chunk.
-#ifndef VELMORA_CLI_PNG_ENCODER_H
-#define VELMORA_CLI_PNG_ENCODER_H
+#pragma once
 
 #include <cstdint>
 #include <optional>
@@ -17,5 +16,3 @@ std::optional<std::vector<uint8_t>> EncodePng(const DecodedPicture& picture,
                                               std::span<const uint8_t> exif = {});
 
 }  // namespace velmora::cli
-
-#endif

@@ -1,7 +1,6 @@
 // Why a port could not be opened, in words a user can act on, naming both
 // the port and the device it stands for ("COM1 (/dev/ttyUSB0)").
-#ifndef VELMORA_CLI_PORT_PROBLEM_H
-#define VELMORA_CLI_PORT_PROBLEM_H
+#pragma once
 
 #include <optional>
 #include <string>
@@ -25,5 +24,3 @@ std::string PortProblemText(const std::string& port, int errorNumber);
 std::optional<CliError> PortOpenProblem(const std::string& port);
 
 }  // namespace velmora::cli
-
-#endif

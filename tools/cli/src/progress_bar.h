@@ -1,7 +1,6 @@
 // A one-line progress display on a terminal: percent, bytes, rate and time
 // left for the current picture, and the position in the whole run.
-#ifndef VELMORA_CLI_PROGRESS_BAR_H
-#define VELMORA_CLI_PROGRESS_BAR_H
+#pragma once
 
 #include <chrono>
 #include <cstdint>
@@ -35,5 +34,3 @@ class ProgressBar {
 };
 
 }  // namespace velmora::cli
-
-#endif

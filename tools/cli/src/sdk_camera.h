@@ -1,6 +1,5 @@
 // The Tarq and Zolk cameras through the camera SDK.
-#ifndef VELMORA_CLI_SDK_CAMERA_H
-#define VELMORA_CLI_SDK_CAMERA_H
+#pragma once
 
 #include <memory>
 
@@ -49,5 +48,3 @@ Outcome<DecodedPicture> ThumbnailPicture(const KxPictInfo& info, int bytesPerPix
 PictureSummary SummaryFromInfo(const KxPictInfo& info, const KxPictDetail* detail);
 
 }  // namespace velmora::cli
-
-#endif

@@ -1,7 +1,6 @@
 // Camera settings by name for the SDK cameras (Tarq and Zolk): what
 // `config` shows and what `config KEY=VALUE` changes.
-#ifndef VELMORA_CLI_SDK_CONFIG_H
-#define VELMORA_CLI_SDK_CONFIG_H
+#pragma once
 
 #include "camera_source.h"
 #include "sdk_session.h"
@@ -15,5 +14,3 @@ Outcome<Done> WriteSdkConfig(SdkSession& session, const ConfigValues& changes);
 extern const char* const kSdkConfigHelp;
 
 }  // namespace velmora::cli
-
-#endif

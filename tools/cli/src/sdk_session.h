@@ -1,8 +1,7 @@
 // One open camera of the SDK: driver and camera records, the image-processing
 // settings the tool renders with, and the bridge from the SDK's progress
 // callback to the tool's progress display and Ctrl-C.
-#ifndef VELMORA_CLI_SDK_SESSION_H
-#define VELMORA_CLI_SDK_SESSION_H
+#pragma once
 
 #include <memory>
 #include <optional>
@@ -51,5 +50,3 @@ class SdkSession {
 };
 
 }  // namespace velmora::cli
-
-#endif

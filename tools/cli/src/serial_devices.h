@@ -2,8 +2,7 @@
 // /dev/ttyS*, and COM1..COM4 where VELMORA_COMn maps them elsewhere.
 // VELMORA_DEVICE_ROOT names another folder to look in instead of /dev, so
 // that tests never touch the machine's own ports.
-#ifndef VELMORA_CLI_SERIAL_DEVICES_H
-#define VELMORA_CLI_SERIAL_DEVICES_H
+#pragma once
 
 #include <string>
 #include <vector>
@@ -19,5 +18,3 @@ struct SerialCandidate {
 std::vector<SerialCandidate> ListSerialCandidates();
 
 }  // namespace velmora::cli
-
-#endif

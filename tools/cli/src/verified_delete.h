@@ -2,8 +2,7 @@
 // read back leave the camera, as far as the camera can delete them (the
 // Tarq camera all at once, the Zolk camera all or its last picture); every
 // picture that stays is named with its reason.
-#ifndef VELMORA_CLI_VERIFIED_DELETE_H
-#define VELMORA_CLI_VERIFIED_DELETE_H
+#pragma once
 
 #include "camera_source.h"
 #include "import_plan.h"
@@ -15,5 +14,3 @@ namespace velmora::cli {
 int DeleteVerifiedPictures(CameraSource& camera, const ImportPlan& plan);
 
 }  // namespace velmora::cli
-
-#endif

@@ -1,7 +1,6 @@
 // The Wemb camera through its own protocol library. It keeps no native
 // files and offers no settings: pictures, thumbnails and the count.
-#ifndef VELMORA_CLI_WEMB_CAMERA_SOURCE_H
-#define VELMORA_CLI_WEMB_CAMERA_SOURCE_H
+#pragma once
 
 #include <memory>
 #include <string>
@@ -48,5 +47,3 @@ class WembCameraSource final : public CameraSource {
 };
 
 }  // namespace velmora::cli
-
-#endif

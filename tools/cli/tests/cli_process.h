@@ -1,7 +1,6 @@
 // velmora-cli as a process against the camera simulators: the fixture the
 // end-to-end tests share.
-#ifndef VELMORA_CLI_TESTS_CLI_PROCESS_H
-#define VELMORA_CLI_TESTS_CLI_PROCESS_H
+#pragma once
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -61,5 +60,3 @@ class CliEndToEnd : public ::testing::Test {
 
     fs::path dir_;
 };
-
-#endif

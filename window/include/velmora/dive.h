@@ -1,7 +1,6 @@
 /* Direct video: image buffers in the formats "BGR3", "BGR4" and "GREY",
  * blitted scaled and clipped into a client window's backing image. */
-#ifndef VELMORA_DIVE_H
-#define VELMORA_DIVE_H
+#pragma once
 
 #include <velmora/win_types.h>
 
@@ -105,5 +104,3 @@ VELMORA_EXPORT ULONG DiveSetDestinationPalette(HDIVE hDiveInst, ULONG ulStartInd
 VELMORA_EXPORT ULONG DiveBlitToClient(HDIVE hDiveInst, ULONG ulBufferNumber, HWND hwndClient,
                                       FOURCC fccSrcColorFormat, ULONG ulSrcWidth, ULONG ulSrcHeight,
                                       ULONG ulDitherType);
-
-#endif

@@ -1,6 +1,5 @@
 /* The window system: include this one header. */
-#ifndef VELMORA_WIN_H
-#define VELMORA_WIN_H
+#pragma once
 
 #include <velmora/win_calls.h>
 #include <velmora/win_constants.h>
@@ -8,5 +7,3 @@
 #include <velmora/win_messages.h>
 #include <velmora/win_resources.h>
 #include <velmora/win_types.h>
-
-#endif

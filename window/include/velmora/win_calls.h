@@ -2,8 +2,7 @@
  * frames, dialogs, menus and accelerators, message boxes, the file dialog,
  * strings, the clipboard and system values. C linkage; every call reports
  * failure by its result (0, FALSE or NULLHANDLE), never by an exception. */
-#ifndef VELMORA_WIN_CALLS_H
-#define VELMORA_WIN_CALLS_H
+#pragma once
 
 #include <velmora/win_types.h>
 
@@ -148,5 +147,3 @@ VELMORA_EXPORT BOOL WinSetPointer(HWND hwndDesktop, HPOINTER hptrNew);
 /* Dialog-item shorthands for buttons. */
 VELMORA_EXPORT USHORT WinCheckButton(HWND hwndDlg, ULONG idItem, USHORT usCheckState);
 VELMORA_EXPORT USHORT WinQueryButtonCheckstate(HWND hwndDlg, ULONG idItem);
-
-#endif

@@ -1,6 +1,5 @@
 /* Styles, flags, identifiers and answer codes of the window system. */
-#ifndef VELMORA_WIN_CONSTANTS_H
-#define VELMORA_WIN_CONSTANTS_H
+#pragma once
 
 /* Special windows. */
 #define HWND_DESKTOP ((HWND)1)
@@ -301,5 +300,3 @@
 #define CF_BITMAP 2
 #define CFI_POINTER 0x0400u
 #define CFI_HANDLE 0x0200u
-
-#endif

@@ -1,8 +1,7 @@
 /* Drawing: presentation spaces on windows and memory, colours, lines and
  * paths, text, bitmaps and regions, and the painting calls of windows.
  * Usable from C and C++; every call reports failure by its result. */
-#ifndef VELMORA_WIN_GRAPHICS_H
-#define VELMORA_WIN_GRAPHICS_H
+#pragma once
 
 #include <velmora/win_types.h>
 
@@ -171,5 +170,3 @@ VELMORA_EXPORT HRGN GpiCreateRegion(HPS hps, LONG lCount, const RECTL* arclRecta
 VELMORA_EXPORT BOOL GpiDestroyRegion(HPS hps, HRGN hrgn);
 VELMORA_EXPORT BOOL GpiQueryRegionRects(HPS hps, HRGN hrgn, const RECTL* prclBound,
                                         PRGNRECT prgnrcControl, PRECTL prclRect);
-
-#endif

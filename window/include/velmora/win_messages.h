@@ -1,7 +1,6 @@
 /* Message numbers of the window system and its controls, with the
  * notification codes the controls send to their owners. */
-#ifndef VELMORA_WIN_MESSAGES_H
-#define VELMORA_WIN_MESSAGES_H
+#pragma once
 
 /* Window messages. */
 #define WM_NULL 0x0000
@@ -154,5 +153,3 @@
 #define BKM_QUERYSTATUSLINETEXT 0x0366
 #define BKN_PAGESELECTED 130
 #define BKN_PAGEDELETED 133
-
-#endif

@@ -19,8 +19,7 @@
  *   static const TRANSLATIONSET kEnglish = {VELMORA_ROWS(kEnglishRows)};
  *   VELMORA_RESOURCES_TRANSLATED(kResources, kEnglish)
  */
-#ifndef VELMORA_WIN_RESOURCES_H
-#define VELMORA_WIN_RESOURCES_H
+#pragma once
 
 #include <velmora/win_types.h>
 
@@ -198,6 +197,4 @@ typedef const TRANSLATIONSET* (*PFNTRANSLATION)(void);
         ~VelmoraIconRegistration() { WinUnregisterIcons(&(set)); }                        \
     } velmoraIconRegistration;                                                            \
     }
-#endif
-
 #endif

@@ -1,6 +1,5 @@
 /* Records and parameter packing of the window system. Usable from C and C++. */
-#ifndef VELMORA_WIN_TYPES_H
-#define VELMORA_WIN_TYPES_H
+#pragma once
 
 #include <velmora/os_types.h>
 
@@ -135,5 +134,3 @@ typedef struct _FILEDLG {
 #define LONGFROMMR(mr) ((LONG)(ULONG)(mr))
 #define SHORT1FROMMR(mr) ((USHORT)(ULONG)(mr))
 #define SHORT2FROMMR(mr) ((USHORT)(((ULONG)(mr)) >> 16))
-
-#endif

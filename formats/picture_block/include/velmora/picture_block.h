@@ -2,8 +2,7 @@
 // buffer an access module fills (rows bottom-up, each row the width rounded
 // up to 4 pixels). The same block is displayed, copied and saved; this is its
 // one definition, shared by the application and the tools.
-#ifndef VELMORA_PICTURE_BLOCK_H
-#define VELMORA_PICTURE_BLOCK_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -59,5 +58,3 @@ int WritePictureFile(const std::string& fileName, std::span<const uint8_t> block
                      DirectorySync sync = DirectorySync::kEachFile);
 
 }  // namespace velmora
-
-#endif

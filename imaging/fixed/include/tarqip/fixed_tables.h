@@ -1,7 +1,6 @@
 // The image library's fixed data (shared with the camera-side encoders): defaults of the three
 // configurable records, the sensor linearisation, the base tone table and the reference primaries.
-#ifndef TARQIP_FIXED_TABLES_H
-#define TARQIP_FIXED_TABLES_H
+#pragma once
 
 #include <cstdint>
 
@@ -29,5 +28,3 @@ void DisplayWhitePoint(double temperature, double& xw, double& yw);
 void FillCoringTable(int8_t coring[257]);
 
 }  // namespace tarqip
-
-#endif

@@ -1,8 +1,7 @@
 /* The contract between velmora and its access modules: the four exports,
  * the window messages both sides speak, the query codes, the result codes
  * and the pixel buffer GetImage fills. Usable from C and C++. */
-#ifndef VELMORA_ACCESS_MODULE_H
-#define VELMORA_ACCESS_MODULE_H
+#pragma once
 
 #include <velmora/os_types.h>
 
@@ -105,5 +104,3 @@ typedef ULONG (*AmTermCameraFn)(PVOID context);
 #define AM_ROW_PIXELS(width) ((((ULONG)(width)) + 3u) & ~3u)
 #define AM_PIXEL_BUFFER_SIZE(bitCount, width, height) \
     (((ULONG)(bitCount) / 8u) * AM_ROW_PIXELS(width) * (ULONG)(height))
-
-#endif

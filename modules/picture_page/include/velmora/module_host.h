@@ -1,7 +1,6 @@
 // What every access module keeps of velmora's InitCamera call, and the new
 // context that holds it.
-#ifndef VELMORA_MODULE_HOST_H
-#define VELMORA_MODULE_HOST_H
+#pragma once
 
 #include <velmora/access_module.h>
 
@@ -56,5 +55,3 @@ inline ULONG AnswerVersion(PULONG moduleVersion, PULONG interfaceVersion,
 }
 
 }  // namespace velmora
-
-#endif

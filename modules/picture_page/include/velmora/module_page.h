@@ -2,8 +2,7 @@
 // asked of it relayed to velmora, a cancel for one picture's transfer, and
 // the answers all modules give the same way. A page handles its own
 // messages first and hands the rest here.
-#ifndef VELMORA_MODULE_PAGE_H
-#define VELMORA_MODULE_PAGE_H
+#pragma once
 
 #include <velmora/access_module.h>
 
@@ -28,5 +27,3 @@ bool ModulePageMessage(const ModulePage& page, ULONG msg, MPARAM mp1, MPARAM mp2
 std::optional<ULONG> CommonQueryAnswer(ULONG code);
 
 }  // namespace velmora
-
-#endif

@@ -1,7 +1,6 @@
 // A module's dialog page added to velmora's notebook: inserted last as a
 // major tab page that takes the notebook's page size.
-#ifndef VELMORA_NOTEBOOK_PAGE_H
-#define VELMORA_NOTEBOOK_PAGE_H
+#pragma once
 
 #include <velmora/win.h>
 
@@ -38,5 +37,3 @@ MRESULT PageProcWithContext(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2,
 void FocusPageControl(HWND page, MPARAM mp1, ULONG defaultId);
 
 }  // namespace velmora
-
-#endif

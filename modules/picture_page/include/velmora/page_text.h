@@ -1,7 +1,6 @@
 // The module's resource texts; their numbers are filled in with
 // FormatMessageText.
-#ifndef VELMORA_PAGE_TEXT_H
-#define VELMORA_PAGE_TEXT_H
+#pragma once
 
 #include <velmora/message_format.h>
 #include <velmora/os_types.h>
@@ -14,5 +13,3 @@ namespace velmora {
 std::string ModuleString(HMODULE module, ULONG id);
 
 }  // namespace velmora
-
-#endif

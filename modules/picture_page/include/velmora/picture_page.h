@@ -2,8 +2,7 @@
 // picture by number, or all or part of them as a range, each as thumbnails
 // or full pictures. The three modules differ only in the first control id
 // and in where the lock goes; the ids follow the first one in a fixed order.
-#ifndef VELMORA_PICTURE_PAGE_H
-#define VELMORA_PICTURE_PAGE_H
+#pragma once
 
 #include <velmora/win.h>
 
@@ -66,5 +65,3 @@ void PicturePageUnlock(const PicturePage& p);
 bool PicturePageMessage(const PicturePage& p, ULONG msg, MPARAM mp1);
 
 }  // namespace velmora
-
-#endif

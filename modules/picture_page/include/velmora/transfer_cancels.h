@@ -1,8 +1,7 @@
 // The transfers a module runs or has waiting for its camera, each with a
 // cancel of its own: UM_CANCEL names the picture whose transfer stops (0:
 // every one), so closing one picture window never stops another's.
-#ifndef VELMORA_TRANSFER_CANCELS_H
-#define VELMORA_TRANSFER_CANCELS_H
+#pragma once
 
 #include <velmora/os_types.h>
 
@@ -60,5 +59,3 @@ bool LockUnlessCancelled(std::unique_lock<std::mutex>& lock,
                          const TransferCancels::Transfer& transfer);
 
 }  // namespace velmora
-
-#endif

@@ -2,8 +2,7 @@
 // records, the camera's status and image settings, and the transfers both
 // modules make (full pictures, thumbnails turned bottom-up), with the
 // transfers' own cancels.
-#ifndef VELMORA_SDK_CAMERA_H
-#define VELMORA_SDK_CAMERA_H
+#pragma once
 
 #include <velmora/os_types.h>
 
@@ -108,5 +107,3 @@ ULONG SdkBitCountAnswer(ULONG colourMode, ULONG otherBitCount);
 ULONG SdkFourccAnswer(ULONG colourMode);
 
 }  // namespace velmora
-
-#endif

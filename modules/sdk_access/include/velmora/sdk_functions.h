@@ -1,7 +1,6 @@
 // The camera library's functions as the SDK-based access modules reach
 // them: "tarq" loaded at run time, each function resolved by name.
-#ifndef VELMORA_SDK_FUNCTIONS_H
-#define VELMORA_SDK_FUNCTIONS_H
+#pragma once
 
 #include <velmora/os_types.h>
 
@@ -36,5 +35,3 @@ struct SdkFunctions {
 USHORT LoadSdkFunctions(bool withFirmware, SdkFunctions* functions);
 
 }  // namespace velmora
-
-#endif

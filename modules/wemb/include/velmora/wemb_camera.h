@@ -1,7 +1,6 @@
 // The Wemb camera's operations over an open serial port: opening with the
 // speed change, the picture count, picture and thumbnail fetches, closing.
-#ifndef VELMORA_WEMB_CAMERA_H
-#define VELMORA_WEMB_CAMERA_H
+#pragma once
 
 #include <cstdint>
 #include <functional>
@@ -50,5 +49,3 @@ WembResult WembFetchThumbnail(SerialPort& port, int pictureNumber, std::span<uin
 void WembCloseCamera(SerialPort& port);
 
 }  // namespace velmora
-
-#endif

@@ -1,7 +1,6 @@
 // Turns the Wemb camera's picture and thumbnail data into pixel buffers:
 // blue, green, red, bottom row first (the access-module pixel layout).
-#ifndef VELMORA_WEMB_DECODER_H
-#define VELMORA_WEMB_DECODER_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -35,5 +34,3 @@ struct WembBgr {
 WembBgr WembColour(int y, int cb, int cr);
 
 }  // namespace velmora
-
-#endif

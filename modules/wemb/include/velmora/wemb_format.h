@@ -2,8 +2,7 @@
 // stream in three planes) and thumbnail data (plain samples), and the sizes
 // of the decoded pixel buffers. Shared by the decoder, the encoder of the
 // camera simulator and the tests.
-#ifndef VELMORA_WEMB_FORMAT_H
-#define VELMORA_WEMB_FORMAT_H
+#pragma once
 
 #include <array>
 #include <cstddef>
@@ -47,5 +46,3 @@ extern const std::array<uint8_t, 64> kWembZigzag;
 extern const std::array<uint8_t, 256> kWembToneTable;
 
 }  // namespace velmora
-
-#endif

@@ -1,7 +1,6 @@
 // The fetch-and-decode paths of the wemb access module's GetImage, with its
 // result codes: kind 1 a full picture, any other kind the thumbnail.
-#ifndef VELMORA_WEMB_GET_IMAGE_H
-#define VELMORA_WEMB_GET_IMAGE_H
+#pragma once
 
 #include "velmora/os_types.h"
 #include "velmora/serial_port.h"
@@ -20,5 +19,3 @@ USHORT WembGetImage(SerialPort* port, ULONG pictureNumber, ULONG kind, void* buf
                     const WembProgress& progress);
 
 }  // namespace velmora
-
-#endif

@@ -1,8 +1,7 @@
 // The Wemb camera's link layer: control bytes, the inverted-sum checksum,
 // the ENQ/ACK command transaction and the reception of STX-framed data
 // blocks. Every wait goes through the port's WaitForInput and clock.
-#ifndef VELMORA_WEMB_LINK_H
-#define VELMORA_WEMB_LINK_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -49,5 +48,3 @@ WembResult WembReceive(SerialPort& port, std::span<uint8_t> destination,
                        const WembProgress& progress, size_t* received);
 
 }  // namespace velmora
-
-#endif

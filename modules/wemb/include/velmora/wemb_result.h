@@ -1,7 +1,6 @@
 // Outcomes of the Wemb camera's protocol and decoder, with texts for
 // messages. The access module maps them to its result codes at its exports.
-#ifndef VELMORA_WEMB_RESULT_H
-#define VELMORA_WEMB_RESULT_H
+#pragma once
 
 #include <cstdint>
 #include <functional>
@@ -29,5 +28,3 @@ const char* WembResultText(WembResult result);
 using WembProgress = std::function<bool(int percent)>;
 
 }  // namespace velmora
-
-#endif

@@ -4,8 +4,7 @@
 // leaves the previous file as it was and no temporary behind. A caller
 // writing many files into one directory may sync the directory once for all
 // of them (DirectorySync::kByCaller, then SyncDirectory).
-#ifndef VELMORA_ATOMIC_FILE_H
-#define VELMORA_ATOMIC_FILE_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -55,5 +54,3 @@ AtomicWriteResult SyncDirectory(const std::string& directory);
 std::string DirectoryOf(const std::string& path);
 
 }  // namespace velmora
-
-#endif

@@ -1,8 +1,7 @@
 // The clock and sleep that every waiting piece of code takes as a parameter
 // (break pulses, retries, connect loops), so that tests can run minutes of
 // protocol time on a virtual clock in microseconds.
-#ifndef VELMORA_CLOCK_H
-#define VELMORA_CLOCK_H
+#pragma once
 
 #include <cstdint>
 #include <mutex>
@@ -39,5 +38,3 @@ class VirtualClock final : public Clock {
 };
 
 }  // namespace velmora
-
-#endif

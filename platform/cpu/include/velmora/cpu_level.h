@@ -1,7 +1,6 @@
 // The processor's level for the picture decoders: which set of vector
 // kernels they may run. Each level includes the ones below it.
-#ifndef VELMORA_CPU_LEVEL_H
-#define VELMORA_CPU_LEVEL_H
+#pragma once
 
 #include <cstdint>
 #include <string_view>
@@ -34,5 +33,3 @@ CpuLevel CpuLevelLimitedBy(CpuLevel detected, const char* setting);
 CpuLevel CpuLevelInForce();
 
 }  // namespace velmora
-
-#endif

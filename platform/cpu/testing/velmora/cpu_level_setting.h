@@ -1,7 +1,6 @@
 // Tests that run the decoders at each processor level: the levels this
 // processor can run, and VELMORA_CPU_LEVEL set for one scope.
-#ifndef VELMORA_CPU_LEVEL_SETTING_H
-#define VELMORA_CPU_LEVEL_SETTING_H
+#pragma once
 
 #include <cstdlib>
 #include <optional>
@@ -42,5 +41,3 @@ class CpuLevelSetting {
 };
 
 }  // namespace velmora::testing
-
-#endif

@@ -2,8 +2,7 @@
  * flag values are the interface's own; every call returns 0 or a code of
  * velmora/kernel_errors.h. Usable from C and C++; safe from any thread.
  * What each call does on this host is described in docs/kernel-services.md. */
-#ifndef VELMORA_KERNEL_H
-#define VELMORA_KERNEL_H
+#pragma once
 
 #include "velmora/kernel_errors.h"
 #include "velmora/os_types.h"
@@ -245,5 +244,3 @@ VELMORA_EXTERN_C APIRET DosGetDateTime(PDATETIME pdt);
 
 /* Fills one ULONG per index iStart..iLast; only QSV_MS_COUNT is known. */
 VELMORA_EXTERN_C APIRET DosQuerySysInfo(ULONG iStart, ULONG iLast, PVOID pBuf, ULONG cbBuf);
-
-#endif

@@ -1,8 +1,7 @@
 /* Result codes of the kernel calls (velmora/kernel.h). 0 is success; the
  * values are the interface's fixed numbers, so that codes the callers compare
  * against (18 for "no such file", 21 for "drive not ready") keep meaning. */
-#ifndef VELMORA_KERNEL_ERRORS_H
-#define VELMORA_KERNEL_ERRORS_H
+#pragma once
 
 #define NO_ERROR 0
 #define ERROR_INVALID_FUNCTION 1
@@ -37,5 +36,3 @@
 #define ERROR_THREAD_NOT_TERMINATED 294
 #define ERROR_INVALID_THREADID 309
 #define ERROR_INVALID_ADDRESS 487
-
-#endif

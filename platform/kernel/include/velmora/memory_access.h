@@ -1,8 +1,7 @@
 // Whether a range of this process's memory may be read or written: the
 // question every record check of the camera SDK asks, answered without
 // reading the whole memory map each time.
-#ifndef VELMORA_MEMORY_ACCESS_H
-#define VELMORA_MEMORY_ACCESS_H
+#pragma once
 
 #include <cstddef>
 
@@ -16,5 +15,3 @@ bool MemoryReadable(const void* address, size_t size);
 bool MemoryWritable(const void* address, size_t size);
 
 }  // namespace velmora
-
-#endif

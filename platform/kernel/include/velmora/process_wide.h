@@ -6,8 +6,7 @@
 // loaded, and the kernel library exports it from executables as well.
 // T must have default visibility (VELMORA_PROCESS_WIDE) and is never
 // destroyed, so that unloading a plug-in cannot take it away.
-#ifndef VELMORA_PROCESS_WIDE_H
-#define VELMORA_PROCESS_WIDE_H
+#pragma once
 
 #define VELMORA_PROCESS_WIDE __attribute__((visibility("default")))
 
@@ -28,5 +27,3 @@ T& ProcessWide() {
 }
 
 }  // namespace velmora
-
-#endif

@@ -1,8 +1,7 @@
 /* The language of the user interface: Japanese for a Japanese locale, English
  * for every other one. The program's texts are written in Japanese; English
  * tables stand beside them (see velmora/win_resources.h). */
-#ifndef VELMORA_UI_LANGUAGE_H
-#define VELMORA_UI_LANGUAGE_H
+#pragma once
 
 #include <velmora/os_types.h>
 
@@ -18,5 +17,3 @@ VELMORA_EXTERN_C VELMORA_LANGUAGE VelmoraLanguageFromLocale(const char* lcAll,
 /* The language of this process: read from the environment at the first call
  * and the same for the rest of the process. */
 VELMORA_EXTERN_C VELMORA_LANGUAGE VelmoraUiLanguage(void);
-
-#endif

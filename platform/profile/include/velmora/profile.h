@@ -14,8 +14,7 @@
  *   step; a failed write leaves the file as it was and answers FALSE. Two
  *   processes writing the same file do not lose each other's keys.
  * - An unknown handle (such as 0) holds nothing and takes no writes. */
-#ifndef VELMORA_PROFILE_H
-#define VELMORA_PROFILE_H
+#pragma once
 
 #include "velmora/os_types.h"
 
@@ -59,5 +58,3 @@ typedef struct _PRFKEYDATA {
  * unchanged, if any name is invalid or a value is null. */
 VELMORA_EXTERN_C BOOL PrfWriteProfileKeys(HINI hini, PCSZ pszApp, const PRFKEYDATA* keys,
                                           ULONG count);
-
-#endif

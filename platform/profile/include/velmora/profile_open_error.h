@@ -2,8 +2,7 @@
 // file and the first fault ("velmora.ini: line 13: = is missing after the
 // key name", "...: not a regular file", "...: Permission denied"). Reads
 // only; the file is never changed.
-#ifndef VELMORA_PROFILE_OPEN_ERROR_H
-#define VELMORA_PROFILE_OPEN_ERROR_H
+#pragma once
 
 #include <string>
 
@@ -13,5 +12,3 @@ namespace velmora {
 std::string ProfileOpenError(const std::string& fileName);
 
 }  // namespace velmora
-
-#endif

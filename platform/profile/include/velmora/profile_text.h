@@ -1,7 +1,6 @@
 // The profile's contents and its text form (docs/settings-file.md). Used by
 // the profile calls, the velmora-prf tool and the parser's fuzz target.
-#ifndef VELMORA_PROFILE_TEXT_H
-#define VELMORA_PROFILE_TEXT_H
+#pragma once
 
 #include <cstddef>
 #include <string>
@@ -65,5 +64,3 @@ std::string FormatProfileValue(std::string_view value);
 bool IsValidProfileName(std::string_view name);
 
 }  // namespace velmora
-
-#endif

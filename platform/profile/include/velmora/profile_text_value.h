@@ -1,7 +1,6 @@
 // A text value of the profile as a C++ string, for the program and the
 // modules alike.
-#ifndef VELMORA_PROFILE_TEXT_VALUE_H
-#define VELMORA_PROFILE_TEXT_VALUE_H
+#pragma once
 
 #include <cstddef>
 #include <string>
@@ -21,5 +20,3 @@ inline std::string QueryProfileText(HINI hini, PCSZ section, PCSZ key, size_t li
 }
 
 }  // namespace velmora
-
-#endif

@@ -14,8 +14,7 @@
 // simulator sent, as its reads do). A link owns its port and calls it from
 // the one thread that runs the camera operation; a cancel reaches the link
 // as a flag it reads between steps, never as a call on the port.
-#ifndef VELMORA_SERIAL_PORT_H
-#define VELMORA_SERIAL_PORT_H
+#pragma once
 
 #include <cstdint>
 #include <memory>
@@ -130,5 +129,3 @@ std::unique_ptr<SerialPort> SerialOpen(const std::string& name, APIRET* error);
 std::string SerialResolvePortName(const std::string& name);
 
 }  // namespace velmora
-
-#endif

@@ -11,8 +11,7 @@
 // reads; rate and framing changes, breaks, flushes, modem lines, control
 // blocks and failed calls have lines of their own. Without the variable no
 // port is wrapped, so the trace costs nothing when off.
-#ifndef VELMORA_SERIAL_TRACE_H
-#define VELMORA_SERIAL_TRACE_H
+#pragma once
 
 #include <memory>
 #include <string>
@@ -30,5 +29,3 @@ std::unique_ptr<SerialPort> TraceSerialPort(std::unique_ptr<SerialPort> port,
                                             const std::string& name, const std::string& device);
 
 }  // namespace velmora
-
-#endif

@@ -1,6 +1,5 @@
 // Bit rates and the termios speed codes that stand for them.
-#ifndef VELMORA_TERMIOS_RATES_H
-#define VELMORA_TERMIOS_RATES_H
+#pragma once
 
 #include <termios.h>
 
@@ -14,5 +13,3 @@ speed_t TermiosSpeedForRate(uint32_t bitsPerSecond);
 uint32_t RateForTermiosSpeed(speed_t speed);
 
 }  // namespace velmora
-
-#endif

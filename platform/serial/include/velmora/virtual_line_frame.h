@@ -5,8 +5,7 @@
 //   type (1 byte) | payload length (2 bytes, little-endian) | payload
 //
 // Receivers skip frames of unknown type, so later versions can add kinds.
-#ifndef VELMORA_VIRTUAL_LINE_FRAME_H
-#define VELMORA_VIRTUAL_LINE_FRAME_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -60,5 +59,3 @@ class LineFrameDecoder {
 };
 
 }  // namespace velmora
-
-#endif

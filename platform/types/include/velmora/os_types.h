@@ -1,8 +1,7 @@
 /* Base types of the host interfaces (kernel, profile, window, video calls).
  * Handles are 32-bit, as the interfaces' records lay them out; pointer-sized
  * values (window message parameters) are native width. Usable from C and C++. */
-#ifndef VELMORA_OS_TYPES_H
-#define VELMORA_OS_TYPES_H
+#pragma once
 
 #include <stddef.h>
 #include <stdint.h>
@@ -68,5 +67,3 @@ typedef uintptr_t MRESULT;
 #define FALSE 0
 #endif
 #define NULLHANDLE ((LHANDLE)0)
-
-#endif

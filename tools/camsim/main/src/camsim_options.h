@@ -1,6 +1,5 @@
 // The command line of velmora-camsim.
-#ifndef VELMORA_CAMSIM_OPTIONS_H
-#define VELMORA_CAMSIM_OPTIONS_H
+#pragma once
 
 #include <optional>
 #include <span>
@@ -33,5 +32,3 @@ std::optional<CamsimOptions> ParseCamsimOptions(std::span<const char* const> arg
 std::string CamsimHelp();
 
 }  // namespace velmora::camsim
-
-#endif

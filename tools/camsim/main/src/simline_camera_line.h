@@ -1,8 +1,7 @@
 // The cameras' line over the simulator side of the serial transports (the
 // virtual line or a pseudo-terminal). A host that closes its port may open it
 // again; the camera keeps its state in between, as a real one would.
-#ifndef VELMORA_CAMSIM_SIMLINE_CAMERA_LINE_H
-#define VELMORA_CAMSIM_SIMLINE_CAMERA_LINE_H
+#pragma once
 
 #include <memory>
 #include <optional>
@@ -36,5 +35,3 @@ class SimLineCameraLine final : public CameraLine {
 };
 
 }  // namespace velmora::camsim
-
-#endif

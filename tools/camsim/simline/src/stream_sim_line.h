@@ -1,7 +1,6 @@
 // A SimLine over one file descriptor: the framed virtual line (a connected
 // Unix socket) or the raw master side of a pseudo-terminal.
-#ifndef VELMORA_SIMLINE_STREAM_SIM_LINE_H
-#define VELMORA_SIMLINE_STREAM_SIM_LINE_H
+#pragma once
 
 #include <chrono>
 #include <deque>
@@ -81,5 +80,3 @@ class StreamSimLine final : public SimLine {
 };
 
 }  // namespace velmora
-
-#endif

@@ -1,6 +1,5 @@
 // What a UART running at one rate receives from a line driven at another.
-#ifndef VELMORA_SIMLINE_UART_RESAMPLER_H
-#define VELMORA_SIMLINE_UART_RESAMPLER_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -16,5 +15,3 @@ std::vector<uint8_t> ResampleUartBytes(const uint8_t* bytes, size_t count, uint3
                                        uint32_t receiveRate);
 
 }  // namespace velmora
-
-#endif

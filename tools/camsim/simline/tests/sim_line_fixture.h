@@ -1,7 +1,6 @@
 // A host serial port wired to a SimLine, over the virtual line or a
 // pseudo-terminal.
-#ifndef VELMORA_SIMLINE_TESTS_SIM_LINE_FIXTURE_H
-#define VELMORA_SIMLINE_TESTS_SIM_LINE_FIXTURE_H
+#pragma once
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -91,5 +90,3 @@ class SimLineFixture {
 };
 
 }  // namespace velmora
-
-#endif

@@ -1,7 +1,6 @@
 // A stand-in pipeline with recognisable bytes, so protocol tests can tell
 // which picture, thumbnail or file part the camera sent.
-#ifndef VELMORA_CAMSIM_FAKE_TARQ_IMAGING_H
-#define VELMORA_CAMSIM_FAKE_TARQ_IMAGING_H
+#pragma once
 
 #include <algorithm>
 
@@ -44,5 +43,3 @@ class FakeTarqImaging final : public TarqImaging {
 };
 
 }  // namespace velmora::camsim
-
-#endif

@@ -1,8 +1,7 @@
 // The colour tags of a DNG file from what the image library renders with:
 // the picture's camera colour matrix, the reference primaries, the display
 // characteristics and the tone table. docs/dng.md gives the arithmetic.
-#ifndef VELMORA_DNG_DNG_COLOUR_H
-#define VELMORA_DNG_DNG_COLOUR_H
+#pragma once
 
 #include <cstdint>
 #include <optional>
@@ -34,5 +33,3 @@ std::optional<DngColour> DeriveDngColour(const IpCameraColorMatrix& camera,
 double ToneTableExposure(std::span<const uint8_t, 1024> toneTable);
 
 }  // namespace velmora::dng
-
-#endif

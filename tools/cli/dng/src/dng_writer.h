@@ -1,8 +1,7 @@
 // DNG files (version 1.4) of the Tarq and Zolk cameras' sensor mosaic,
 // written with libtiff: the raw picture uncompressed in strips with the
 // camera's linearisation and colour, the camera's thumbnail as the preview.
-#ifndef VELMORA_DNG_DNG_WRITER_H
-#define VELMORA_DNG_DNG_WRITER_H
+#pragma once
 
 #include <cstdint>
 #include <optional>
@@ -33,5 +32,3 @@ std::variant<std::vector<uint8_t>, std::string> DngFromNativeFile(
 std::string UniqueCameraModel(const RawPicture& picture);
 
 }  // namespace velmora::dng
-
-#endif

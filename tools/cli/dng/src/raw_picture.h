@@ -1,8 +1,7 @@
 // A Tarq or Zolk picture as its sensor recorded it, read from its native
 // picture file: the whole mosaic, the area the camera's pictures show, and
 // what a raw file says about where and when the picture was taken.
-#ifndef VELMORA_DNG_RAW_PICTURE_H
-#define VELMORA_DNG_RAW_PICTURE_H
+#pragma once
 
 #include <array>
 #include <cstdint>
@@ -53,5 +52,3 @@ SensorArea VisibleArea(uint32_t width, uint32_t height);
 std::optional<std::string> CaptureTime(std::string_view text, NativeFamily family);
 
 }  // namespace velmora::dng
-
-#endif

@@ -1,8 +1,7 @@
 // A TIFF file that libtiff writes into memory (and reads back from it), so
 // that the finished bytes go to disk atomically like every other output.
 // libtiff's messages are kept with the file instead of going to stderr.
-#ifndef VELMORA_DNG_TIFF_MEMORY_FILE_H
-#define VELMORA_DNG_TIFF_MEMORY_FILE_H
+#pragma once
 
 #include <tiffio.h>
 
@@ -47,5 +46,3 @@ class TiffMemoryFile {
 };
 
 }  // namespace velmora::dng
-
-#endif

@@ -4,8 +4,7 @@
 // demosaic fills in the colours, and ColorMatrix1, AsShotNeutral (Bradford
 // adaptation to D65) and BaselineExposure take them to sRGB. Plus CIELAB
 // and CIEDE2000 to compare the result with other pictures.
-#ifndef VELMORA_DNG_TESTS_DNG_RENDER_H
-#define VELMORA_DNG_TESTS_DNG_RENDER_H
+#pragma once
 
 #include <array>
 #include <cstdint>
@@ -52,5 +51,3 @@ std::array<double, 3> SrgbToLab(const std::array<double, 3>& rgb);
 double DeltaE2000(const std::array<double, 3>& lab1, const std::array<double, 3>& lab2);
 
 }  // namespace velmora::dng::test
-
-#endif

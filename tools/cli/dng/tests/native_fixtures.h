@@ -1,8 +1,7 @@
 // Native picture files of both families made in the test, from the
 // simulator's encoders and the native file writers: a chart picture with a
 // known thumbnail and capture time.
-#ifndef VELMORA_DNG_TESTS_NATIVE_FIXTURES_H
-#define VELMORA_DNG_TESTS_NATIVE_FIXTURES_H
+#pragma once
 
 #include <array>
 #include <cstdint>
@@ -30,5 +29,3 @@ const NativeFixture& ZolkChartFileCutShort();
 size_t Ifd0ValueField(const std::vector<uint8_t>& file, uint16_t tag);
 
 }  // namespace velmora::dng::test
-
-#endif

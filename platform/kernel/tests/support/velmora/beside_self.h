@@ -1,7 +1,6 @@
 // Programs and libraries of the build, found from the running test's own
 // place (tests run from build/bin; libraries lie in build/lib).
-#ifndef VELMORA_TEST_BESIDE_SELF_H
-#define VELMORA_TEST_BESIDE_SELF_H
+#pragma once
 
 #include <filesystem>
 #include <string>
@@ -17,5 +16,3 @@ inline std::string BesideSelf(const std::string& relative) {
 }
 
 }  // namespace velmora::test
-
-#endif

@@ -1,6 +1,5 @@
 // A fresh directory for one test, removed with everything in it afterwards.
-#ifndef VELMORA_TEST_TEMP_DIR_H
-#define VELMORA_TEST_TEMP_DIR_H
+#pragma once
 
 #include <stdlib.h>
 
@@ -32,5 +31,3 @@ class TempDir {
 };
 
 }  // namespace velmora::test
-
-#endif

@@ -4,8 +4,7 @@
 // port answers what the host sends through OnWrite / OnTransmitImmediate,
 // queueing the camera's bytes with Deliver(), and may hear of changes to the
 // line through Noted().
-#ifndef VELMORA_SCRIPTED_SERIAL_PORT_H
-#define VELMORA_SCRIPTED_SERIAL_PORT_H
+#pragma once
 
 #include <cstdint>
 #include <deque>
@@ -71,5 +70,3 @@ class ScriptedSerialPort : public SerialPort {
 };
 
 }  // namespace velmora
-
-#endif

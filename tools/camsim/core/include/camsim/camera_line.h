@@ -1,7 +1,6 @@
 // The camera's end of a serial line, independent of what carries it (the
 // virtual line, a pseudo-terminal, or a scripted host in a unit test).
-#ifndef VELMORA_CAMSIM_CAMERA_LINE_H
-#define VELMORA_CAMSIM_CAMERA_LINE_H
+#pragma once
 
 #include <cstdint>
 #include <span>
@@ -32,5 +31,3 @@ class CameraLine {
 };
 
 }  // namespace velmora::camsim
-
-#endif

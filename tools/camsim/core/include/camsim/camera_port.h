@@ -1,8 +1,7 @@
 // What every simulated camera does with its CameraLine, whatever its
 // protocol: bytes are heard at the camera's own rate only, a rate change is
 // passed on to the line, and the line's end is noticed on both directions.
-#ifndef VELMORA_CAMSIM_CAMERA_PORT_H
-#define VELMORA_CAMSIM_CAMERA_PORT_H
+#pragma once
 
 #include <cstdint>
 #include <functional>
@@ -49,5 +48,3 @@ class CameraPort {
 };
 
 }  // namespace velmora::camsim
-
-#endif

@@ -1,8 +1,7 @@
 // The faults that strike a command before the camera answers it: a dropped
 // line, silence, a stall, a refusal or a busy answer. The same for every
 // camera; only the answer bytes and the log's head differ.
-#ifndef VELMORA_CAMSIM_COMMAND_FAULTS_H
-#define VELMORA_CAMSIM_COMMAND_FAULTS_H
+#pragma once
 
 #include <cstdint>
 #include <optional>
@@ -30,5 +29,3 @@ bool StrikeCommandFaults(const FaultPlan& faults, uint32_t ordinal, const std::s
                          std::string* outcome);
 
 }  // namespace velmora::camsim
-
-#endif

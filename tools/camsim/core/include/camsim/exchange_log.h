@@ -1,7 +1,6 @@
 // --log: one line per exchange (what the host sent and what the camera did),
 // so that tests can check the host's side of the conversation.
-#ifndef VELMORA_CAMSIM_EXCHANGE_LOG_H
-#define VELMORA_CAMSIM_EXCHANGE_LOG_H
+#pragma once
 
 #include <chrono>
 #include <cstdio>
@@ -31,5 +30,3 @@ std::string HexByte(unsigned value);
 std::string HexBytes(const unsigned char* bytes, size_t count);
 
 }  // namespace velmora::camsim
-
-#endif

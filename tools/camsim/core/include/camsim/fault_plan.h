@@ -1,8 +1,7 @@
 // Deterministic fault injection: which exchange or block goes wrong, how, and
 // how often. Parsed from the --faults text; each camera asks the plan at the
 // points where its protocol can fail.
-#ifndef VELMORA_CAMSIM_FAULT_PLAN_H
-#define VELMORA_CAMSIM_FAULT_PLAN_H
+#pragma once
 
 #include <cstdint>
 #include <optional>
@@ -49,5 +48,3 @@ class FaultPlan {
 const char* FaultSpecHelp();
 
 }  // namespace velmora::camsim
-
-#endif

@@ -1,7 +1,6 @@
 // A colour matrix element as the cameras write it: a sign, five decimal
 // digits and a power of ten that divides them.
-#ifndef VELMORA_CAMSIM_MATRIX_ELEMENT_H
-#define VELMORA_CAMSIM_MATRIX_ELEMENT_H
+#pragma once
 
 namespace velmora::camsim {
 
@@ -15,5 +14,3 @@ struct MatrixElement {
 MatrixElement SplitMatrixElement(double value);
 
 }  // namespace velmora::camsim
-
-#endif

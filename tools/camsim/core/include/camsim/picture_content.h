@@ -1,6 +1,5 @@
 // What the pictures of a simulated camera show: --scene, --count, --images.
-#ifndef VELMORA_CAMSIM_PICTURE_CONTENT_H
-#define VELMORA_CAMSIM_PICTURE_CONTENT_H
+#pragma once
 
 #include <map>
 #include <optional>
@@ -46,5 +45,3 @@ class PictureContent {
 };
 
 }  // namespace velmora::camsim
-
-#endif

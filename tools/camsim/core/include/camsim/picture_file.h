@@ -1,7 +1,6 @@
 // Reading the --images pictures: binary PPM (P6, 8 or 16 bit) and PNG.
 // The files are untrusted: sizes are checked and every failure is a message.
-#ifndef VELMORA_CAMSIM_PICTURE_FILE_H
-#define VELMORA_CAMSIM_PICTURE_FILE_H
+#pragma once
 
 #include <optional>
 #include <string>
@@ -20,5 +19,3 @@ std::optional<RgbImage> ReadPictureFile(const std::string& path, std::string* er
 std::vector<std::string> ListPictureFiles(const std::string& folder);
 
 }  // namespace velmora::camsim
-
-#endif

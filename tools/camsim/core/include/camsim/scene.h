@@ -1,7 +1,6 @@
 // Picture content of the simulated cameras: built-in procedural scenes and
 // pictures read from PPM or PNG files, scaled and cropped to a camera's size.
-#ifndef VELMORA_CAMSIM_SCENE_H
-#define VELMORA_CAMSIM_SCENE_H
+#pragma once
 
 #include <cstdint>
 #include <optional>
@@ -39,5 +38,3 @@ RgbImage ScaleToCover(const RgbImage& source, int width, int height);
 RgbImage Resample(const RgbImage& source, int width, int height);
 
 }  // namespace velmora::camsim
-
-#endif

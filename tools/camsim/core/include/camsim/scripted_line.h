@@ -1,8 +1,7 @@
 // A CameraLine driven by a prepared host script, for in-process tests of
 // the cameras: the camera reads the scripted bytes and events in order and
 // everything it sends is kept. The line closes when the script ends.
-#ifndef VELMORA_CAMSIM_SCRIPTED_LINE_H
-#define VELMORA_CAMSIM_SCRIPTED_LINE_H
+#pragma once
 
 #include <deque>
 #include <initializer_list>
@@ -51,5 +50,3 @@ class ScriptedLine final : public CameraLine {
 };
 
 }  // namespace velmora::camsim
-
-#endif

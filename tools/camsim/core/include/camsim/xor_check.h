@@ -1,6 +1,5 @@
 // The check byte of the Tarq and Zolk lines: all bytes XOR-ed together.
-#ifndef VELMORA_CAMSIM_XOR_CHECK_H
-#define VELMORA_CAMSIM_XOR_CHECK_H
+#pragma once
 
 #include <cstdint>
 #include <span>
@@ -14,5 +13,3 @@ inline uint8_t XorCheck(std::span<const uint8_t> bytes) {
 }
 
 }  // namespace velmora::camsim
-
-#endif

@@ -1,6 +1,5 @@
 // Writes codes most significant bit first.
-#ifndef VELMORA_TARQ_BIT_WRITER_H
-#define VELMORA_TARQ_BIT_WRITER_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -31,5 +30,3 @@ class BitWriter {
 };
 
 }  // namespace velmora::tarq
-
-#endif

@@ -1,8 +1,7 @@
 // The codes of a compression table as the encoder writes them: for every
 // prefix table, the codes that the decoder's 8-bit lookup reads back as the
 // same symbol.
-#ifndef VELMORA_TARQ_CODE_BOOK_H
-#define VELMORA_TARQ_CODE_BOOK_H
+#pragma once
 
 #include <cstdint>
 #include <vector>
@@ -35,5 +34,3 @@ struct CodeBook {
 CodeBook MakeCodeBook(const IpCompressionTable& table);
 
 }  // namespace velmora::tarq
-
-#endif

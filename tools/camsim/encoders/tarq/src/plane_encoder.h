@@ -1,8 +1,7 @@
 // The camera side of one plane's rows: it keeps the decoder's state (line
 // buffer, quantiser, right neighbours) exactly, chooses every block's type by
 // cost (squared error + lambda x bits) and writes the codes.
-#ifndef VELMORA_TARQ_PLANE_ENCODER_H
-#define VELMORA_TARQ_PLANE_ENCODER_H
+#pragma once
 
 #include <cstdint>
 #include <vector>
@@ -46,5 +45,3 @@ class PlaneEncoder {
 };
 
 }  // namespace velmora::tarq
-
-#endif

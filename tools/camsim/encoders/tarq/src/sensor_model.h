@@ -1,8 +1,7 @@
 // What the sensor saw: the camera samples that the image library's colour
 // processing (linearisation, colour matrix, tone table) turns into a given
 // displayed colour.
-#ifndef VELMORA_TARQ_SENSOR_MODEL_H
-#define VELMORA_TARQ_SENSOR_MODEL_H
+#pragma once
 
 #include <cstdint>
 #include <vector>
@@ -17,5 +16,3 @@ namespace velmora::tarq {
 std::vector<uint8_t> SensorMosaic(const RgbPicture& picture, const IpCameraColorMatrix& matrix);
 
 }  // namespace velmora::tarq
-
-#endif

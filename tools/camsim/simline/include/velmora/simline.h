@@ -11,8 +11,7 @@
 //
 // No hidden threads: a SimLine does its work inside the calls made on it,
 // and is used by one thread at a time.
-#ifndef VELMORA_SIMLINE_H
-#define VELMORA_SIMLINE_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -125,5 +124,3 @@ class SimLineServer {
 };
 
 }  // namespace velmora
-
-#endif

@@ -1,8 +1,7 @@
 // A simulated Tarq camera: answers command packets with acknowledgements,
 // checksummed blocks and completion bytes, follows breaks and speed changes,
 // and keeps its state consistent with what the host sent.
-#ifndef VELMORA_CAMSIM_TARQ_CAMERA_H
-#define VELMORA_CAMSIM_TARQ_CAMERA_H
+#pragma once
 
 #include <array>
 #include <cstdint>
@@ -130,5 +129,3 @@ class TarqCamera {
 };
 
 }  // namespace velmora::camsim
-
-#endif

@@ -1,8 +1,7 @@
 // Everything a Tarq camera remembers: settings, clock, owner text, the
 // pictures in internal memory and on the card, and the records it answers
 // with (status, picture information) built from them.
-#ifndef VELMORA_CAMSIM_TARQ_CAMERA_STATE_H
-#define VELMORA_CAMSIM_TARQ_CAMERA_STATE_H
+#pragma once
 
 #include <array>
 #include <chrono>
@@ -83,5 +82,3 @@ class TarqCameraState {
 };
 
 }  // namespace velmora::camsim
-
-#endif

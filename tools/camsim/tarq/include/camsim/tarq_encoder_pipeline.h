@@ -1,8 +1,7 @@
 // The Tarq camera's real image pipeline: the project's encoders make the
 // sensor data, preview and thumbnail, and card pictures are kept as native
 // files written by the native file builder.
-#ifndef VELMORA_CAMSIM_TARQ_ENCODER_PIPELINE_H
-#define VELMORA_CAMSIM_TARQ_ENCODER_PIPELINE_H
+#pragma once
 
 #include <array>
 
@@ -38,5 +37,3 @@ class TarqEncoderPipeline final : public TarqImaging {
 std::string TarqColourMatrixRecord(const IpCameraColorMatrix& matrix);
 
 }  // namespace velmora::camsim
-
-#endif

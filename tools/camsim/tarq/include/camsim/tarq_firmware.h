@@ -1,8 +1,7 @@
 // The boot-mode side of a Tarq camera: the firmware flash in two areas of
 // 256 blocks, the parameter words the host writes, and the check that ends a
 // download.
-#ifndef VELMORA_CAMSIM_TARQ_FIRMWARE_H
-#define VELMORA_CAMSIM_TARQ_FIRMWARE_H
+#pragma once
 
 #include <array>
 #include <cstdint>
@@ -38,5 +37,3 @@ class TarqFirmwareFlash {
 };
 
 }  // namespace velmora::camsim
-
-#endif

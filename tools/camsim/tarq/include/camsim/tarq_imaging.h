@@ -1,8 +1,7 @@
 // The Tarq camera's image pipeline as the protocol sees it: the compressed
 // picture, thumbnail and preview of a scene, the tables and colour matrix the
 // camera reports, and the native file a card picture is kept in.
-#ifndef VELMORA_CAMSIM_TARQ_IMAGING_H
-#define VELMORA_CAMSIM_TARQ_IMAGING_H
+#pragma once
 
 #include <cstdint>
 #include <optional>
@@ -48,5 +47,3 @@ class TarqImaging {
 };
 
 }  // namespace velmora::camsim
-
-#endif

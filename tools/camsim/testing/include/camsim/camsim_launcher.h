@@ -2,8 +2,7 @@
 // pseudo-terminal, waits for its first line (the device to open) and stops
 // it again when the handle goes out of scope. The simulator also ends when
 // the thread that launched it ends, so launch it from the test's own thread.
-#ifndef VELMORA_CAMSIM_LAUNCHER_H
-#define VELMORA_CAMSIM_LAUNCHER_H
+#pragma once
 
 #include <sys/types.h>
 
@@ -54,5 +53,3 @@ class CamsimProcess {
 std::string CamsimExecutableBesideSelf();
 
 }  // namespace velmora::camsim
-
-#endif

@@ -1,8 +1,7 @@
 // What every camera's unit test sets up: a scripted host on a ScriptedLine,
 // a fault plan, the default picture content and a log, with the camera
 // served until the script ends.
-#ifndef VELMORA_CAMSIM_SCRIPTED_CAMERA_TEST_H
-#define VELMORA_CAMSIM_SCRIPTED_CAMERA_TEST_H
+#pragma once
 
 #include <gtest/gtest.h>
 
@@ -48,5 +47,3 @@ class ScriptedCameraTest : public ::testing::Test {
 };
 
 }  // namespace velmora::camsim
-
-#endif

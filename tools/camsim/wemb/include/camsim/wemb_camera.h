@@ -1,8 +1,7 @@
 // A simulated Wemb camera: ENQ/ACK command transactions with a checksum
 // echo, the speed change to 38400 bit/s, the picture count, and pictures and
 // thumbnails sent as STX-framed blocks.
-#ifndef VELMORA_CAMSIM_WEMB_CAMERA_H
-#define VELMORA_CAMSIM_WEMB_CAMERA_H
+#pragma once
 
 #include <cstdint>
 #include <optional>
@@ -79,5 +78,3 @@ class WembCamera {
 };
 
 }  // namespace velmora::camsim
-
-#endif

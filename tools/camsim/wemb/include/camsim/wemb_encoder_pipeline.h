@@ -1,6 +1,5 @@
 // The Wemb camera's real pipeline over the project's Wemb encoder.
-#ifndef VELMORA_CAMSIM_WEMB_ENCODER_PIPELINE_H
-#define VELMORA_CAMSIM_WEMB_ENCODER_PIPELINE_H
+#pragma once
 
 #include "camsim/wemb_camera.h"
 
@@ -15,5 +14,3 @@ class WembEncoderPipeline final : public WembImaging {
 };
 
 }  // namespace velmora::camsim
-
-#endif

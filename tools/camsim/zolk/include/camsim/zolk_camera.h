@@ -1,8 +1,7 @@
 // A simulated Zolk camera: ESC commands with camera-hex arguments, answers in
 // XOR-checked blocks, ACK/EOT confirmations in acknowledge mode, rate and
 // block-size changes, and its firmware loader.
-#ifndef VELMORA_CAMSIM_ZOLK_CAMERA_H
-#define VELMORA_CAMSIM_ZOLK_CAMERA_H
+#pragma once
 
 #include <chrono>
 #include <cstdint>
@@ -111,5 +110,3 @@ class ZolkCamera {
 };
 
 }  // namespace velmora::camsim
-
-#endif

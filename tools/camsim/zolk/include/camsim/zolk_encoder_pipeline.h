@@ -1,7 +1,6 @@
 // The Zolk camera's real pipeline: its sensor data is coded like the Tarq
 // camera's, with one compression table.
-#ifndef VELMORA_CAMSIM_ZOLK_ENCODER_PIPELINE_H
-#define VELMORA_CAMSIM_ZOLK_ENCODER_PIPELINE_H
+#pragma once
 
 #include "camsim/zolk_camera.h"
 #include "tarqip.h"
@@ -22,5 +21,3 @@ class ZolkEncoderPipeline final : public ZolkImaging {
 };
 
 }  // namespace velmora::camsim
-
-#endif

@@ -1,8 +1,7 @@
 // The Zolk camera's encodings: camera hex, the configuration word, and the
 // answers it sends (token answers, short status, picture header, colour
 // matrix).
-#ifndef VELMORA_CAMSIM_ZOLK_RECORDS_H
-#define VELMORA_CAMSIM_ZOLK_RECORDS_H
+#pragma once
 
 #include <array>
 #include <cstdint>
@@ -64,5 +63,3 @@ std::array<uint8_t, zolk::kPictureHeaderSize> ZolkPictureHeaderAnswer(const Zolk
 std::array<uint8_t, zolk::kColorMatrixAnswerSize> ZolkMatrixAnswer(const double (&matrix)[3][4]);
 
 }  // namespace velmora::camsim
-
-#endif

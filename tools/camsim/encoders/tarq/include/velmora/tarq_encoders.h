@@ -1,8 +1,7 @@
 // What a Tarq camera sends for a picture it took: the compressed sensor
 // mosaic, the half-size preview and the 4-bit thumbnail, made from an RGB
 // picture so that the image library turns them back into that picture.
-#ifndef VELMORA_TARQ_ENCODERS_H
-#define VELMORA_TARQ_ENCODERS_H
+#pragma once
 
 #include <cstdint>
 #include <string>
@@ -52,5 +51,3 @@ TarqEncoded TarqEncodePreview(const RgbPicture& picture, const IpCompressionTabl
 TarqEncoded TarqPackThumbnail(const RgbPicture& picture, int width, int height);
 
 }  // namespace velmora
-
-#endif

@@ -1,6 +1,5 @@
 // Procedural pictures for the encoder tests and the decoder benchmark.
-#ifndef VELMORA_TEST_SCENES_H
-#define VELMORA_TEST_SCENES_H
+#pragma once
 
 #include <cmath>
 #include <cstdint>
@@ -73,5 +72,3 @@ inline RgbPicture PhotoLike(int w, int h) {
 }
 
 }  // namespace velmora::test_scenes
-
-#endif

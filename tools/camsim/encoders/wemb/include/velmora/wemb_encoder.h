@@ -5,8 +5,7 @@
 //
 // Colours are inverted through the camera's tone curve and colour matrix, so
 // that decoding the data gives back the source picture up to compression.
-#ifndef VELMORA_WEMB_ENCODER_H
-#define VELMORA_WEMB_ENCODER_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -60,5 +59,3 @@ std::vector<uint8_t> WembEncodePicture(const WembRgbImage& picture, int quality,
 std::vector<uint8_t> WembEncodeThumbnail(const WembRgbImage& picture);
 
 }  // namespace velmora
-
-#endif
