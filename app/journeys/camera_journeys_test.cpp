@@ -190,7 +190,7 @@ TEST_P(CameraJourney, ViewCopyAndSaveThreePictures) {
     ASSERT_EQ(saved.size(), 3u);
     std::vector<std::filesystem::path> fetched;
     for (const auto& entry : std::filesystem::directory_iterator("cli"))
-        fetched.push_back(entry.path());
+        if (entry.path().extension() == ".bmp") fetched.push_back(entry.path());  // not the journal
     std::sort(fetched.begin(), fetched.end());
     ASSERT_EQ(fetched.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
