@@ -1,10 +1,10 @@
 // velmora-cli convert on native files made in the test, without a camera:
 // a picture whose coded data ends early.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "cli_run.h"
 #include "native_fixtures.h"
+#include "velmora/temp_dir.h"
 
 namespace {
 
@@ -19,13 +19,6 @@ size_t Count(const std::string& text, const std::string& part) {
 
 class CliConvert : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("cli-convert-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     fs::path Write(const std::string& name, const std::vector<uint8_t>& bytes) {
         fs::path path = dir_ / name;
         std::ofstream(path, std::ios::binary)
@@ -34,7 +27,8 @@ class CliConvert : public ::testing::Test {
         return path;
     }
 
-    fs::path dir_;
+    velmora::test::TempDir work_;
+    const fs::path dir_{work_.path()};
 };
 
 // Converted all the same and told once per picture, whatever the formats and

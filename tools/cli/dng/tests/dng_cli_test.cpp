@@ -14,6 +14,7 @@
 #include "dng_render.h"
 #include "dng_writer.h"
 #include "native_fixtures.h"
+#include "velmora/temp_dir.h"
 
 namespace {
 
@@ -21,13 +22,6 @@ namespace fs = std::filesystem;
 
 class DngCli : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("dng-cli-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     int Cli(const std::string& arguments, std::string* output) {
         const std::string command =
             velmora::test::BesideSelf("velmora-cli") + " " + arguments + " 2>&1";
@@ -52,7 +46,8 @@ class DngCli : public ::testing::Test {
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    fs::path dir_;
+    velmora::test::TempDir work_;
+    const fs::path dir_{work_.path()};
 };
 
 TEST_F(DngCli, ConvertWritesTheWritersFileBesideTheOtherFormats) {
