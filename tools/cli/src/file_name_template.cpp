@@ -26,27 +26,14 @@ long DigitCount(const std::string& pattern) {
 }
 
 std::string TimeField(char field, const CameraTime& time) {
+    const int value = field == 'Y'   ? time.year
+                      : field == 'm' ? time.month
+                      : field == 'd' ? time.day
+                      : field == 'H' ? time.hour
+                      : field == 'M' ? time.minute
+                                     : time.second;
     char text[16];
-    switch (field) {
-        case 'Y':
-            std::snprintf(text, sizeof text, "%04d", time.year);
-            break;
-        case 'm':
-            std::snprintf(text, sizeof text, "%02d", time.month);
-            break;
-        case 'd':
-            std::snprintf(text, sizeof text, "%02d", time.day);
-            break;
-        case 'H':
-            std::snprintf(text, sizeof text, "%02d", time.hour);
-            break;
-        case 'M':
-            std::snprintf(text, sizeof text, "%02d", time.minute);
-            break;
-        default:
-            std::snprintf(text, sizeof text, "%02d", time.second);
-            break;
-    }
+    std::snprintf(text, sizeof text, "%0*d", field == 'Y' ? 4 : 2, value);
     return text;
 }
 
