@@ -234,7 +234,11 @@ void DecodeRows(BitReader& in, const CodeTables& codes, int q, int16_t* a, uint8
                 uint8_t* bottom, int n) {
     int16_t upper[kMaxPlaneSamples + 1];
     ValueBuilder<kPredictor> builder(q, a, upper + 1, n);
-    ReadBlocks(in, codes, (n + 1) / 2, builder);
+    // A copy of the reader that nothing else can see, so that its window
+    // stays in registers instead of going through memory at every code.
+    BitReader reader = in;
+    ReadBlocks(reader, codes, (n + 1) / 2, builder);
+    in = reader;
     builder.WriteSamples(top, bottom);
 }
 
