@@ -168,6 +168,13 @@ void ReadBlocks(BitReader& in, const CodeTables& codes, int blocks, Builder& out
         in.Skip(start.length);
         type = start.type & 15;
         ++i;
+        // Most blocks are coded ones whose first pair the start gives.
+        if (start.type & kFirstPairKnown) {
+            int32_t d2, d3;
+            ReadResiduals(in, codes.residual[type], codes.residualPairs[type - 1], d2, d3);
+            out.Coded(16 * start.first, 16 * start.second, d2, d3);
+            continue;
+        }
         if (type == 8) {
             if (const int pairBits = codes.rawPairBits) {
                 // The top bits of each sample, centred in their step.
@@ -187,12 +194,7 @@ void ReadBlocks(BitReader& in, const CodeTables& codes, int blocks, Builder& out
         }
         if (type != 0) {
             int32_t d0, d1, d2, d3;
-            if (start.type & kFirstPairKnown) {
-                d0 = 16 * start.first;
-                d1 = 16 * start.second;
-            } else {
-                ReadResiduals(in, codes.residual[type], codes.residualPairs[type - 1], d0, d1);
-            }
+            ReadResiduals(in, codes.residual[type], codes.residualPairs[type - 1], d0, d1);
             ReadResiduals(in, codes.residual[type], codes.residualPairs[type - 1], d2, d3);
             out.Coded(d0, d1, d2, d3);
             continue;
