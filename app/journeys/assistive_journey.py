@@ -8,7 +8,7 @@ import time
 import pyatspi
 
 from desktop_journey import (JAPANESE, check_saved, descendants, descendants_of_app, fail, find,
-                             folder_for_pictures, frame, has_state, need, setting, shot,
+                             folder_for_pictures, frame, has_state, need, press, setting, shot,
                              velmora, velmora_ended, wait_for)
 
 NAMES = {
@@ -18,17 +18,6 @@ NAMES = {
     "log": "ログ(velmora.log)作成(L)" if JAPANESE else "Write log (velmora.log)",
     "own format": "Linux 固有フォーマット(O)" if JAPANESE else "Linux own format",
 }
-
-
-def press(node):
-    actions = node.queryAction()
-    names = [actions.getName(i).lower() for i in range(actions.nActions)]
-    for wanted in ("press", "click", "toggle", "showmenu"):
-        if wanted in names:
-            actions.doAction(names.index(wanted))
-            time.sleep(0.3)
-            return
-    fail("%s '%s' offers no press action (%s)" % (node.getRoleName(), node.name, names))
 
 
 def choose_menu_item(window, *path):

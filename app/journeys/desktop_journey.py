@@ -1,5 +1,6 @@
 """What the desktop journeys share: waiting, the windows on the X screen
-and the accessibility tree (read, never acted on), screen captures, and
+and the accessibility tree (read, and pressed by the journeys that act
+through it), screen captures, and
 the outcome a person would check afterwards: the saved pictures,
 velmora.log and velmora.ini."""
 import os
@@ -128,6 +129,19 @@ def find(root, role, name):
 
 def has_state(node, state):
     return node.getState().contains(state)
+
+
+def press(node):
+    """The node's first action that presses it, as a screen reader's
+    activation does (a list item's first one selects it)."""
+    actions = node.queryAction()
+    names = [actions.getName(i).lower() for i in range(actions.nActions)]
+    for index, name in enumerate(names):
+        if name in ("press", "click", "toggle", "showmenu"):
+            actions.doAction(index)
+            time.sleep(0.3)
+            return
+    fail("%s '%s' offers no press action (%s)" % (node.getRoleName(), node.name, names))
 
 
 def showing(root, role, name):

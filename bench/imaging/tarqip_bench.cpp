@@ -5,9 +5,9 @@
 // libjpeg-turbo decoding a baseline JPEG of the same 756 x 504 pixels at
 // quality 90. Prints the ratio ours / libjpeg-turbo per scene.
 //
-// --compare=NAME:PATH also runs the colour conversion through another build
-// of libtarqip.so (`make bench` passes the default preset's), interleaved
-// with this build's runs, and prints both ratios side by side.
+// --compare=NAME:PATH also runs both conversions through another build of
+// libtarqip.so (`make bench` passes the default preset's), interleaved with
+// this build's runs, and prints both ratios side by side.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <jpeglib.h>
@@ -76,6 +76,7 @@ struct Library {
     decltype(&IpSetCameraColorMatrix) setCameraColorMatrix = IpSetCameraColorMatrix;
     decltype(&IpCalculateColorTables) calculateColorTables = IpCalculateColorTables;
     decltype(&IpConvertImageToRGBEx) convertToRGB = IpConvertImageToRGBEx;
+    decltype(&IpConvertImageToCFAEx) convertToCFA = IpConvertImageToCFAEx;
 };
 
 template <typename Function>
@@ -96,7 +97,8 @@ bool LoadLibrary(const std::string& name, const std::string& path, Library& libr
            Resolve(handle, "IpSetCompressionTable", library.setCompressionTable) &&
            Resolve(handle, "IpSetCameraColorMatrix", library.setCameraColorMatrix) &&
            Resolve(handle, "IpCalculateColorTables", library.calculateColorTables) &&
-           Resolve(handle, "IpConvertImageToRGBEx", library.convertToRGB);
+           Resolve(handle, "IpConvertImageToRGBEx", library.convertToRGB) &&
+           Resolve(handle, "IpConvertImageToCFAEx", library.convertToCFA);
 }
 
 struct Context {
@@ -168,8 +170,8 @@ void Finish(benchmark::State& state, double megapixels) {
         benchmark::Counter(megapixels * state.iterations(), benchmark::Counter::kIsRate);
 }
 
-void BM_ConvertImageToCFA(benchmark::State& state, Scene scene) {
-    Context context;
+void BM_ConvertImageToCFA(benchmark::State& state, Scene scene, const Library* library) {
+    Context context(*library);
     const auto& stream = PictureOf(scene).stream;
     std::vector<uint8_t> mosaic(kFullWidth * kFullHeight);
     IpImageLayout layout{kFullWidth,       kFullHeight, kFullWidth, kFullHeight,
@@ -177,7 +179,7 @@ void BM_ConvertImageToCFA(benchmark::State& state, Scene scene) {
                          kFullHeight,      1,           1};
     IpProgress progress{};
     for (auto _ : state) {
-        if (IpConvertImageToCFAEx(context.block.get(), stream.data(), stream.size(), mosaic.data(),
+        if (library->convertToCFA(context.block.get(), stream.data(), stream.size(), mosaic.data(),
                                   &layout, &progress) != IP_OK)
             state.SkipWithError("conversion failed");
         benchmark::DoNotOptimize(mosaic.data());
@@ -246,9 +248,11 @@ int main(int argc, char** argv) {
     const Scene scenes[] = {Scene::ColourChart, Scene::Photo};
     for (Scene scene : scenes) {
         const std::string name = velmora::camsim::SceneName(scene);
-        benchmark::RegisterBenchmark(("ConvertImageToCFA/" + name).c_str(), BM_ConvertImageToCFA,
-                                     scene)
-            ->Unit(benchmark::kMillisecond);
+        for (const Library* library : libraries)
+            benchmark::RegisterBenchmark(
+                ("ConvertImageToCFA/" + name + "/" + library->name).c_str(), BM_ConvertImageToCFA,
+                scene, library)
+                ->Unit(benchmark::kMillisecond);
         for (const Library* library : libraries)
             benchmark::RegisterBenchmark(
                 ("ConvertImageToRGB/" + name + "/" + library->name).c_str(), BM_ConvertImageToRGB,
@@ -272,19 +276,21 @@ int main(int argc, char** argv) {
         auto ratio = [&](const std::string& key) {
             return reporter.times.count(key) ? reporter.times[key] / jpeg : 0.0;
         };
-        if (const double r = ratio("ConvertImageToCFA/" + name); r > 0)
-            std::printf("ratio ConvertImageToCFA/%s / libjpeg-turbo: %.2f\n", name.c_str(), r);
-        std::string line;
-        for (const Library* library : libraries)
-            if (const double r = ratio("ConvertImageToRGB/" + name + "/" + library->name); r > 0) {
-                char part[96];
-                std::snprintf(part, sizeof part, "%s%s %.2f", line.empty() ? "" : ", ",
-                              library->name.c_str(), r);
-                line += part;
-            }
-        if (!line.empty())
-            std::printf("ratio ConvertImageToRGB/%s / libjpeg-turbo: %s\n", name.c_str(),
-                        line.c_str());
+        for (const char* conversion : {"ConvertImageToCFA", "ConvertImageToRGB"}) {
+            std::string line;
+            for (const Library* library : libraries)
+                if (const double r =
+                        ratio(std::string(conversion) + "/" + name + "/" + library->name);
+                    r > 0) {
+                    char part[96];
+                    std::snprintf(part, sizeof part, "%s%s %.2f", line.empty() ? "" : ", ",
+                                  library->name.c_str(), r);
+                    line += part;
+                }
+            if (!line.empty())
+                std::printf("ratio %s/%s / libjpeg-turbo: %s\n", conversion, name.c_str(),
+                            line.c_str());
+        }
     }
     benchmark::Shutdown();
     return 0;

@@ -1,6 +1,7 @@
 #include "code_tables.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace tarqip {
 
@@ -159,6 +160,8 @@ void BuildPrefixTable(CodeTable& table, const int8_t* lengths, const int8_t* sym
 }
 
 void BuildCodeTables(CodeTables& tables, const IpCompressionTable& compression) {
+    if (tables.built && std::memcmp(&tables.builtFrom, &compression, sizeof compression) == 0)
+        return;
     BuildPrefixTable(tables.blockType[0], compression.blockTypeLengths0, kBlockTypesAfterFlat, 8);
     for (int t = 1; t <= 8; ++t)
         BuildPrefixTable(tables.blockType[t], compression.blockTypeLengths[t - 1], kBlockTypes, 9);
@@ -176,6 +179,8 @@ void BuildCodeTables(CodeTables& tables, const IpCompressionTable& compression) 
     BuildRunTable(tables.run);
     BuildRunStarts(tables.runStarts, tables.run, tables.residual[0]);
     for (int b = 0; b < 256; ++b) tables.quantiser[b] = {6, static_cast<int16_t>(b >> 2)};
+    tables.builtFrom = compression;
+    tables.built = true;
 }
 
 }  // namespace tarqip

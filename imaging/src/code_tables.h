@@ -72,6 +72,11 @@ struct CodeTables {
     // 2 x the raw width where it is 1..8, so that two raw samples are read
     // straight from the bits (as the raw table gives them); 0 otherwise.
     int rawPairBits;
+    // The compression table of the last build: building from the same one
+    // again would give every entry back, so it is skipped (the SDK sets the
+    // camera's table for every picture).
+    IpCompressionTable builtFrom;
+    bool built;
 };
 
 // Canonical code from lengths and symbols (most significant bit first);
@@ -79,7 +84,7 @@ struct CodeTables {
 void BuildPrefixTable(CodeTable& table, const int8_t* lengths, const int8_t* symbols, int count);
 
 // Rebuilds every table from a compression table (the pairs, block starts
-// and run starts from the tables).
+// and run starts from the tables), unless they were last built from the same.
 void BuildCodeTables(CodeTables& tables, const IpCompressionTable& compression);
 
 // Where the symbols and lengths of residual table t start in the record.

@@ -4,6 +4,10 @@
 #include <array>
 #include <cmath>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <emmintrin.h>
+#endif
+
 namespace tarqip {
 
 namespace {
@@ -20,6 +24,7 @@ constexpr std::array<int32_t, 64> MakeReciprocals() {
 constexpr auto kOutputReciprocals = MakeReciprocals<65536>();
 constexpr auto kRescaleReciprocals = MakeReciprocals<4096>();
 static_assert(kRescaleReciprocals[3] == 1365 && kOutputReciprocals[3] == 21845);
+static_assert(kOutputReciprocals[2] <= UINT16_MAX);
 
 inline int16_t Wrap16(int32_t v) {
     return static_cast<int16_t>(v);
@@ -84,11 +89,9 @@ class ValueBuilder {
 
     // Samples of the columns decoded into `top` and `bottom`.
     void WriteSamples(uint8_t* top, uint8_t* bottom) const {
-        const int32_t reciprocal = kOutputReciprocals[q_];
-        for (int x = x_ + 1; x < x_ + 1 + Decoded(); ++x) {
-            top[x] = Sample(reciprocal, upper_[x]);
-            bottom[x] = Sample(reciprocal, a_[x]);
-        }
+        const int first = x_ + 1;
+        WriteSampleRow(q_, upper_ + first, top + first, Decoded());
+        WriteSampleRow(q_, a_ + first, bottom + first, Decoded());
         for (int i = 0; i < rawCount_; ++i) {
             const RawBlock& raw = raw_[i];
             top[raw.x] = raw.samples[0];
@@ -165,6 +168,13 @@ void ReadBlocks(BitReader& in, const CodeTables& codes, int blocks, Builder& out
         in.Skip(start.length);
         type = start.type & 15;
         ++i;
+        // Most blocks are coded ones whose first pair the start gives.
+        if (start.type & kFirstPairKnown) {
+            int32_t d2, d3;
+            ReadResiduals(in, codes.residual[type], codes.residualPairs[type - 1], d2, d3);
+            out.Coded(16 * start.first, 16 * start.second, d2, d3);
+            continue;
+        }
         if (type == 8) {
             if (const int pairBits = codes.rawPairBits) {
                 // The top bits of each sample, centred in their step.
@@ -184,12 +194,7 @@ void ReadBlocks(BitReader& in, const CodeTables& codes, int blocks, Builder& out
         }
         if (type != 0) {
             int32_t d0, d1, d2, d3;
-            if (start.type & kFirstPairKnown) {
-                d0 = 16 * start.first;
-                d1 = 16 * start.second;
-            } else {
-                ReadResiduals(in, codes.residual[type], codes.residualPairs[type - 1], d0, d1);
-            }
+            ReadResiduals(in, codes.residual[type], codes.residualPairs[type - 1], d0, d1);
             ReadResiduals(in, codes.residual[type], codes.residualPairs[type - 1], d2, d3);
             out.Coded(d0, d1, d2, d3);
             continue;
@@ -231,7 +236,11 @@ void DecodeRows(BitReader& in, const CodeTables& codes, int q, int16_t* a, uint8
                 uint8_t* bottom, int n) {
     int16_t upper[kMaxPlaneSamples + 1];
     ValueBuilder<kPredictor> builder(q, a, upper + 1, n);
-    ReadBlocks(in, codes, (n + 1) / 2, builder);
+    // A copy of the reader that nothing else can see, so that its window
+    // stays in registers instead of going through memory at every code.
+    BitReader reader = in;
+    ReadBlocks(reader, codes, (n + 1) / 2, builder);
+    in = reader;
     builder.WriteSamples(top, bottom);
 }
 
@@ -242,6 +251,34 @@ int32_t OutputReciprocal(int q) {
 }
 int32_t RescaleReciprocal(int q) {
     return kRescaleReciprocals[q & 63];
+}
+
+// Sixteen a step with SSE2: negative values give 0, and from q = 2 on the
+// reciprocal fits 16 bits, so c x V is a 16 x 16-bit product whose high half
+// plus the carry of the rounding is the sample; at q = 1 each sample is its
+// value.
+void WriteSampleRow(int q, const int16_t* values, uint8_t* samples, int count) {
+    q &= 63;
+    const int32_t reciprocal = kOutputReciprocals[q];
+    int i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c = _mm_set1_epi16(static_cast<int16_t>(reciprocal));
+    const __m128i half = _mm_set1_epi16(INT16_MIN);
+    auto step = [&](__m128i v) {
+        if (q == 1) return v;
+        v = _mm_max_epi16(v, zero);
+        const __m128i low = _mm_mullo_epi16(v, c);
+        const __m128i carry = _mm_cmpgt_epi16(_mm_xor_si128(low, half), zero);
+        return _mm_sub_epi16(_mm_mulhi_epu16(v, c), carry);
+    };
+    for (; i + 16 <= count; i += 16) {
+        const __m128i a = step(_mm_loadu_si128(reinterpret_cast<const __m128i*>(values + i)));
+        const __m128i b = step(_mm_loadu_si128(reinterpret_cast<const __m128i*>(values + i + 8)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(samples + i), _mm_packus_epi16(a, b));
+    }
+#endif
+    for (; i < count; ++i) samples[i] = Sample(reciprocal, values[i]);
 }
 
 void ResetLineBuffer(LineBuffer& line, int n) {

@@ -26,6 +26,9 @@ struct LineBuffer {
 int32_t OutputReciprocal(int q);
 int32_t RescaleReciprocal(int q);
 
+// The samples of `count` scaled values with quantiser q (0..63).
+void WriteSampleRow(int q, const int16_t* values, uint8_t* samples, int count);
+
 // Every entry 128 x 16.
 void ResetLineBuffer(LineBuffer& line, int n);
 // From quantiser p to q: V = (V x q x r(p) + 2047) >> 12; nothing to do

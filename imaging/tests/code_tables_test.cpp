@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -45,6 +46,36 @@ TEST(CodeTables, DefaultResidualCodesInCanonicalOrder) {
             EXPECT_EQ(kDefaultCompressionTable.residualLengths[ResidualTableOffset(t) + i],
                       lengths[t - 5][i]);
     EXPECT_EQ(kDefaultCompressionTable.rawWidth, 5);
+}
+
+bool SameEntries(const CodeTables& a, const CodeTables& b) {
+    return std::memcmp(a.blockType, b.blockType, sizeof a.blockType) == 0 &&
+           std::memcmp(a.residual, b.residual, sizeof a.residual) == 0 &&
+           std::memcmp(a.raw, b.raw, sizeof a.raw) == 0 &&
+           std::memcmp(a.residualPairs, b.residualPairs, sizeof a.residualPairs) == 0 &&
+           std::memcmp(a.blockStarts, b.blockStarts, sizeof a.blockStarts) == 0 &&
+           std::memcmp(a.runStarts, b.runStarts, sizeof a.runStarts) == 0 &&
+           a.rawPairBits == b.rawPairBits;
+}
+
+// The SDK sets the camera's table for every picture: the same table again
+// leaves every entry as it was, and a different one is built.
+TEST(CodeTables, BuiltAgainOnlyWhenTheTableChanges) {
+    IpCompressionTable wide = kDefaultCompressionTable;
+    wide.rawWidth = 8;
+    wide.residualSymbols[ResidualTableOffset(1)] = -5;
+    auto tables = std::make_unique<CodeTables>();
+    BuildCodeTables(*tables, kDefaultCompressionTable);
+    const auto first = std::make_unique<CodeTables>(*tables);
+    BuildCodeTables(*tables, kDefaultCompressionTable);
+    EXPECT_TRUE(SameEntries(*tables, *first));
+    BuildCodeTables(*tables, wide);
+    EXPECT_EQ(tables->raw[0x5A].symbol, 0x5A);
+    EXPECT_EQ(tables->residual[1][0].symbol, -5);
+    EXPECT_EQ(tables->rawPairBits, 16);
+    BuildCodeTables(*tables, kDefaultCompressionTable);
+    EXPECT_EQ(tables->raw[0x5A].symbol, 0x5C);
+    EXPECT_TRUE(SameEntries(*tables, *first));
 }
 
 TEST(CodeTables, UncoveredEntriesKeepTheirContent) {

@@ -186,6 +186,28 @@ TEST(PlaneDecoder, FirstBlockOfEveryRowPairUsesTableOne) {
     EXPECT_EQ(top[4], 131);
 }
 
+// Every 16-bit value at every quantiser against the formula: c = 65536 / q
+// rounded, w = c x V + 32767, 0 below 0, 255 from 2^24 on, else w >> 16.
+// The count is no multiple of 16, so the last values take the scalar path.
+TEST(PlaneDecoder, SamplesOfEveryValueAndQuantiser) {
+    std::vector<int16_t> values;
+    for (int v = INT16_MIN; v <= INT16_MAX; ++v) values.push_back(static_cast<int16_t>(v));
+    values.resize(values.size() - 3);
+    std::vector<uint8_t> samples(values.size());
+    for (int q = 0; q < 64; ++q) {
+        WriteSampleRow(q, values.data(), samples.data(), static_cast<int>(values.size()));
+        const int64_t c = q == 0 ? 0 : (131072 + q) / (2 * q);
+        int wrong = 0;
+        for (size_t i = 0; i < values.size(); ++i) {
+            const int64_t w = c * values[i] + 32767;
+            const int expected = w < 0 ? 0 : w >= (1 << 24) ? 255 : static_cast<int>(w >> 16);
+            if (samples[i] != expected && wrong++ < 3)
+                ADD_FAILURE() << "q " << q << ", value " << values[i] << ": " << int{samples[i]}
+                              << " instead of " << expected;
+        }
+    }
+}
+
 TEST(PlaneDecoder, RescalingTheLineBuffer) {
     LineBuffer line;
     ResetLineBuffer(line, 4);

@@ -32,7 +32,6 @@ SIZEL SizeOf(HWND hwnd) {
 
 // Keeps the bottom left part of the old picture; new pels are white.
 void Resize(Pixels& image, SIZEL size) {
-    if (image.width == size.cx && image.height == size.cy) return;
     Pixels resized{size.cx, size.cy,
                    std::vector<uint32_t>(static_cast<size_t>(size.cx) * size.cy, 0xFFFFFFFFu)};
     Surface surface{&resized, {0, 0, size.cx, size.cy}};
@@ -105,8 +104,34 @@ std::shared_ptr<Backing> BackingOf(HWND hwnd) {
         backing = slot;
     }
     std::lock_guard lock(backing->mutex);
-    Resize(backing->image, size);
+    if (backing->image.width != size.cx || backing->image.height != size.cy)
+        Resize(OwnPels(*backing), size);
     return backing;
+}
+
+Pixels& OwnPels(Backing& backing) {
+    if (backing.picture) {
+        const ShownPicture& shown = *backing.picture;
+        backing.image = ReadDiveImage(shown.part, 0, 0, shown.part.width, shown.part.height,
+                                      shown.bottomRowFirst);
+        backing.picture.reset();
+    }
+    return backing.image;
+}
+
+void StopShowingInPlace(HDIVE dive, ULONG buffer) {
+    std::vector<std::shared_ptr<Backing>> backings;
+    {
+        auto& table = Backings();
+        std::lock_guard lock(table.mutex);
+        for (const auto& entry : table.backings) backings.push_back(entry.second);
+    }
+    for (const auto& backing : backings) {
+        std::lock_guard lock(backing->mutex);
+        const auto& shown = backing->picture;
+        if (shown && shown->dive == dive && (buffer == 0 || shown->buffer == buffer))
+            OwnPels(*backing);
+    }
 }
 
 }  // namespace graphics
@@ -121,14 +146,29 @@ Pixels BackingImage(HWND window) {
     auto backing = graphics::ExistingBacking(window);
     if (!backing) return {};
     std::lock_guard lock(backing->mutex);
+    if (const auto& shown = backing->picture) {
+        return graphics::ReadDiveImage(shown->part, 0, 0, shown->part.width, shown->part.height,
+                                       shown->bottomRowFirst);
+    }
     return backing->image;
 }
 
-void ReadBackingImage(HWND window, const std::function<void(const Pixels&)>& read) {
+void ReadShownPels(HWND window, const std::function<void(const ShownPels&)>& read) {
     auto backing = graphics::ExistingBacking(window);
     if (!backing) return;
     std::lock_guard lock(backing->mutex);
-    read(backing->image);
+    if (const auto& shown = backing->picture) {
+        const graphics::DiveImage& part = shown->part;
+        read({part.bytes, static_cast<LONG>(part.width), static_cast<LONG>(part.height),
+              static_cast<LONG>(part.lineBytes),
+              part.format == FOURCC_GREY ? ShownPels::Format::kGrey8 : ShownPels::Format::kBgr24,
+              shown->bottomRowFirst});
+        return;
+    }
+    const Pixels& image = backing->image;
+    if (image.width <= 0 || image.height <= 0) return;
+    read({reinterpret_cast<const uint8_t*>(image.argb.data()), image.width, image.height,
+          image.width * 4, ShownPels::Format::kArgb32, true});
 }
 
 uint64_t BackingGeneration(HWND window) {
@@ -212,7 +252,7 @@ VELMORA_EXPORT LONG WinScrollWindow(HWND hwnd, LONG dx, LONG dy, const RECTL* pr
     RECTL uncovered{0, 0, 0, 0};
     {
         std::lock_guard lock(backing->mutex);
-        Pixels& image = backing->image;
+        Pixels& image = OwnPels(*backing);
         RECTL whole{0, 0, image.width, image.height};
         RECTL area = prclScroll ? Intersection(*prclScroll, whole) : whole;
         if (prclClip) area = Intersection(area, *prclClip);

@@ -1,6 +1,7 @@
 // Direct video: instances, image buffers, the blitter set-up, and blits
 // into the backing image of the calling thread's client window at the
-// set-up's screen position.
+// set-up's screen position (or, over a whole window at its own size, the
+// buffer shown there in place).
 #include <velmora/dive.h>
 
 #include <algorithm>
@@ -90,6 +91,49 @@ HWND WindowAt(LONG screenX, LONG screenY) {
     return 0;
 }
 
+// Some of the window whose origin is at the set-up's screen position is
+// visible (the rectangles are in desktop coordinates).
+bool ShowsSome(const Blitter& blitter, LONG width, LONG height) {
+    const SETUP_BLITTER& setup = blitter.setup;
+    RECTL whole{setup.lScreenPosX, setup.lScreenPosY, setup.lScreenPosX + width,
+                setup.lScreenPosY + height};
+    return std::any_of(blitter.visible.begin(), blitter.visible.end(), [&](const RECTL& visible) {
+        return !IsEmpty(Intersection(visible, whole));
+    });
+}
+
+// A blit of the buffer's part over the whole window at its own size, in a
+// format the presenter draws as it stands, is shown in place; false when
+// the blit has to copy its pels. In place it fills the whole window, also
+// where other windows cover it now: that part is not on the screen, and
+// shows the picture once uncovered, as it would after the next blit.
+bool ShowInPlace(Backing& backing, const Blitter& blitter, HDIVE dive, ULONG number,
+                 const DiveImage& buffer) {
+    const SETUP_BLITTER& setup = blitter.setup;
+    if (buffer.format != FOURCC_BGR3 && buffer.format != FOURCC_GREY) return false;
+    bool ownSize = setup.ulSrcWidth == setup.ulDstWidth && setup.ulSrcHeight == setup.ulDstHeight;
+    bool insideBuffer = setup.ulSrcPosX < buffer.width && setup.ulSrcPosY < buffer.height &&
+                        setup.ulSrcWidth <= buffer.width - setup.ulSrcPosX &&
+                        setup.ulSrcHeight <= buffer.height - setup.ulSrcPosY;
+    if (!ownSize || !insideBuffer || setup.lDstPosX != 0 || setup.lDstPosY != 0) return false;
+    std::lock_guard lock(backing.mutex);
+    LONG width = backing.image.width, height = backing.image.height;
+    if (width <= 0 || height <= 0 || setup.ulDstWidth != static_cast<ULONG>(width) ||
+        setup.ulDstHeight != static_cast<ULONG>(height) || !ShowsSome(blitter, width, height)) {
+        return false;
+    }
+    DiveImage part = buffer;
+    part.bytes += size_t{buffer.lineBytes} * setup.ulSrcPosY +
+                  size_t{BytesPerPel(buffer.format)} * setup.ulSrcPosX;
+    part.width = setup.ulSrcWidth;
+    part.height = setup.ulSrcHeight;
+    backing.picture = ShownPicture{dive, number, part, setup.fInvert != 0};
+    std::vector<uint32_t>().swap(backing.image.argb);
+    ++backing.generation;
+    NoteChange();
+    return true;
+}
+
 }  // namespace
 
 VELMORA_EXPORT ULONG DiveQueryCaps(PDIVE_CAPS pDiveCaps, ULONG ulPlaneBufNum) {
@@ -137,7 +181,9 @@ VELMORA_EXPORT ULONG DiveOpen(PHDIVE phDiveInst, BOOL /*fNonScreenInstance*/, PV
 VELMORA_EXPORT ULONG DiveClose(HDIVE hDiveInst) {
     auto& table = Dives();
     std::lock_guard lock(table.mutex);
-    return table.instances.erase(hDiveInst) ? DIVE_SUCCESS : DIVE_ERR_INVALID_INSTANCE;
+    if (table.instances.erase(hDiveInst) == 0) return DIVE_ERR_INVALID_INSTANCE;
+    StopShowingInPlace(hDiveInst, 0);
+    return DIVE_SUCCESS;
 }
 
 VELMORA_EXPORT ULONG DiveAllocImageBuffer(HDIVE hDiveInst, PULONG pulBufferNumber,
@@ -173,7 +219,10 @@ VELMORA_EXPORT ULONG DiveFreeImageBuffer(HDIVE hDiveInst, ULONG ulBufferNumber) 
     std::lock_guard lock(table.mutex);
     Instance* instance = FindInstance(table, hDiveInst);
     if (instance == nullptr) return DIVE_ERR_INVALID_INSTANCE;
-    return instance->buffers.erase(ulBufferNumber) ? DIVE_SUCCESS : DIVE_ERR_INVALID_BUFFER_NUMBER;
+    if (instance->buffers.count(ulBufferNumber) == 0) return DIVE_ERR_INVALID_BUFFER_NUMBER;
+    StopShowingInPlace(hDiveInst, ulBufferNumber);
+    instance->buffers.erase(ulBufferNumber);
+    return DIVE_SUCCESS;
 }
 
 VELMORA_EXPORT ULONG DiveBeginImageBufferAccess(HDIVE hDiveInst, ULONG ulBufferNumber,
@@ -186,6 +235,7 @@ VELMORA_EXPORT ULONG DiveBeginImageBufferAccess(HDIVE hDiveInst, ULONG ulBufferN
     ImageBuffer* buffer = FindBuffer(table, hDiveInst, ulBufferNumber, &error);
     if (buffer == nullptr) return error;
     if (buffer->accessed) return DIVE_ERR_BUFFER_ALREADY_ACCESSED;
+    StopShowingInPlace(hDiveInst, ulBufferNumber);  // what is written shows at the next blit
     buffer->accessed = true;
     const DiveImage& image = buffer->image;
     if (ppbImageBuffer) *ppbImageBuffer = const_cast<PBYTE>(image.bytes);
@@ -233,7 +283,6 @@ VELMORA_EXPORT ULONG DiveSetupBlitter(HDIVE hDiveInst, PSETUP_BLITTER pSetupBlit
 VELMORA_EXPORT ULONG DiveBlitImage(HDIVE hDiveInst, ULONG ulSrcBufNumber, ULONG ulDstBufNumber) {
     if (ulDstBufNumber != DIVE_BUFFER_SCREEN) return DIVE_ERR_INVALID_BUFFER_NUMBER;
     Blitter blitter;
-    Pixels source;
     {
         auto& table = Dives();
         std::lock_guard lock(table.mutex);
@@ -241,27 +290,40 @@ VELMORA_EXPORT ULONG DiveBlitImage(HDIVE hDiveInst, ULONG ulSrcBufNumber, ULONG 
         if (instance == nullptr) return DIVE_ERR_INVALID_INSTANCE;
         auto own = instance->blitters.find(std::this_thread::get_id());
         if (own == instance->blitters.end()) return DIVE_ERR_BLITTER_NOT_SETUP;
-        auto buffer = instance->buffers.find(ulSrcBufNumber);
-        if (buffer == instance->buffers.end()) return DIVE_ERR_INVALID_BUFFER_NUMBER;
         blitter = own->second;
-        const SETUP_BLITTER& setup = blitter.setup;
-        if (setup.fccSrcColorFormat != buffer->second.image.format) return DIVE_ERR_SOURCE_FORMAT;
-        source = ReadDiveImage(buffer->second.image, setup.ulSrcPosX, setup.ulSrcPosY,
-                               setup.ulSrcWidth, setup.ulSrcHeight, setup.fInvert != 0);
     }
     const SETUP_BLITTER& setup = blitter.setup;
     HWND target = WindowAt(setup.lScreenPosX, setup.lScreenPosY);
     if (target == 0) return DIVE_ERR_INVALID_DESTINATION_RECTL;
+    auto backing = BackingOf(target);
+    if (!backing) return DIVE_ERR_INVALID_DESTINATION_RECTL;
+    Pixels source;
+    {
+        // Held until the picture is in place, so that the buffer cannot go
+        // meanwhile: freeing it first makes its windows take their own pels.
+        auto& table = Dives();
+        std::lock_guard lock(table.mutex);
+        ULONG error = DIVE_SUCCESS;
+        ImageBuffer* buffer = FindBuffer(table, hDiveInst, ulSrcBufNumber, &error);
+        if (buffer == nullptr) return error;
+        if (setup.fccSrcColorFormat != buffer->image.format) return DIVE_ERR_SOURCE_FORMAT;
+        if (ShowInPlace(*backing, blitter, hDiveInst, ulSrcBufNumber, buffer->image)) {
+            return DIVE_SUCCESS;
+        }
+        source = ReadDiveImage(buffer->image, setup.ulSrcPosX, setup.ulSrcPosY, setup.ulSrcWidth,
+                               setup.ulSrcHeight, setup.fInvert != 0);
+    }
     LONG width = static_cast<LONG>(std::min<ULONG>(setup.ulDstWidth, 16384));
     LONG height = static_cast<LONG>(std::min<ULONG>(setup.ulDstHeight, 16384));
     Pixels scaled = Resample(source, width, height);
-    auto backing = BackingOf(target);
-    if (!backing) return DIVE_ERR_INVALID_DESTINATION_RECTL;
     std::lock_guard lock(backing->mutex);
+    // Nothing visible: nothing to write, and a picture shown stays in place.
+    if (!ShowsSome(blitter, backing->image.width, backing->image.height)) return DIVE_SUCCESS;
+    Pixels& image = OwnPels(*backing);
     for (const RECTL& visible : blitter.visible) {
         RECTL clip{visible.xLeft - setup.lScreenPosX, visible.yBottom - setup.lScreenPosY,
                    visible.xRight - setup.lScreenPosX, visible.yTop - setup.lScreenPosY};
-        Surface surface{&backing->image, clip};
+        Surface surface{&image, clip};
         CopyImage(surface, scaled, {0, 0, width, height}, {setup.lDstPosX, setup.lDstPosY});
     }
     ++backing->generation;

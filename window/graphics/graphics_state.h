@@ -7,15 +7,28 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
+#include "dive_scale.h"
 #include "image.h"
 
 namespace velmora::win::graphics {
 
+// A DIVE buffer blitted over a whole window at its own size: the window
+// shows the buffer's memory in place and keeps no pels of its own, so a
+// picture on screen costs no second copy of itself.
+struct ShownPicture {
+    HDIVE dive = 0;
+    ULONG buffer = 0;
+    DiveImage part;  // the rows shown, from the first one on
+    bool bottomRowFirst = false;
+};
+
 struct Backing {
     std::mutex mutex;  // guards everything below; painting and copying take it
-    Pixels image;
+    Pixels image;      // only its size while `picture` is shown
+    std::optional<ShownPicture> picture;
     uint64_t generation = 0;
     RECTL update = {0, 0, 0, 0};  // what WM_PAINT still has to draw
 };
@@ -23,6 +36,14 @@ struct Backing {
 // The window's backing image, created on first use and kept at the
 // window's size; null for an unknown window.
 std::shared_ptr<Backing> BackingOf(HWND hwnd);
+
+// The backing's own pels, taken from the picture it shows first (which it
+// then no longer shows in place). The caller holds the backing's mutex.
+Pixels& OwnPels(Backing& backing);
+
+// Every window showing the buffer (any buffer of the instance for 0) takes
+// its own pels of it, before the buffer's memory changes or goes.
+void StopShowingInPlace(HDIVE dive, ULONG buffer);
 
 // A sub-path: its points and whether it was closed.
 struct Figure {

@@ -73,8 +73,9 @@ bool Draw(HPS hps, const std::function<void(PresentationSpace&, const Surface&)>
     auto backing = BackingOf(space->window);
     if (!backing) return false;
     std::lock_guard lock(backing->mutex);
-    RECTL whole{0, 0, backing->image.width, backing->image.height};
-    Surface surface{&backing->image, space->paint ? Intersection(space->paintClip, whole) : whole};
+    Pixels& image = OwnPels(*backing);
+    RECTL whole{0, 0, image.width, image.height};
+    Surface surface{&image, space->paint ? Intersection(space->paintClip, whole) : whole};
     draw(*space, surface);
     ++backing->generation;
     NoteChange();

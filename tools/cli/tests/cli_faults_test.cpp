@@ -51,6 +51,11 @@ struct CliChild {
     }
 };
 
+std::string TextOf(const fs::path& file) {
+    auto bytes = ReadFile(file);
+    return {bytes.begin(), bytes.end()};
+}
+
 // Files of a run, not counting the test's own output files.
 bool NoFilesIn(const fs::path& dir) {
     return !fs::exists(dir) || fs::is_empty(dir);
@@ -455,6 +460,50 @@ TEST_F(CliEndToEnd, ABusyCameraIsToldAsBusy) {
     EXPECT_EQ(Cli("-c tarq -p " + sim.Device() + " get 1 -o " + dir_.string(), &out), 1) << out;
     EXPECT_NE(out.find("picture 1: the camera is busy"), std::string::npos) << out;
     EXPECT_NE(sim.ReadLog().find("0x51 00 01 00 00 -> fault: busy"), std::string::npos);
+}
+
+// A camera that cuts picture 2's data short, telling the shorter size: the
+// transfer is sound, so the picture is saved whole-sized and the run succeeds,
+// with one notice naming that picture on standard error, or one warning event
+// of that picture with --progress=json.
+TEST_F(CliEndToEnd, PictureDataCutShortIsToldForThatPictureAndStillSaved) {
+    const struct {
+        const char* camera;
+        const char* size;
+    } cases[] = {{"tarq", "756 504"}, {"zolk", "756 504"}, {"wemb", "320 240"}};
+    const std::string notice = "the picture data ended early";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.camera);
+        auto sim = Start(c.camera, {"--count", "2", "--faults", "cut@2"});
+        const std::string port = std::string("-c ") + c.camera + " -p " + sim.Device() + " -q ";
+        const fs::path errors = dir_ / "errors.txt";
+        const fs::path out = dir_ / c.camera;
+        int status = -1;
+        Shell(CliPath() + " " + port + "get all -o " + out.string() + " 2>" + errors.string(),
+              &status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(TextOf(errors), "velmora-cli: picture 2: " + notice + "\n");
+        for (const char* name : {"vlm0001.bmp", "vlm0002.bmp"})
+            EXPECT_NE(Identify(out / name).find(c.size), std::string::npos) << name;
+        EXPECT_NE(sim.ReadLog().find("transfer picture 2 fault: data cut to "), std::string::npos)
+            << sim.ReadLog();
+        EXPECT_EQ(sim.ReadLog().find("transfer picture 1 fault"), std::string::npos);
+
+        // The events go to standard error in place of the notices.
+        Shell(CliPath() + " " + port + "--progress=json get 2 --overwrite -o " + out.string() +
+                  " 2>" + errors.string(),
+              &status);
+        const std::string events = TextOf(errors);
+        EXPECT_EQ(status, 0) << events;
+        const std::string warning =
+            "{\"event\": \"warning\", \"number\": 2, "
+            "\"message\": \"picture 2: " +
+            notice + "\"}\n";
+        const size_t at = events.find(warning);
+        EXPECT_NE(at, std::string::npos) << events;
+        EXPECT_EQ(events.find("\"warning\"", at + warning.size()), std::string::npos) << events;
+        EXPECT_EQ(events.find("velmora-cli: "), std::string::npos) << events;
+    }
 }
 
 }  // namespace

@@ -27,6 +27,8 @@ def progress(path):
                 out.append(f"file {event.get('number', '-')} {event['format']} "
                            f"{os.path.basename(event['path'])}"
                            f"{' skipped' if event['skipped'] else ''}")
+            elif kind == "warning":
+                out.append(f"warning {event.get('number', '-')} {event['message']}")
             elif kind == "error":
                 out.append(f"error {event.get('number', '-')} {event['exit_status']} "
                            f"{event['message']}")

@@ -6,6 +6,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
 #include <thread>
 
 #include "canvas_fixture.h"
@@ -174,6 +177,93 @@ TEST_F(DiveTest, EachThreadKeepsItsOwnSetUp) {
     EXPECT_EQ(otherSetUp, DIVE_SUCCESS);
     EXPECT_EQ(otherBlit, DIVE_SUCCESS);
     EXPECT_EQ(otherPel, 0x00FF00u) << "not inverted: the first row (red, green) on top";
+}
+
+// A 40 x 40 BGR3 picture in the caller's memory, each pel's colour made
+// from its place, so that any misplaced or swapped pel shows.
+std::vector<BYTE> PlacedPels() {
+    std::vector<BYTE> bytes(40 * 40 * 3);
+    for (size_t y = 0; y < 40; ++y) {
+        for (size_t x = 0; x < 40; ++x) {
+            BYTE* pel = &bytes[3 * (40 * y + x)];
+            pel[0] = static_cast<BYTE>(x * 6);      // blue
+            pel[1] = static_cast<BYTE>(y * 6);      // green
+            pel[2] = static_cast<BYTE>(x + y * 2);  // red
+        }
+    }
+    return bytes;
+}
+
+uint32_t PelOf(const std::vector<BYTE>& bytes, LONG x, LONG memoryRow) {
+    const BYTE* pel = &bytes[3 * (40 * memoryRow + x)];
+    return pel[0] | (pel[1] << 8) | (uint32_t{pel[2]} << 16);
+}
+
+// A picture blitted over the whole window at its own size is shown from
+// the buffer itself; whatever ends that (a drawing, the buffer's access,
+// its release, the instance's close) leaves the window showing the same
+// pels, also once the memory has changed or gone. A blit with nothing
+// visible changes nothing.
+TEST_F(DiveTest, APictureAtItsOwnSizeShowsAsBlittedUntilItsBufferChanges) {
+    const std::vector<BYTE> placed = PlacedPels();
+    struct Ending {
+        const char* name;
+        std::function<void(HDIVE, ULONG, HWND)> end;
+    };
+    const Ending endings[] = {
+        {"drawing over a part",
+         [](HDIVE, ULONG, HWND window) {
+             HPS hps = WinGetPS(window);
+             RECTL corner{0, 0, 5, 5};
+             WinFillRect(hps, &corner, CLR_BLACK);
+             WinReleasePS(hps);
+         }},
+        {"the buffer's access",
+         [](HDIVE instance, ULONG buffer, HWND) {
+             PBYTE memory = nullptr;
+             ULONG lineBytes = 0, lines = 0;
+             ASSERT_EQ(DiveBeginImageBufferAccess(instance, buffer, &memory, &lineBytes, &lines),
+                       DIVE_SUCCESS);
+             DiveEndImageBufferAccess(instance, buffer);
+         }},
+        {"freeing the buffer",
+         [](HDIVE instance, ULONG buffer, HWND) { DiveFreeImageBuffer(instance, buffer); }},
+        {"closing the instance", [](HDIVE instance, ULONG, HWND) { DiveClose(instance); }},
+    };
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        HDIVE instance = 0;
+        ASSERT_EQ(DiveOpen(&instance, FALSE, nullptr), DIVE_SUCCESS);
+        std::swap(instance, dive);  // the fixture's set-up helpers use `dive`
+        auto memory = std::make_unique<std::vector<BYTE>>(placed);
+        ULONG buffer = 0;
+        ASSERT_EQ(DiveAllocImageBuffer(dive, &buffer, FOURCC_BGR3, 40, 40, 120, memory->data()),
+                  DIVE_SUCCESS);
+        ASSERT_EQ(SetUpBlitter(FOURCC_BGR3, 40, 40, true), DIVE_SUCCESS);
+        ASSERT_EQ(DiveBlitImage(dive, buffer, DIVE_BUFFER_SCREEN), DIVE_SUCCESS);
+        Pixels shown = BackingImage(client);
+        ASSERT_EQ(shown.width, 40);
+        for (LONG y = 0; y < 40; ++y) {
+            for (LONG x = 0; x < 40; ++x) {
+                ASSERT_EQ(shown.At(x, y) & 0xFFFFFF, PelOf(placed, x, y)) << x << "," << y;
+            }
+        }
+        // Covered or minimised now: the picture stays as it is.
+        ASSERT_EQ(SetUpBlitter(FOURCC_BGR3, 40, 40, true, {}), DIVE_SUCCESS);
+        ASSERT_EQ(DiveBlitImage(dive, buffer, DIVE_BUFFER_SCREEN), DIVE_SUCCESS);
+        EXPECT_EQ(Pel(2, 2), PelOf(placed, 2, 2));
+        ending.end(dive, buffer, client);
+        std::fill(memory->begin(), memory->end(), BYTE{0xEE});  // the caller reuses it
+        if (std::string(ending.name) != "the buffer's access") memory.reset();
+        EXPECT_EQ(Pel(20, 30), PelOf(placed, 20, 30));
+        EXPECT_EQ(Pel(39, 0), PelOf(placed, 39, 0)) << "the first row is the bottom";
+        EXPECT_EQ(Pel(2, 2),
+                  std::string(ending.name) == "drawing over a part" ? 0u : PelOf(placed, 2, 2));
+        DiveClose(dive);
+        dive = instance;
+        WinInvalidateRect(client, nullptr, FALSE);  // white again for the next ending
+        driver::Pump();
+    }
 }
 
 TEST_F(DiveTest, MisuseIsAnsweredWithErrors) {

@@ -28,10 +28,23 @@ struct Pixels {
 Pixels BackingImage(HWND window);
 uint64_t BackingGeneration(HWND window);
 
-// The backing image read in place, under the lock its painters take, so a
-// presenter shows it without a copy of its own; `read` must be brief. Not
-// called when the window has no image yet.
-void ReadBackingImage(HWND window, const std::function<void(const Pixels&)>& read);
+// What a client window shows, as pels in memory: its backing image, or a
+// picture buffer that a blit showed over the whole window at its own size
+// (then in the buffer's own format and row order).
+struct ShownPels {
+    enum class Format { kArgb32, kBgr24, kGrey8 };  // 0xAARRGGBB; B, G, R bytes; grey bytes
+    const uint8_t* bytes = nullptr;                 // the first row in memory
+    LONG width = 0;
+    LONG height = 0;
+    LONG lineBytes = 0;
+    Format format = Format::kArgb32;
+    bool bottomRowFirst = true;
+};
+
+// The shown pels read in place, under the lock its painters take, so a
+// presenter shows them without a copy of its own; `read` must be brief.
+// Not called when the window shows nothing yet.
+void ReadShownPels(HWND window, const std::function<void(const ShownPels&)>& read);
 
 // True for a window of a class the program registered: a client window,
 // which shows its backing image.

@@ -52,6 +52,18 @@ USHORT VirtualKeyOf(int key) {
     }
 }
 
+QImage::Format QtFormatOf(win::ShownPels::Format format) {
+    switch (format) {
+        case win::ShownPels::Format::kBgr24:
+            return QImage::Format_BGR888;
+        case win::ShownPels::Format::kGrey8:
+            return QImage::Format_Grayscale8;
+        case win::ShownPels::Format::kArgb32:
+            break;
+    }
+    return QImage::Format_RGB32;
+}
+
 }  // namespace
 
 ClientWidget::ClientWidget(HWND hwnd, const Act& act, QWidget* parent)
@@ -64,19 +76,16 @@ void ClientWidget::ShowPixels() {
     update();
 }
 
-// Straight from the layer's image: a copy per window would cost as much as
-// the picture it shows. The layer keeps the bottom row first, so the rows
-// are drawn mirrored.
+// Straight from the layer's pels (a picture's own buffer, or the window's
+// backing image): a copy per window would cost as much as the picture it
+// shows. Rows kept bottom first are drawn mirrored.
 void ClientWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    win::ReadBackingImage(hwnd_, [&](const win::Pixels& pixels) {
-        if (pixels.width <= 0 || pixels.height <= 0) return;
-        QImage bottomUp(reinterpret_cast<const uchar*>(pixels.argb.data()), pixels.width,
-                        pixels.height, static_cast<qsizetype>(pixels.width) * 4,
-                        QImage::Format_RGB32);
-        painter.setTransform(QTransform(1, 0, 0, -1, 0, pixels.height));
-        painter.drawImage(0, 0, bottomUp);
+    win::ReadShownPels(hwnd_, [&](const win::ShownPels& pels) {
+        QImage shown(pels.bytes, pels.width, pels.height, pels.lineBytes, QtFormatOf(pels.format));
+        if (pels.bottomRowFirst) painter.setTransform(QTransform(1, 0, 0, -1, 0, pels.height));
+        painter.drawImage(0, 0, shown);
     });
 }
 

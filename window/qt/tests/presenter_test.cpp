@@ -409,6 +409,33 @@ void UseTheSample(SampleApp& app, const std::atomic<bool>& loopEnded) {
                  return lowerRight.red() > 200 && lowerRight.green() < 60;
              })) << "the layer took the new size";
          }},
+        {"at the picture's own size the viewer shows its pels as they are",
+         [&] {
+             // Shown from the buffer itself: every pel in place, the first
+             // memory row at the foot, blue, green and red where they belong.
+             HWND viewerFrame = app.viewerFrame;
+             InGui([&] {
+                 Shown<QWidget>(viewerFrame)->windowHandle()->resize(160, 120);
+                 return true;
+             });
+             auto expected = [](int x, int screenRow) {
+                 int y = 119 - screenRow;
+                 bool edge = x < 4 || y < 4 || x >= 156 || y >= 116;
+                 return edge ? QColor(0x40, 0x40, 0x40)
+                             : QColor(x * 255 / 160, y * 255 / 120, 255 - x * 255 / 160);
+             };
+             ASSERT_TRUE(WaitInGui([&] {
+                 QWidget* shown = Shown<QWidget>(app.viewerClient);
+                 if (!shown || shown->width() != 160 || shown->height() != 120) return false;
+                 QImage picture = shown->grab().toImage();
+                 for (int row = 0; row < 120; ++row) {
+                     for (int x = 0; x < 160; ++x) {
+                         if (picture.pixelColor(x, row) != expected(x, row)) return false;
+                     }
+                 }
+                 return true;
+             })) << "the viewer shows the picture pel for pel";
+         }},
         {"the pop-up menu shows its disabled item",
          [&] {
              // The pop-up menu shows its disabled item.

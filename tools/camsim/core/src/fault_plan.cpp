@@ -13,7 +13,7 @@ struct KindName {
 constexpr KindName kKindNames[] = {
     {"checksum", FaultKind::Checksum}, {"silent", FaultKind::Silent}, {"busy", FaultKind::Busy},
     {"nak", FaultKind::Nak},           {"extra", FaultKind::Extra},   {"stall", FaultKind::Stall},
-    {"drop", FaultKind::Drop},
+    {"drop", FaultKind::Drop},         {"cut", FaultKind::Cut},
 };
 
 bool ParseNumber(std::string_view& text, uint32_t* value) {
@@ -104,9 +104,11 @@ std::optional<Fault> FaultPlan::At(FaultKind kind, uint32_t ordinal) const {
 }
 
 const char* FaultSpecHelp() {
-    return "Faults (--faults KIND@N[xR|x*][:MS],...): N counts the commands the camera\n"
-           "receives from 1 (for checksum: the data blocks it sends); xR repeats the\n"
-           "fault on the R-1 following ones, x* on every one from N on.\n"
+    return "Faults (--faults KIND@N[xR|x*][:MS],...): N counts from 1 the commands\n"
+           "the camera receives, for checksum the data blocks it sends, for cut the\n"
+           "pictures it takes (those it starts with first, memory before card, so N is\n"
+           "the host's number of such a picture); xR repeats the fault on the R-1\n"
+           "following ones, x* on every one from N on.\n"
            "  checksum@N  the N-th data block sent has a wrong checksum\n"
            "  silent@N    no answer at all to the N-th command\n"
            "  busy@N      the N-th command is answered busy (Tarq 0x10; Zolk and\n"
@@ -118,7 +120,10 @@ const char* FaultSpecHelp() {
            "  stall@N[:MS] the answer to the N-th command waits MS ms (default 9000,\n"
            "              longer than every host acknowledgement time-out)\n"
            "  drop@N      the line is dropped at the N-th command and the simulator ends\n"
-           "Example: --faults checksum@3,busy@2x2,stall@5:4000\n";
+           "  cut@N       the N-th picture keeps about the first half of its compressed\n"
+           "              data and the camera tells that as its size: the transfer is\n"
+           "              sound, the codes run past the end\n"
+           "Example: --faults checksum@3,busy@2x2,stall@5:4000,cut@2\n";
 }
 
 }  // namespace velmora::camsim

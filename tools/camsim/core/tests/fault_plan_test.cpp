@@ -7,7 +7,8 @@ namespace {
 
 TEST(FaultPlan, HitsExactlyTheOrdinalsItNames) {
     std::string error;
-    auto plan = FaultPlan::Parse("checksum@3,busy@2x2,nak@5x*,stall@4:1500,silent@1", &error);
+    auto plan =
+        FaultPlan::Parse("checksum@3,busy@2x2,nak@5x*,stall@4:1500,silent@1,cut@2x2", &error);
     ASSERT_TRUE(plan) << error;
     EXPECT_FALSE(plan->Hits(FaultKind::Checksum, 2));
     EXPECT_TRUE(plan->Hits(FaultKind::Checksum, 3));
@@ -22,7 +23,10 @@ TEST(FaultPlan, HitsExactlyTheOrdinalsItNames) {
     ASSERT_TRUE(plan->At(FaultKind::Stall, 4));
     EXPECT_EQ(plan->At(FaultKind::Stall, 4)->stallMs, 1500u);
     EXPECT_TRUE(plan->Hits(FaultKind::Silent, 1));
-    // The kind matters: a busy fault is not a silent one.
+    EXPECT_FALSE(plan->Hits(FaultKind::Cut, 1));
+    EXPECT_TRUE(plan->Hits(FaultKind::Cut, 3));
+    EXPECT_FALSE(plan->Hits(FaultKind::Cut, 4));
+    // The kind matters: a busy fault is not a silent one, nor a cut one.
     EXPECT_FALSE(plan->Hits(FaultKind::Silent, 2));
 }
 
@@ -42,8 +46,9 @@ TEST(FaultPlan, EmptyTextIsEmptyPlan) {
 }
 
 TEST(FaultPlan, RejectsMalformedSpecsWithAMessage) {
-    const char* bad[] = {"flood@1", "busy",    "busy@0",   "busy@x",   "busy@2x0",        "busy@2y",
-                         "busy@1,", ",busy@1", "stall@1:", "nak@1:50", "busy@99999999999"};
+    const char* bad[] = {"flood@1",          "busy",     "busy@0",  "busy@x",   "busy@2x0",
+                         "busy@2y",          "busy@1,",  ",busy@1", "stall@1:", "nak@1:50",
+                         "busy@99999999999", "cut@1:50", "cut"};
     for (const char* spec : bad) {
         std::string error;
         EXPECT_FALSE(FaultPlan::Parse(spec, &error)) << spec;

@@ -90,9 +90,10 @@ bool TarqCamera::Shoot(bool toCard, std::string* error) {
     }
     TarqPicture taken;
     taken.quality = s.quality;
-    taken.info = state_.NewPictureInfo(static_cast<uint32_t>(cached->second.compressed.size()),
-                                       content_.Label(viewIndex_));
     taken.shot = cached->second;
+    if (faults_.Hits(FaultKind::Cut, ++shotOrdinal_)) taken.cut = CutInHalf(taken.shot.compressed);
+    taken.info = state_.NewPictureInfo(static_cast<uint32_t>(taken.shot.compressed.size()),
+                                       content_.Label(viewIndex_));
     taken.thumbnailPicture = content_.Picture(viewIndex_, 96, 64);
     if (toCard) {
         taken.card = imaging_.CardFile(taken.info, taken.shot, taken.thumbnailPicture,
@@ -171,6 +172,7 @@ void TarqCamera::ReadPictureData(const Packet& p) {
     if (!picture) return Refuse();
     Accept();
     outcome_ += " transfer picture " + std::to_string(Param16(p));
+    if (picture->cut) outcome_ += CutNote(*picture->cut);
     if (onCard) {
         const TarqCardFile& file = *picture->card;
         SendReply(std::span<const uint8_t>(file.bytes)

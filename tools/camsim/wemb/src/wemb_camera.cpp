@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "camsim/command_faults.h"
+#include "velmora/wemb_format.h"
 
 namespace velmora::camsim {
 namespace {
@@ -26,6 +27,27 @@ struct CommandShape {
 constexpr CommandShape kCommands[] = {
     {"CB", 1}, {"MP", 0}, {"DA", 1}, {"DH", 1}, {"PP", 2}, {"MG", 0}, {"MK", 0}, {"QX", 0},
 };
+
+// Keeps the header and about half the stuffed scan, never parting a 0xFF from
+// the byte stuffed after it, and makes the segment lengths tell what is left.
+// Data too short to hold a header is left whole.
+std::optional<PictureCut> CutScan(std::vector<uint8_t>& data) {
+    if (data.size() <= kWembHeaderBytes) return std::nullopt;
+    const size_t half = kWembHeaderBytes + (data.size() - kWembHeaderBytes) / 2;
+    size_t kept = kWembHeaderBytes;
+    while (kept < half) kept += data[kept] == 0xFF ? 2 : 1;
+    kept = std::min(kept, data.size());
+    size_t left = kept - kWembHeaderBytes;
+    for (size_t at = 2; at <= 6; at += 2) {
+        const size_t length = std::min<size_t>((data[at] << 8) | data[at + 1], left);
+        data[at] = static_cast<uint8_t>(length >> 8);
+        data[at + 1] = static_cast<uint8_t>(length);
+        left -= length;
+    }
+    const PictureCut cut{kept, data.size()};
+    data.resize(kept);
+    return cut;
+}
 
 }  // namespace
 
@@ -56,7 +78,12 @@ bool WembCamera::Populate(std::string* error) {
         if (!data) return false;
         std::optional<std::vector<uint8_t>> thumbnail = imaging_.ThumbnailData(picture, error);
         if (!thumbnail) return false;
-        pictures_.push_back({std::move(*data), std::move(*thumbnail)});
+        pictures_.push_back({std::move(*data), std::move(*thumbnail), std::nullopt});
+    }
+    // After the copies of repeated content, so a cut strikes only its own picture.
+    for (size_t i = 0; i < pictures_.size(); ++i) {
+        if (faults_.Hits(FaultKind::Cut, static_cast<uint32_t>(i + 1)))
+            pictures_[i].cut = CutScan(pictures_[i].data);
     }
     return true;
 }
@@ -162,6 +189,7 @@ void WembCamera::Perform(const std::string& name, std::span<const uint8_t> param
         const Picture& p = pictures_[selected_ - 1];
         outcome_ += (wantPicture ? " transfer picture " : " transfer thumbnail ") +
                     std::to_string(selected_);
+        if (wantPicture && p.cut) outcome_ += CutNote(*p.cut);
         SendData(wantPicture ? p.data : p.thumbnail);
     } else if (name == "QX") {
         port_.SetRate(9600);

@@ -10,8 +10,10 @@ namespace {
 class FakeWembImaging final : public WembImaging {
   public:
     size_t pictureSize = 612;
+    std::optional<std::vector<uint8_t>> coded;  // sent in place of the counting bytes
     std::optional<std::vector<uint8_t>> PictureData(const RgbImage& picture,
                                                     std::string*) const override {
+        if (coded) return coded;
         std::vector<uint8_t> data(pictureSize);
         for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i);
         data[0] = picture.Pixel(0, 0)[0];
@@ -160,6 +162,47 @@ TEST_F(WembCameraTest, FaultsRefuseSilenceAndDrop) {
     EXPECT_EQ(a.Byte(), 3);
     EXPECT_TRUE(a.AtEnd());
     EXPECT_TRUE(line_.HungUp());
+}
+
+// The cut keeps the header and half the scan, but never parts a 0xFF from the
+// byte stuffed after it, and the segment lengths add up to what is left.
+TEST_F(WembCameraTest, ACutPictureTellsItsShorterScanAndKeepsStuffedPairsWhole) {
+    std::vector<uint8_t> coded(136 + 476, 0x11);
+    const uint8_t header[] = {0, 3, 0x01, 0x2C, 0, 100, 0, 76};  // scan lengths 300, 100, 76
+    std::copy(std::begin(header), std::end(header), coded.begin());
+    coded[373] = 0xFF;  // the half falls between it and its stuffed byte
+    coded[374] = 0x00;
+    imaging_.coded = coded;
+    Transaction(Command("DA", {2}), 0);
+    Transaction(Command("PP", {0x02, 0x00}), 0);
+    Transaction(Command("MG"), 0);
+    line_.HostSends({0x12, 0x06, 0x06});
+    Transaction(Command("DA", {1}), 0);
+    Transaction(Command("MG"), 0);
+    line_.HostSends({0x12, 0x06, 0x06, 0x06});
+    Run(2, "cut@2");
+    Answer a(line_.Sent());
+    ExpectTransaction(a, Command("DA", {2}));
+    ExpectTransaction(a, Command("PP", {0x02, 0x00}));
+    ExpectTransaction(a, Command("MG"));
+    const std::vector<uint8_t> cut = a.Block();
+    EXPECT_TRUE(a.Block().empty());
+    ASSERT_EQ(cut.size(), 375u);
+    EXPECT_EQ(cut[374], 0x00);
+    EXPECT_EQ(std::vector<uint8_t>(cut.begin(), cut.begin() + 2), (std::vector<uint8_t>{0, 3}));
+    // 239 scan bytes left: all of them told as luminance.
+    EXPECT_EQ(std::vector<uint8_t>(cut.begin() + 2, cut.begin() + 8),
+              (std::vector<uint8_t>{0, 239, 0, 0, 0, 0}));
+    EXPECT_TRUE(std::equal(cut.begin() + 8, cut.end(), coded.begin() + 8));
+    // The other picture is whole.
+    ExpectTransaction(a, Command("DA", {1}));
+    ExpectTransaction(a, Command("MG"));
+    std::vector<uint8_t> whole = a.Block();
+    const std::vector<uint8_t> rest = a.Block();
+    whole.insert(whole.end(), rest.begin(), rest.end());
+    EXPECT_EQ(whole, coded);
+    EXPECT_TRUE(a.Block().empty());
+    EXPECT_TRUE(a.AtEnd());
 }
 
 }  // namespace

@@ -66,12 +66,13 @@ bool ZolkCamera::Shoot(std::string* error) {
         cached = shots_.emplace(slot, std::move(*shot)).first;
     }
     Picture taken;
-    taken.facts.compressedSize = static_cast<uint32_t>(cached->second.compressed.size());
+    taken.shot = cached->second;
+    if (faults_.Hits(FaultKind::Cut, ++shotOrdinal_)) taken.cut = CutInHalf(taken.shot.compressed);
+    taken.facts.compressedSize = static_cast<uint32_t>(taken.shot.compressed.size());
     taken.facts.exposureTime = static_cast<uint16_t>(std::min<uint32_t>(exposureTime_, 0xFFFF));
     taken.facts.captureTime = Clock();
     taken.facts.flash = 0;
     taken.facts.aperture = apertureCode_;
-    taken.shot = cached->second;
     taken.units = config_[0] ? 2 : 1;
     pictures_.push_back(std::move(taken));
     ++viewIndex_;
@@ -131,6 +132,7 @@ struct ZolkCommandSteps {
             return;
         }
         c.outcome_ += " transfer picture " + std::to_string(Hex(args, 0, 4));
+        if (picture->cut) c.outcome_ += CutNote(*picture->cut);
         c.SendBlocks(std::span<const uint8_t>(data).subspan(offset, count), c.blockSize_,
                      c.AcknowledgeMode());
     }

@@ -19,6 +19,7 @@ enum class FaultKind {
     Extra,     // stray bytes follow the answer to the N-th command
     Stall,     // the answer to the N-th command comes after a long pause
     Drop,      // the line is dropped at the N-th command
+    Cut,       // the N-th picture the camera takes keeps half its compressed data
 };
 
 struct Fault {
@@ -33,7 +34,8 @@ class FaultPlan {
     // Parses "kind@N[xR|x*][:MS],..." (see FaultSpecHelp); an empty text is an empty plan.
     static std::optional<FaultPlan> Parse(std::string_view text, std::string* error);
 
-    // The fault of `kind` aimed at the `ordinal`-th command (or block for Checksum), if any.
+    // The fault of `kind` aimed at the `ordinal`-th command (block for Checksum,
+    // picture taken for Cut), if any.
     std::optional<Fault> At(FaultKind kind, uint32_t ordinal) const;
     bool Hits(FaultKind kind, uint32_t ordinal) const { return At(kind, ordinal).has_value(); }
     bool Empty() const { return faults_.empty(); }

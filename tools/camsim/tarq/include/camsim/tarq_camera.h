@@ -120,6 +120,7 @@ class TarqCamera {
     std::optional<Packet> pending_;
     uint32_t commandOrdinal_ = 0;
     uint32_t blockOrdinal_ = 0;
+    uint32_t shotOrdinal_ = 0;
     bool extraPending_ = false;
     std::string outcome_;
     // Encoding is slow and the content repeats: one shot per content slot

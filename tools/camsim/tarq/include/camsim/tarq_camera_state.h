@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "camsim/picture_cut.h"
 #include "camsim/tarq_imaging.h"
 
 namespace velmora::camsim {
@@ -35,6 +36,7 @@ struct TarqPicture {
     TarqShot shot;
     RgbImage thumbnailPicture;         // 96 x 64, for a native file made later
     std::optional<TarqCardFile> card;  // set for pictures on the card
+    std::optional<PictureCut> cut;     // set when the cut fault took part of its data
 };
 
 // Internal memory and card space in units: a picture takes 4 at quality 0,

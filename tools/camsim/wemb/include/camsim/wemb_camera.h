@@ -14,6 +14,7 @@
 #include "camsim/exchange_log.h"
 #include "camsim/fault_plan.h"
 #include "camsim/picture_content.h"
+#include "camsim/picture_cut.h"
 
 namespace velmora::camsim {
 
@@ -50,6 +51,7 @@ class WembCamera {
     struct Picture {
         std::vector<uint8_t> data;
         std::vector<uint8_t> thumbnail;
+        std::optional<PictureCut> cut;  // set when the cut fault took part of its scan
     };
     enum class Selection { None, Picture, Thumbnail };
 

@@ -16,6 +16,7 @@
 #include "camsim/exchange_log.h"
 #include "camsim/fault_plan.h"
 #include "camsim/picture_content.h"
+#include "camsim/picture_cut.h"
 #include "camsim/zolk_records.h"
 
 namespace velmora::camsim {
@@ -65,7 +66,8 @@ class ZolkCamera {
     struct Picture {
         ZolkPictureFacts facts;
         ZolkShot shot;
-        unsigned units = 1;  // memory taken: 2 with the quality flag
+        unsigned units = 1;             // memory taken: 2 with the quality flag
+        std::optional<PictureCut> cut;  // set when the cut fault took part of its data
     };
 
     // A break returns the camera's line to its power-on state.
@@ -104,6 +106,7 @@ class ZolkCamera {
 
     uint32_t commandOrdinal_ = 0;
     uint32_t blockOrdinal_ = 0;
+    uint32_t shotOrdinal_ = 0;
     bool extraPending_ = false;
     std::string outcome_;
     std::map<unsigned, ZolkShot> shots_;  // by content slot: encoding is slow
