@@ -3,11 +3,25 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "pixel_output.h"
 #include "velmora/cpu_level.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace tarqip {
+
+// What one row's colour step reads: the mosaic rows around it, the green
+// rows two above to two below and the row colours of the rows around it.
+struct RowSources {
+    const uint8_t *up, *c, *down;
+    const uint8_t *gAbove2, *gAbove, *g, *gBelow, *gBelow2;
+    const uint8_t *krAbove, *kr, *krBelow;
+    int firstGreen;
+};
 
 // The row loops of one processor level.
 struct RowLoops {
@@ -16,12 +30,13 @@ struct RowLoops {
                                int columns, uint8_t* g);
     void (*rowColourAtGreens)(const uint8_t* c, const uint8_t* g, int firstGreen, int columns,
                               uint8_t* k);
-    void (*triplets)(const uint8_t* up, const uint8_t* c, const uint8_t* down,
-                     const uint8_t* gAbove, const uint8_t* g, const uint8_t* gBelow,
-                     const uint8_t* krAbove, const uint8_t* kr, const uint8_t* krBelow,
-                     int firstGreen, int columns, uint8_t* rowColour, uint8_t* columnColour);
-    void (*sharpeningDifferences)(const uint8_t* gAbove2, const uint8_t* g, const uint8_t* gBelow2,
-                                  int columns, uint8_t* difference);
+    // Red, blue (row colour and column colour) and every column's cored
+    // sharpening of a row in one pass.
+    void (*colourRow)(const RowSources& sources, int columns, uint8_t* rowColour,
+                      uint8_t* columnColour, int8_t* sharpening);
+    // Every column's cored sharpening alone, for grey pixels.
+    void (*coredSharpening)(const uint8_t* gAbove2, const uint8_t* g, const uint8_t* gBelow2,
+                            int columns, int8_t* sharpening);
 };
 
 // Everything a picture's rows run that depends on the processor level; the
@@ -35,20 +50,26 @@ namespace {
 
 namespace baseline {
 #define TARQIP_LOOP_TARGET
+#define TARQIP_LOOP_LANES 8
 #include "row_loops.inc"
+#undef TARQIP_LOOP_LANES
 #undef TARQIP_LOOP_TARGET
 }  // namespace baseline
 
 #if defined(__x86_64__) && defined(__GNUC__)
 namespace avx2 {
 #define TARQIP_LOOP_TARGET __attribute__((target("avx2")))
+#define TARQIP_LOOP_LANES 16
 #include "row_loops.inc"
+#undef TARQIP_LOOP_LANES
 #undef TARQIP_LOOP_TARGET
 }  // namespace avx2
 
 namespace avx512 {
 #define TARQIP_LOOP_TARGET __attribute__((target("arch=x86-64-v4")))
+#define TARQIP_LOOP_LANES 32
 #include "row_loops.inc"
+#undef TARQIP_LOOP_LANES
 #undef TARQIP_LOOP_TARGET
 }  // namespace avx512
 #else
@@ -146,6 +167,17 @@ class Window {
     ptrdiff_t stride_;
 };
 
+// No sharpening on the two outermost rows and columns.
+void ClearUnsharpened(const Mosaic& m, int y, int8_t* sharpening) {
+    if (y < 2 || y >= m.rows - 2) {
+        std::memset(sharpening, 0, m.columns);
+        return;
+    }
+    const int edge = std::min(2, m.columns);
+    std::memset(sharpening, 0, edge);
+    std::memset(sharpening + m.columns - edge, 0, edge);
+}
+
 }  // namespace
 
 Mosaic MosaicOf(const ConversionState& conversion) {
@@ -181,19 +213,10 @@ void InterpolateRow(ConversionState& conversion, const PixelTables& pixels, int 
     const uint8_t* gBelow2 = window.Green(y + 2);
     int8_t* sharpening = reinterpret_cast<int8_t*>(window.Scratch(2));
 
-    // Sharpening from the greens two rows and columns apart, cored; none on
-    // the two outermost rows and columns.
-    std::memset(sharpening, 0, columns);
-    if (y >= 2 && y < m.rows - 2) {
-        uint8_t* difference = window.Scratch(3);
-        kernels.loops.sharpeningDifferences(gAbove2, g, gBelow2, columns, difference);
-        if (columns > 4)
-            kernels.pixels.coreDifferences(pixels.tables->coring, difference + 2, columns - 4,
-                                           sharpening + 2);
-    }
-
     const ColourTables& t = *pixels.tables;
     if (pixels.format == 0) {
+        kernels.loops.coredSharpening(gAbove2, g, gBelow2, columns, sharpening);
+        ClearUnsharpened(m, y, sharpening);
         GreyPixels(t, g, sharpening, columns, out);
         return;
     }
@@ -201,9 +224,20 @@ void InterpolateRow(ConversionState& conversion, const PixelTables& pixels, int 
     uint8_t* red = window.Scratch(0);
     uint8_t* blue = window.Scratch(1);
     const bool redRow = (y & 1) == m.redRowParity;
-    kernels.loops.triplets(c - s, c, c + s, gAbove, g, gBelow, window.RowColour(y - 1),
-                           window.RowColour(y), window.RowColour(y + 1), FirstGreenColumn(m, y),
-                           columns, redRow ? red : blue, redRow ? blue : red);
+    const RowSources sources = {c - s,
+                                c,
+                                c + s,
+                                gAbove2,
+                                gAbove,
+                                g,
+                                gBelow,
+                                gBelow2,
+                                window.RowColour(y - 1),
+                                window.RowColour(y),
+                                window.RowColour(y + 1),
+                                FirstGreenColumn(m, y)};
+    kernels.loops.colourRow(sources, columns, redRow ? red : blue, redRow ? blue : red, sharpening);
+    ClearUnsharpened(m, y, sharpening);
     ColourPixels(kernels.pixels, t, red, g, blue, sharpening, columns, out);
 }
 

@@ -13,7 +13,7 @@ namespace tarqip {
 // Rows of the window buffer kept for the interpolation.
 constexpr int kGreenRingRows = 8;
 constexpr int kRowColourRingRows = 4;
-constexpr int kScratchRows = 4;
+constexpr int kScratchRows = 3;
 
 // The mosaic after orientation: `rows` x `columns` samples at `origin`, with
 // two rows and columns of zeros around it.

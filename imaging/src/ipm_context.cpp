@@ -74,7 +74,6 @@ IpResult IpInitIPM(IpContext* context) {
     std::memcpy(state->signature, kSignature, 4);
     state->tables = tables;
     state->codes = codes;
-    FillCoringTable(tables->coring);
     state->display = kDefaultDisplay;
     state->displayChanged = state->displayIsDefault = 1;
     tables->cameraMatrix = kDefaultCameraMatrix;

@@ -32,7 +32,6 @@ struct ColourTables {
     uint32_t sumsInWideTone;
     double displayMatrix[3][3];
     IpCameraColorMatrix cameraMatrix;
-    int8_t coring[257];
 };
 
 struct RowKernels;

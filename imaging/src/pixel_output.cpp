@@ -77,16 +77,6 @@ void AnyTonedPixels(const ColourTables& t, const uint8_t* red, const uint8_t* gr
         TonedPixels<false, kSharpened>(t, red, green, blue, sharpening, columns, out);
 }
 
-// The portable coring, from value x on: the vector kernels finish their
-// rows with it.
-void CoreFrom(int x, const int8_t* coring, const uint8_t* difference, int count, int8_t* out) {
-    for (; x < count; ++x) out[x] = coring[difference[x]];
-}
-
-void CorePortable(const int8_t* coring, const uint8_t* difference, int count, int8_t* out) {
-    CoreFrom(0, coring, difference, count, out);
-}
-
 #if defined(__x86_64__) && defined(__GNUC__)
 // The vector kernels finish their rows with it.
 void SharpenPixelsFrom(int x, const int8_t* sharpening, int columns, uint8_t* out) {
@@ -128,31 +118,6 @@ __attribute__((target("ssse3"))) void ColourPixelsSsse3(const ColourTables& t, c
                                                         uint8_t* out) {
     AnyTonedPixels<false>(t, red, green, blue, nullptr, columns, out);
     SharpenPixelsSsse3(sharpening, columns, out);
-}
-
-// The coring table is the identity outside differences of -16..15; inside,
-// its 32 entries are two shuffles.
-__attribute__((target("ssse3"))) void CoreSsse3(const int8_t* coring, const uint8_t* difference,
-                                                int count, int8_t* out) {
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coring + 112));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coring + 128));
-    const __m128i first = _mm_set1_epi8(112), last = _mm_set1_epi8(31);
-    const __m128i fifteen = _mm_set1_epi8(15), sign = _mm_set1_epi8(-128);
-    int x = 0;
-    for (; x + 16 <= count; x += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(difference + x));
-        const __m128i index = _mm_sub_epi8(v, first);
-        const __m128i inside = _mm_cmpeq_epi8(_mm_min_epu8(index, last), index);
-        const __m128i k = _mm_and_si128(index, fifteen);
-        const __m128i upper = _mm_cmpgt_epi8(index, fifteen);
-        const __m128i small = _mm_or_si128(_mm_and_si128(upper, _mm_shuffle_epi8(high, k)),
-                                           _mm_andnot_si128(upper, _mm_shuffle_epi8(low, k)));
-        const __m128i identity = _mm_xor_si128(v, sign);
-        _mm_storeu_si128(
-            reinterpret_cast<__m128i*>(out + x),
-            _mm_or_si128(_mm_and_si128(inside, small), _mm_andnot_si128(inside, identity)));
-    }
-    CoreFrom(x, coring, difference, count, out);
 }
 
 #define TARQIP_AVX2 __attribute__((target("avx2")))
@@ -250,29 +215,6 @@ TARQIP_AVX2 void ColourPixelsAvx2(const ColourTables& t, const uint8_t* red, con
     return _mm512_subs_epu8(_mm512_adds_epu8(toned, up), down);
 }
 
-// The coring table's 32 entries for differences -16..15 as one byte
-// permute, 64 values a step, the last step ending at the end (it writes
-// some values again, with the same bytes).
-TARQIP_AVX512 void CoreAvx512(const int8_t* coring, const uint8_t* difference, int count,
-                              int8_t* out) {
-    if (count < 64) {
-        CoreSsse3(coring, difference, count, out);
-        return;
-    }
-    const __m512i table = _mm512_loadu_si512(coring + 112);
-    const __m512i first = _mm512_set1_epi8(112), last = _mm512_set1_epi8(31);
-    const __m512i sign = _mm512_set1_epi8(-128);
-    for (int x = 0;; x += 64) {
-        if (x > count - 64) x = count - 64;
-        const __m512i v = _mm512_loadu_si512(difference + x);
-        const __m512i index = _mm512_sub_epi8(v, first);
-        const __mmask64 inside = _mm512_cmple_epu8_mask(index, last);
-        _mm512_storeu_si512(
-            out + x, _mm512_mask_permutexvar_epi8(_mm512_xor_si512(v, sign), inside, index, table));
-        if (x == count - 64) return;
-    }
-}
-
 struct InterleaveIndices {
     alignas(64) uint8_t blueGreen[3][64], red[3][64];
     uint64_t redBytes[3];
@@ -323,15 +265,14 @@ TARQIP_AVX512 void ColourPixelsAvx512(const ColourTables& t, const uint8_t* red,
 
 #pragma GCC diagnostic pop
 
-constexpr PixelKernels kSsse3 = {CoreSsse3, ColourPixelsSsse3, nullptr};
 constexpr PixelKernels kByLevel[] = {
-    {CorePortable, AnyTonedPixels<true>, nullptr},
-    kSsse3,
-    {CoreSsse3, ColourPixelsAvx2, nullptr},
-    {CoreAvx512, ColourPixelsSsse3, ColourPixelsAvx512},
+    {AnyTonedPixels<true>, nullptr},
+    {ColourPixelsSsse3, nullptr},
+    {ColourPixelsAvx2, nullptr},
+    {ColourPixelsSsse3, ColourPixelsAvx512},
 };
 #else
-constexpr PixelKernels kPortable = {CorePortable, AnyTonedPixels<true>, nullptr};
+constexpr PixelKernels kPortable = {AnyTonedPixels<true>, nullptr};
 constexpr PixelKernels kByLevel[] = {kPortable, kPortable, kPortable, kPortable};
 #endif
 

@@ -11,10 +11,6 @@ namespace tarqip {
 
 // The pixel kernels of one processor level; every level gives the same bytes.
 struct PixelKernels {
-    // The cored sharpening of `count` differences (d + 128, limited):
-    // coring[difference].
-    void (*coreDifferences)(const int8_t* coring, const uint8_t* difference, int count,
-                            int8_t* out);
     // The whole colour output of a row, sharpening included, for any
     // tables.
     void (*colourPixels)(const ColourTables& t, const uint8_t* red, const uint8_t* green,

@@ -1,7 +1,8 @@
 // Every processor level the machine runs decodes the simulator's pictures to
 // the same bytes as the portable loops, in the layouts whose kernels differ:
 // colour and grey, turned and not, the wide tone table and the limited one,
-// rows shorter than one 64-pixel step.
+// rows shorter than one 64-pixel step and than one vector step of the row
+// loops.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,9 +28,14 @@ struct Layout {
 };
 
 const Layout kLayouts[] = {
-    {"colour", 1, 0, 756, 504, false},        {"grey turned", 0, 1, 756, 504, false},
-    {"colour turned", 1, 3, 756, 504, false}, {"colour mirrored", 1, 2, 756, 504, false},
-    {"strong matrix", 1, 0, 756, 504, true},  {"narrow", 1, 0, 60, 40, false},
+    {"colour", 1, 0, 756, 504, false},
+    {"grey turned", 0, 1, 756, 504, false},
+    {"colour turned", 1, 3, 756, 504, false},
+    {"colour mirrored", 1, 2, 756, 504, false},
+    {"strong matrix", 1, 0, 756, 504, true},
+    {"narrow", 1, 0, 60, 40, false},
+    {"narrower than a vector step", 1, 0, 22, 12, false},
+    {"grey, narrower than a vector step", 0, 0, 14, 10, false},
 };
 
 IpCameraColorMatrix StrongMatrix() {

@@ -12,6 +12,7 @@
 #include "pixel_output.h"
 #include "tarqip.h"
 #include "tarqip/fixed_tables.h"
+#include "velmora/cpu_level_setting.h"
 
 namespace tarqip {
 namespace {
@@ -93,6 +94,8 @@ std::vector<uint8_t> ReferenceConversion(const Plane& m, int orientation, uint32
                      1);
     };
 
+    int8_t coring[257];
+    FillCoringTable(coring);
     std::vector<uint8_t> out;
     out.reserve(static_cast<size_t>(rows) * columns * (format == 0 ? 1 : 3));
     for (int y = 0; y < rows; ++y)
@@ -104,7 +107,7 @@ std::vector<uint8_t> ReferenceConversion(const Plane& m, int orientation, uint32
                     for (int dx = -2; dx <= 2; dx += 2)
                         if (dy != 0 || dx != 0) d -= g(y + dy, x + dx);
                 d >>= 3;
-                e = t.coring[(d < -128 ? -128 : d > 127 ? 127 : d) + 128];
+                e = coring[(d < -128 ? -128 : d > 127 ? 127 : d) + 128];
             }
             if (format == 0) {
                 out.push_back(static_cast<uint8_t>(Clamp(t.tone[t.linearisation[g(y, x)]] + e)));
@@ -178,7 +181,10 @@ class ConversionAgainstReference : public ::testing::Test {
         return out;
     }
 
+    // At every processor level the machine runs.
     void ExpectReferenceBytes() {
+        std::vector<velmora::CpuLevel> levels = velmora::testing::LevelsAboveBaseline();
+        levels.insert(levels.begin(), velmora::CpuLevel::kBaseline);
         for (int kind = 0; kind < 3; ++kind) {
             const std::vector<uint8_t> stream = Stream(kind);
             const std::vector<uint8_t> lines = Mosaic(stream);
@@ -187,13 +193,17 @@ class ConversionAgainstReference : public ::testing::Test {
                 for (uint32_t format : {0u, 1u}) {
                     const std::vector<uint8_t> expected = ReferenceConversion(
                         m, static_cast<int>(orientation), format, *StateOf(ctx())->tables);
-                    const std::vector<uint8_t> actual = Convert(stream, format, orientation);
-                    ASSERT_EQ(actual.size(), expected.size());
-                    size_t first = 0;
-                    while (first < actual.size() && actual[first] == expected[first]) ++first;
-                    EXPECT_EQ(first, actual.size())
-                        << "stream " << kind << ", orientation " << orientation << ", format "
-                        << format << ": first difference at byte " << first;
+                    for (velmora::CpuLevel level : levels) {
+                        velmora::testing::CpuLevelSetting setting(level);
+                        const std::vector<uint8_t> actual = Convert(stream, format, orientation);
+                        ASSERT_EQ(actual.size(), expected.size());
+                        size_t first = 0;
+                        while (first < actual.size() && actual[first] == expected[first]) ++first;
+                        EXPECT_EQ(first, actual.size())
+                            << velmora::CpuLevelName(level) << ", stream " << kind
+                            << ", orientation " << orientation << ", format " << format
+                            << ": first difference at byte " << first;
+                    }
                 }
             }
         }
@@ -214,15 +224,13 @@ TEST_F(ConversionAgainstReference, MatrixBeyondTheToneTable) {
     ExpectReferenceBytes();
 }
 
-// Each level's coring and colour output against the baseline's, at widths
-// with and without a tail, every difference and sharpening value included,
+// Each level's colour output against the baseline's, at widths with and
+// without a tail, every sharpening value included,
 // with tables whose sums stay in the wide tone table and tables whose sums
 // do not.
 TEST_F(ConversionAgainstReference, PixelKernelsAgreeOnEveryLevel) {
     using velmora::CpuLevel;
     const PixelKernels& baseline = PixelKernelsFor(CpuLevel::kBaseline);
-    std::vector<int8_t> coring(257);
-    FillCoringTable(coring.data());
     IpCameraColorMatrix strong = {{{0.1, 3, -1, -1}, {0.2, -2, 0.5, 2}, {-0.3, 1, -2, 3}}};
     std::mt19937 rng(9);
     for (bool wide : {true, false}) {
@@ -239,11 +247,10 @@ TEST_F(ConversionAgainstReference, PixelKernelsAgreeOnEveryLevel) {
                 SCOPED_TRACE(std::string(velmora::CpuLevelName(level)) + ", " +
                              std::to_string(columns) + (wide ? ", wide" : ""));
                 std::vector<int8_t> sharpening(columns);
-                std::vector<uint8_t> difference(columns), channels[3];
+                std::vector<uint8_t> channels[3];
                 for (auto& channel : channels) channel.resize(columns);
                 for (int x = 0; x < columns; ++x) {
                     sharpening[x] = static_cast<int8_t>(x * 37 + rng());
-                    difference[x] = static_cast<uint8_t>(columns == 256 ? x : rng());
                     for (auto& channel : channels) channel[x] = static_cast<uint8_t>(rng());
                 }
                 std::vector<uint8_t> pixels(3 * static_cast<size_t>(columns)), expected(pixels);
@@ -253,11 +260,6 @@ TEST_F(ConversionAgainstReference, PixelKernelsAgreeOnEveryLevel) {
                 ColourPixels(kernels, tables, channels[0].data(), channels[1].data(),
                              channels[2].data(), sharpening.data(), columns, pixels.data());
                 EXPECT_EQ(pixels, expected);
-                std::vector<int8_t> cored(columns), coredExpected(columns);
-                baseline.coreDifferences(coring.data(), difference.data(), columns,
-                                         coredExpected.data());
-                kernels.coreDifferences(coring.data(), difference.data(), columns, cored.data());
-                EXPECT_EQ(cored, coredExpected);
             }
         }
     }
