@@ -90,6 +90,7 @@ IpResult DecodeGroups(const CodeTables& codes, BitReader& in, const PictureGeome
     for (auto& line : lines) ResetLineBuffer(line, n);
     GroupRows rows = {};
     LineWriter writer(placement, geometry.cropWidth, geometry.cropHeight);
+    const SampleRowWriter samples = SampleRowWriterFor(velmora::CpuLevelInForce());
 
     for (int g = 0; g < end; g += 4) {
         if (g % 168 == 0 && progress && progress->callback &&
@@ -101,14 +102,14 @@ IpResult DecodeGroups(const CodeTables& codes, BitReader& in, const PictureGeome
             RescaleLineBuffer(lines[p], n, quantisers[p], q);
             quantisers[p] = q;
         }
-        DecodeRowPair(in, codes, Predictor::kGreen, quantisers[0], lines[0], rows.row(0),
+        DecodeRowPair(in, codes, samples, Predictor::kGreen, quantisers[0], lines[0], rows.row(0),
                       rows.row(1), n);
-        DecodeRowPair(in, codes, Predictor::kGreen, quantisers[0], lines[0], rows.row(2),
+        DecodeRowPair(in, codes, samples, Predictor::kGreen, quantisers[0], lines[0], rows.row(2),
                       rows.row(3), n);
-        DecodeRowPair(in, codes, Predictor::kDifference, quantisers[1], lines[1], rows.row(4),
-                      rows.row(5), n);
-        DecodeRowPair(in, codes, Predictor::kDifference, quantisers[2], lines[2], rows.row(6),
-                      rows.row(7), n);
+        DecodeRowPair(in, codes, samples, Predictor::kDifference, quantisers[1], lines[1],
+                      rows.row(4), rows.row(5), n);
+        DecodeRowPair(in, codes, samples, Predictor::kDifference, quantisers[2], lines[2],
+                      rows.row(6), rows.row(7), n);
         if (g < skip) continue;
         for (int h = 0; h < 2; ++h) {
             writer.Upper(rows.row(2 * h) + offset, rows.row(4 + h) + offset);

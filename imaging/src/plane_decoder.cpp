@@ -5,7 +5,7 @@
 #include <cmath>
 
 #if defined(__x86_64__) && defined(__GNUC__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace tarqip {
@@ -88,10 +88,10 @@ class ValueBuilder {
     }
 
     // Samples of the columns decoded into `top` and `bottom`.
-    void WriteSamples(uint8_t* top, uint8_t* bottom) const {
+    void WriteSamples(SampleRowWriter write, uint8_t* top, uint8_t* bottom) const {
         const int first = x_ + 1;
-        WriteSampleRow(q_, upper_ + first, top + first, Decoded());
-        WriteSampleRow(q_, a_ + first, bottom + first, Decoded());
+        write(q_, upper_ + first, top + first, Decoded());
+        write(q_, a_ + first, bottom + first, Decoded());
         for (int i = 0; i < rawCount_; ++i) {
             const RawBlock& raw = raw_[i];
             top[raw.x] = raw.samples[0];
@@ -232,8 +232,8 @@ void ReadBlocks(BitReader& in, const CodeTables& codes, int blocks, Builder& out
 }
 
 template <Predictor kPredictor>
-void DecodeRows(BitReader& in, const CodeTables& codes, int q, int16_t* a, uint8_t* top,
-                uint8_t* bottom, int n) {
+void DecodeRows(BitReader& in, const CodeTables& codes, SampleRowWriter write, int q, int16_t* a,
+                uint8_t* top, uint8_t* bottom, int n) {
     int16_t upper[kMaxPlaneSamples + 1];
     ValueBuilder<kPredictor> builder(q, a, upper + 1, n);
     // A copy of the reader that nothing else can see, so that its window
@@ -241,7 +241,7 @@ void DecodeRows(BitReader& in, const CodeTables& codes, int q, int16_t* a, uint8
     BitReader reader = in;
     ReadBlocks(reader, codes, (n + 1) / 2, builder);
     in = reader;
-    builder.WriteSamples(top, bottom);
+    builder.WriteSamples(write, top, bottom);
 }
 
 }  // namespace
@@ -281,6 +281,80 @@ void WriteSampleRow(int q, const int16_t* values, uint8_t* samples, int count) {
     for (; i < count; ++i) samples[i] = Sample(reciprocal, values[i]);
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+namespace {
+
+// Thirty-two a step as the SSE2 form; the pack works within 128-bit halves,
+// so its 64-bit quarters are put back in order.
+__attribute__((target("avx2"))) void WriteSampleRowAvx2(int q, const int16_t* values,
+                                                        uint8_t* samples, int count) {
+    q &= 63;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i c = _mm256_set1_epi16(static_cast<int16_t>(kOutputReciprocals[q]));
+    const __m256i half = _mm256_set1_epi16(INT16_MIN);
+    auto step = [&](__m256i v) __attribute__((target("avx2"))) {
+        if (q == 1) return v;
+        v = _mm256_max_epi16(v, zero);
+        const __m256i low = _mm256_mullo_epi16(v, c);
+        const __m256i carry = _mm256_cmpgt_epi16(_mm256_xor_si256(low, half), zero);
+        return _mm256_sub_epi16(_mm256_mulhi_epu16(v, c), carry);
+    };
+    int i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m256i a = step(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(values + i)));
+        const __m256i b =
+            step(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(values + i + 16)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples + i),
+                            _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8));
+    }
+    // As in the colour stage: GCC leaves it out before the tail call.
+    _mm256_zeroupper();
+    WriteSampleRow(q, values + i, samples + i, count - i);
+}
+
+// GCC 12's AVX-512 headers start some results from an undefined register
+// and then warn about it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// Thirty-two a step: the carry added under a mask, and the bytes narrowed
+// with unsigned saturation, so every value is first made 0 or more (q = 1
+// too, where the pack of the other forms does that).
+__attribute__((target("avx512f,avx512bw"))) void WriteSampleRowAvx512(int q, const int16_t* values,
+                                                                      uint8_t* samples, int count) {
+    q &= 63;
+    const __m512i zero = _mm512_setzero_si512(), one = _mm512_set1_epi16(1);
+    const __m512i c = _mm512_set1_epi16(static_cast<int16_t>(kOutputReciprocals[q]));
+    const __m512i half = _mm512_set1_epi16(INT16_MIN);
+    int i = 0;
+    for (; i + 32 <= count; i += 32) {
+        __m512i v = _mm512_max_epi16(_mm512_loadu_si512(values + i), zero);
+        if (q != 1) {
+            const __mmask32 carry = _mm512_cmpgt_epu16_mask(_mm512_mullo_epi16(v, c), half);
+            const __m512i high = _mm512_mulhi_epu16(v, c);
+            v = _mm512_mask_add_epi16(high, carry, high, one);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples + i), _mm512_cvtusepi16_epi8(v));
+    }
+    _mm256_zeroupper();
+    WriteSampleRow(q, values + i, samples + i, count - i);
+}
+
+#pragma GCC diagnostic pop
+
+}  // namespace
+#endif
+
+SampleRowWriter SampleRowWriterFor(velmora::CpuLevel level) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (level == velmora::CpuLevel::kAvx512) return WriteSampleRowAvx512;
+    if (level == velmora::CpuLevel::kAvx2) return WriteSampleRowAvx2;
+#endif
+    (void)level;
+    return WriteSampleRow;
+}
+
 void ResetLineBuffer(LineBuffer& line, int n) {
     for (int i = 0; i < n + 2; ++i) line.values[i] = 128 * 16;
 }
@@ -294,13 +368,14 @@ void RescaleLineBuffer(LineBuffer& line, int n, int p, int q) {
         line.values[i] = static_cast<int16_t>((line.values[i] * f + 2047) >> 12);
 }
 
-void DecodeRowPair(BitReader& in, const CodeTables& codes, Predictor predictor, int q,
-                   LineBuffer& line, uint8_t* top, uint8_t* bottom, int n) {
+void DecodeRowPair(BitReader& in, const CodeTables& codes, SampleRowWriter write,
+                   Predictor predictor, int q, LineBuffer& line, uint8_t* top, uint8_t* bottom,
+                   int n) {
     q &= 63;
     if (predictor == Predictor::kGreen)
-        DecodeRows<Predictor::kGreen>(in, codes, q, line.at(), top, bottom, n);
+        DecodeRows<Predictor::kGreen>(in, codes, write, q, line.at(), top, bottom, n);
     else
-        DecodeRows<Predictor::kDifference>(in, codes, q, line.at(), top, bottom, n);
+        DecodeRows<Predictor::kDifference>(in, codes, write, q, line.at(), top, bottom, n);
 }
 
 }  // namespace tarqip

@@ -7,6 +7,7 @@
 
 #include "code_tables.h"
 #include "stream_reader.h"
+#include "velmora/cpu_level.h"
 
 namespace tarqip {
 
@@ -29,6 +30,10 @@ int32_t RescaleReciprocal(int q);
 // The samples of `count` scaled values with quantiser q (0..63).
 void WriteSampleRow(int q, const int16_t* values, uint8_t* samples, int count);
 
+// WriteSampleRow or a wider form of it for the level, with the same bytes.
+using SampleRowWriter = void (*)(int q, const int16_t* values, uint8_t* samples, int count);
+SampleRowWriter SampleRowWriterFor(velmora::CpuLevel level);
+
 // Every entry 128 x 16.
 void ResetLineBuffer(LineBuffer& line, int n);
 // From quantiser p to q: V = (V x q x r(p) + 2047) >> 12; nothing to do
@@ -36,8 +41,9 @@ void ResetLineBuffer(LineBuffer& line, int n);
 void RescaleLineBuffer(LineBuffer& line, int n, int p, int q);
 
 // Decodes rows `top` and `bottom` (n samples each; index -1 must be writable)
-// with quantiser q, updating the line buffer.
-void DecodeRowPair(BitReader& in, const CodeTables& codes, Predictor predictor, int q,
-                   LineBuffer& line, uint8_t* top, uint8_t* bottom, int n);
+// with quantiser q, updating the line buffer; `write` gives the samples.
+void DecodeRowPair(BitReader& in, const CodeTables& codes, SampleRowWriter write,
+                   Predictor predictor, int q, LineBuffer& line, uint8_t* top, uint8_t* bottom,
+                   int n);
 
 }  // namespace tarqip

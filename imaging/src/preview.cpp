@@ -19,13 +19,14 @@ template <typename RowOf>
 void DecodePlane(BitReader& in, const CodeTables& codes, LineBuffer& line, int n, int rows,
                  RowOf planeRow) {
     int quantiser = 16;
+    const SampleRowWriter samples = SampleRowWriterFor(velmora::CpuLevelInForce());
     for (int k = 0; k < rows / 2; ++k) {
         ReadSymbol(in, codes.quantiser);
         const int q = ReadSymbol(in, codes.quantiser) & 63;
         ReadSymbol(in, codes.quantiser);
         RescaleLineBuffer(line, n, quantiser, q);
         quantiser = q;
-        DecodeRowPair(in, codes, Predictor::kDifference, q, line, planeRow(2 * k),
+        DecodeRowPair(in, codes, samples, Predictor::kDifference, q, line, planeRow(2 * k),
                       planeRow(2 * k + 1), n);
     }
 }

@@ -34,7 +34,8 @@ RowPair Decode(const BitWriter& w, int n, int q, Predictor predictor = Predictor
     ResetLineBuffer(line, n);
     std::vector<uint8_t> top(n + 1, 0xEE), bottom(n + 1, 0xEE);
     BitReader in(bytes.data(), bytes.size());
-    DecodeRowPair(in, codes, predictor, q, line, top.data() + 1, bottom.data() + 1, n);
+    DecodeRowPair(in, codes, WriteSampleRow, predictor, q, line, top.data() + 1, bottom.data() + 1,
+                  n);
     bool exact = static_cast<uint32_t>(ReadSymbol(in, codes.quantiser)) == kMarker;
     return {{top.begin() + 1, top.end()}, {bottom.begin() + 1, bottom.end()}, exact};
 }
@@ -180,30 +181,37 @@ TEST(PlaneDecoder, FirstBlockOfEveryRowPairUsesTableOne) {
     ResetLineBuffer(line, 4);
     uint8_t top[5], bottom[5];
     BitReader in(bytes.data(), bytes.size());
-    DecodeRowPair(in, codes, Predictor::kDifference, 16, line, top + 1, bottom + 1, 4);
-    DecodeRowPair(in, codes, Predictor::kDifference, 16, line, top + 1, bottom + 1, 4);
+    DecodeRowPair(in, codes, WriteSampleRow, Predictor::kDifference, 16, line, top + 1, bottom + 1,
+                  4);
+    DecodeRowPair(in, codes, WriteSampleRow, Predictor::kDifference, 16, line, top + 1, bottom + 1,
+                  4);
     EXPECT_EQ(static_cast<uint32_t>(ReadSymbol(in, codes.quantiser)), kMarker);
     EXPECT_EQ(top[4], 131);
 }
 
-// Every 16-bit value at every quantiser against the formula: c = 65536 / q
-// rounded, w = c x V + 32767, 0 below 0, 255 from 2^24 on, else w >> 16.
-// The count is no multiple of 16, so the last values take the scalar path.
+// Every 16-bit value at every quantiser against the formula, with each
+// level's writer this processor has: c = 65536 / q rounded, w = c x V +
+// 32767, 0 below 0, 255 from 2^24 on, else w >> 16. The count is no
+// multiple of 16, so the last values take the narrower forms and the scalar
+// path.
 TEST(PlaneDecoder, SamplesOfEveryValueAndQuantiser) {
     std::vector<int16_t> values;
     for (int v = INT16_MIN; v <= INT16_MAX; ++v) values.push_back(static_cast<int16_t>(v));
     values.resize(values.size() - 3);
     std::vector<uint8_t> samples(values.size());
-    for (int q = 0; q < 64; ++q) {
-        WriteSampleRow(q, values.data(), samples.data(), static_cast<int>(values.size()));
-        const int64_t c = q == 0 ? 0 : (131072 + q) / (2 * q);
-        int wrong = 0;
-        for (size_t i = 0; i < values.size(); ++i) {
-            const int64_t w = c * values[i] + 32767;
-            const int expected = w < 0 ? 0 : w >= (1 << 24) ? 255 : static_cast<int>(w >> 16);
-            if (samples[i] != expected && wrong++ < 3)
-                ADD_FAILURE() << "q " << q << ", value " << values[i] << ": " << int{samples[i]}
-                              << " instead of " << expected;
+    for (int level = 0; level <= static_cast<int>(velmora::DetectedCpuLevel()); ++level) {
+        const SampleRowWriter write = SampleRowWriterFor(static_cast<velmora::CpuLevel>(level));
+        for (int q = 0; q < 64; ++q) {
+            write(q, values.data(), samples.data(), static_cast<int>(values.size()));
+            const int64_t c = q == 0 ? 0 : (131072 + q) / (2 * q);
+            int wrong = 0;
+            for (size_t i = 0; i < values.size(); ++i) {
+                const int64_t w = c * values[i] + 32767;
+                const int expected = w < 0 ? 0 : w >= (1 << 24) ? 255 : static_cast<int>(w >> 16);
+                if (samples[i] != expected && wrong++ < 3)
+                    ADD_FAILURE() << "level " << level << ", q " << q << ", value " << values[i]
+                                  << ": " << int{samples[i]} << " instead of " << expected;
+            }
         }
     }
 }
