@@ -19,14 +19,6 @@ size_t Count(const std::string& text, const std::string& part) {
 
 class CliConvert : public ::testing::Test {
   protected:
-    fs::path Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        fs::path path = dir_ / name;
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-        return path;
-    }
-
     velmora::test::TempDir work_;
     const fs::path dir_{work_.path()};
 };
@@ -48,7 +40,7 @@ TEST_F(CliConvert, DataThatEndsEarlyIsToldOncePerPicture) {
     };
     std::string inputs;
     for (const Case& c : cases)
-        inputs += " " + Write(std::string(c.name) + ".qpx", c.file.file).string();
+        inputs += " " + work_.Write(std::string(c.name) + ".qpx", c.file.file).string();
     const std::string notice = ".qpx: the picture data ended early";
     for (const std::string mode : {"", " --progress=json"}) {
         SCOPED_TRACE(mode);

@@ -33,14 +33,6 @@ class DngCli : public ::testing::Test {
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
 
-    fs::path Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        fs::path path = dir_ / name;
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-        return path;
-    }
-
     static std::vector<uint8_t> Read(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -53,7 +45,8 @@ class DngCli : public ::testing::Test {
 TEST_F(DngCli, ConvertWritesTheWritersFileBesideTheOtherFormats) {
     const auto& tarq = velmora::dng::test::TarqChartFile().file;
     const auto& zolk = velmora::dng::test::ZolkChartFile().file;
-    const fs::path tarqFile = Write("tarq.qpx", tarq), zolkFile = Write("zolk.qpx", zolk);
+    const fs::path tarqFile = work_.Write("tarq.qpx", tarq),
+                   zolkFile = work_.Write("zolk.qpx", zolk);
     std::string out;
     ASSERT_EQ(Cli("-q convert -f dng,png -o " + (dir_ / "out").string() + " " + tarqFile.string() +
                       " " + zolkFile.string(),
@@ -71,7 +64,7 @@ TEST_F(DngCli, ConvertWritesTheWritersFileBesideTheOtherFormats) {
 // --rotate, for every rotation code.
 TEST_F(DngCli, ATurnedPictureShowsAsVelmoraTurnsIt) {
     using namespace velmora::dng::test;
-    const fs::path file = Write("tarq.qpx", TarqChartFile().file);
+    const fs::path file = work_.Write("tarq.qpx", TarqChartFile().file);
     for (int rotation = 0; rotation < 4; ++rotation) {
         std::string out;
         const std::string name = "turned" + std::to_string(rotation);
@@ -102,7 +95,7 @@ TEST_F(DngCli, ATurnedPictureShowsAsVelmoraTurnsIt) {
 
 TEST_F(DngCli, ADamagedFileFailsAndLeavesNoFile) {
     const auto& tarq = velmora::dng::test::TarqChartFile().file;
-    const fs::path cut = Write("cut.qpx", {tarq.begin(), tarq.begin() + 20000});
+    const fs::path cut = work_.Write("cut.qpx", {tarq.begin(), tarq.begin() + 20000});
     std::string out;
     EXPECT_NE(Cli("-q convert -f dng -o " + dir_.string() + " " + cut.string(), &out), 0);
     EXPECT_NE(out.find("no DNG: no picture data"), std::string::npos) << out;

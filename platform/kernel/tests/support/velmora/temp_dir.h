@@ -3,8 +3,11 @@
 
 #include <stdlib.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace velmora::test {
 
@@ -25,6 +28,15 @@ class TempDir {
 
     const std::string& path() const { return path_; }
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+    // A file of these bytes in the directory.
+    std::filesystem::path Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+        std::filesystem::path file = *this / name;
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        return file;
+    }
 
   private:
     std::string path_;
