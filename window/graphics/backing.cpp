@@ -109,11 +109,15 @@ std::shared_ptr<Backing> BackingOf(HWND hwnd) {
     return backing;
 }
 
+Pixels PelsOf(const ShownPicture& shown) {
+    return ReadDiveImage(shown.part, 0, 0, shown.part.width, shown.part.height,
+                         shown.bottomRowFirst);
+}
+
 Pixels& OwnPels(Backing& backing) {
     if (backing.picture) {
         const ShownPicture& shown = *backing.picture;
-        backing.image = ReadDiveImage(shown.part, 0, 0, shown.part.width, shown.part.height,
-                                      shown.bottomRowFirst);
+        backing.image = PelsOf(shown);
         backing.picture.reset();
     }
     return backing.image;
@@ -147,8 +151,7 @@ Pixels BackingImage(HWND window) {
     if (!backing) return {};
     std::lock_guard lock(backing->mutex);
     if (const auto& shown = backing->picture) {
-        return graphics::ReadDiveImage(shown->part, 0, 0, shown->part.width, shown->part.height,
-                                       shown->bottomRowFirst);
+        return graphics::PelsOf(*shown);
     }
     return backing->image;
 }

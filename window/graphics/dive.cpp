@@ -102,11 +102,11 @@ bool ShowsSome(const Blitter& blitter, LONG width, LONG height) {
     });
 }
 
-// A blit of the buffer's part over the whole window at its own size, in a
-// format the presenter draws as it stands, is shown in place; false when
-// the blit has to copy its pels. In place it fills the whole window, also
-// where other windows cover it now: that part is not on the screen, and
-// shows the picture once uncovered, as it would after the next blit.
+// A blit (with some of the window visible) of the buffer's part over the
+// whole window at its own size, in a format the presenter draws as it
+// stands, is shown in place; false when the blit has to copy its pels. In place it fills the whole
+// window, also where other windows cover it now: that part is not on the screen, and shows the
+// picture once uncovered, as it would after the next blit.
 bool ShowInPlace(Backing& backing, const Blitter& blitter, HDIVE dive, ULONG number,
                  const DiveImage& buffer) {
     const SETUP_BLITTER& setup = blitter.setup;
@@ -119,7 +119,7 @@ bool ShowInPlace(Backing& backing, const Blitter& blitter, HDIVE dive, ULONG num
     std::lock_guard lock(backing.mutex);
     LONG width = backing.image.width, height = backing.image.height;
     if (width <= 0 || height <= 0 || setup.ulDstWidth != static_cast<ULONG>(width) ||
-        setup.ulDstHeight != static_cast<ULONG>(height) || !ShowsSome(blitter, width, height)) {
+        setup.ulDstHeight != static_cast<ULONG>(height)) {
         return false;
     }
     DiveImage part = buffer;
@@ -307,6 +307,12 @@ VELMORA_EXPORT ULONG DiveBlitImage(HDIVE hDiveInst, ULONG ulSrcBufNumber, ULONG 
         ImageBuffer* buffer = FindBuffer(table, hDiveInst, ulSrcBufNumber, &error);
         if (buffer == nullptr) return error;
         if (setup.fccSrcColorFormat != buffer->image.format) return DIVE_ERR_SOURCE_FORMAT;
+        {
+            // Nothing visible: nothing to write, and a picture shown stays in place.
+            std::lock_guard sized(backing->mutex);
+            if (!ShowsSome(blitter, backing->image.width, backing->image.height))
+                return DIVE_SUCCESS;
+        }
         if (ShowInPlace(*backing, blitter, hDiveInst, ulSrcBufNumber, buffer->image)) {
             return DIVE_SUCCESS;
         }
@@ -317,8 +323,6 @@ VELMORA_EXPORT ULONG DiveBlitImage(HDIVE hDiveInst, ULONG ulSrcBufNumber, ULONG 
     LONG height = static_cast<LONG>(std::min<ULONG>(setup.ulDstHeight, 16384));
     Pixels scaled = Resample(source, width, height);
     std::lock_guard lock(backing->mutex);
-    // Nothing visible: nothing to write, and a picture shown stays in place.
-    if (!ShowsSome(blitter, backing->image.width, backing->image.height)) return DIVE_SUCCESS;
     Pixels& image = OwnPels(*backing);
     for (const RECTL& visible : blitter.visible) {
         RECTL clip{visible.xLeft - setup.lScreenPosX, visible.yBottom - setup.lScreenPosY,

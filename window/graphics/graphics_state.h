@@ -37,6 +37,9 @@ struct Backing {
 // window's size; null for an unknown window.
 std::shared_ptr<Backing> BackingOf(HWND hwnd);
 
+// A copy of the picture's pels, bottom row first.
+Pixels PelsOf(const ShownPicture& shown);
+
 // The backing's own pels, taken from the picture it shows first (which it
 // then no longer shows in place). The caller holds the backing's mutex.
 Pixels& OwnPels(Backing& backing);
